@@ -1,0 +1,112 @@
+#include "platform/console/console.h"
+
+namespace {
+
+// Writes are shown at most this often while no key is read, so that a long run of updates
+// (the processing screen) stays cheap on a slow terminal and still looks live.
+constexpr auto PresentInterval = std::chrono::milliseconds(40);
+
+constexpr char Enter = 13;
+constexpr char Backspace = 8;
+
+}  // namespace
+
+Console::~Console() { Finish(); }
+
+void Console::Changed() {
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lastPresent_ >= PresentInterval) Present();
+}
+
+void Console::Present() {
+    display_.Present(model_);
+    lastPresent_ = std::chrono::steady_clock::now();
+}
+
+void Console::ClearScreen() {
+    model_.ClearScreen();
+    Changed();
+}
+
+ErrorCode Console::SetColour(int foreground, int background) {
+    return model_.SetColour(foreground, background);
+}
+
+ErrorCode Console::SetPaletteEntry(int entry, int egaColour) {
+    const ErrorCode result = model_.SetPaletteEntry(entry, egaColour);
+    Changed();
+    return result;
+}
+
+ErrorCode Console::MoveCursor(int row, int column) {
+    return model_.MoveCursor(row, column);
+}
+
+void Console::WriteText(std::string_view text) {
+    model_.WriteText(text);
+    Changed();
+}
+
+void Console::WriteLine(std::string_view text) {
+    model_.WriteLine(text);
+    Changed();
+}
+
+void Console::PadToColumn(int column) {
+    model_.PadToColumn(column);
+    Changed();
+}
+
+std::optional<Key> Console::PollKey() {
+    Present();
+    return keyboard_.Poll();
+}
+
+KeyResult Console::WaitKey() {
+    Present();
+    return keyboard_.Wait();
+}
+
+void Console::DiscardPendingKeys() { keyboard_.DiscardPending(); }
+
+LineResult Console::ReadLine(std::size_t maxLength) {
+    LineResult line;
+    for (;;) {
+        const KeyResult key = WaitKey();
+        if (!key.Pressed) {
+            line.Error = key.Error;
+            return line;
+        }
+        if (key.Pressed->IsExtended()) continue;  // no cursor editing in this field
+        const char c = key.Pressed->First;
+        if (c == Enter) {
+            model_.LineEnd();
+            Changed();
+            return line;
+        }
+        if (c == Backspace) {
+            if (!line.Text.empty()) {
+                line.Text.pop_back();
+                model_.StepBack();
+                model_.PutCharacter(' ');
+                model_.StepBack();
+            }
+        } else if (static_cast<unsigned char>(c) < 32) {
+            continue;  // other control keys do nothing
+        } else if (line.Text.size() >= maxLength) {
+            display_.Beep();
+        } else {
+            line.Text.push_back(c);
+            model_.PutCharacter(static_cast<std::uint8_t>(c));
+        }
+        Changed();
+    }
+}
+
+void Console::Invalidate() { display_.Invalidate(); }
+
+void Console::Finish() {
+    if (finished_) return;
+    finished_ = true;
+    display_.Finish(model_);
+}

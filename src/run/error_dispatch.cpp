@@ -1,0 +1,43 @@
+#include "run/error_dispatch.h"
+
+#include <array>
+#include <string>
+
+#include "run/run_control.h"
+#include "screen/active_console.h"
+
+namespace {
+
+std::array<HandlerBody, 4> bodies{};
+
+HandlerBody BodyOf(Handler handler) { return bodies[static_cast<std::size_t>(handler)]; }
+
+}  // namespace
+
+void SetHandlerBody(Handler handler, HandlerBody body) {
+    bodies[static_cast<std::size_t>(handler)] = body;
+}
+
+void ArmHandler(Handler handler) { RunState.ArmedHandler = handler; }
+
+void RaiseError(ErrorCode code, std::string_view place) {
+    const HandlerBody body = BodyOf(RunState.ArmedHandler);
+    if (RunState.ArmedHandler == Handler::None || RunState.HandlerRunning == 1 || body == nullptr)
+        StandardErrorReport(code, place);
+    RunState.HandlerRunning = 1;
+    body();
+    // A handler that returned would resume the failed operation; end the run instead.
+    StandardErrorReport(code, place);
+}
+
+void StandardErrorReport(ErrorCode code, std::string_view place) {
+    Console& console = TheConsole();
+    console.Model().LineEnd();
+    console.WriteLine(std::string(ErrorMessage(code)) + " in module TAVORIN at " + std::string(place));
+    if (ConsoleIsInteractive()) {
+        console.WriteText("Hit any key to return to system");
+        console.DiscardPendingKeys();
+        console.WaitKey();  // whatever comes, even the end of input, ends the program
+    }
+    throw EndProgram{};
+}

@@ -1,0 +1,26 @@
+// The console operations as every screen calls them. A row, column or colour out of range is
+// raised as a run-time error; a console whose input has ended raises "Input past end of file".
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/console/keyboard.h"
+
+void ClearScreen();
+void SetColour(int foreground, int background);
+void SetPaletteEntry(int entry, int egaColour);
+void MoveCursor(int row, int column);
+void WriteText(std::string_view text);
+void WriteLine(std::string_view text);
+void PadToColumn(int column);
+// A count written as a number: its NumberText and one blank more.
+void WriteNumber(long count);
+std::optional<Key> PollKey();
+Key WaitKey();
+// The edited line input with echo.
+std::string ReadTypedLine(std::size_t maxLength);
+
+inline constexpr char EscKey = 27;
+inline constexpr char EnterKey = 13;

@@ -103,9 +103,11 @@ DosStatus PathResolver::StepInto(const std::string& root, std::vector<std::strin
 DosResult<std::optional<PathResolver::FoundEntry>> PathResolver::FindEntry(
     const std::string& directory, const std::string& name, bool isLast) {
     const ErrnoSubject subject = isLast ? ErrnoSubject::File : ErrnoSubject::Directory;
-    const bool mayBeAlias = name.find('~') != std::string::npos;
+    // Past the exact host name, the name counts as DOS stores it ("README." is "README").
+    const std::string key(DosNameForm(name));
+    const bool mayBeAlias = key.find('~') != std::string::npos;
     std::vector<std::string> probes = {name};
-    if (!mayBeAlias && UpperAscii(name) != name) probes.push_back(UpperAscii(name));
+    if (!mayBeAlias && UpperAscii(key) != name) probes.push_back(UpperAscii(key));
     for (const auto& probe : probes) {
         const HostResult<HostStat> info = fs_.Stat(JoinHostPath(directory, {probe}));
         if (info.Ok()) return std::optional<FoundEntry>(FoundEntry{probe, info.value});
@@ -120,11 +122,11 @@ DosResult<std::optional<PathResolver::FoundEntry>> PathResolver::FindEntry(
     std::string hostName;
     if (mayBeAlias) {
         const DosDirectory table(hostNames);
-        const DosDirectoryEntry* entry = table.Find(name);
+        const DosDirectoryEntry* entry = table.Find(key);
         if (!entry) return std::optional<FoundEntry>();
         hostName = entry->hostName;
     } else {
-        const long index = FindWithoutTable(hostNames, name);
+        const long index = FindWithoutTable(hostNames, key);
         if (index < 0) return std::optional<FoundEntry>();
         hostName = hostNames[static_cast<std::size_t>(index)];
     }

@@ -8,6 +8,7 @@ bool IsForbiddenInDosName(unsigned char c) {
 }
 
 std::string_view DosNameForm(std::string_view name) {
+    while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
     if (name.size() > 1 && name.back() == '.' && name.find('.') == name.size() - 1) {
         name.remove_suffix(1);
     }

@@ -25,5 +25,5 @@ bool IsForbiddenInDosName(unsigned char c);
 // A name as DOS takes it when typed: a base of 1 to 8, at most one dot, an extension of up to 3.
 bool IsDosNameForm(std::string_view name);
 
-// The name DOS would store for a typed one: "FOO." is "FOO".
+// The name DOS would store for a typed one: trailing blanks go, and "FOO." is "FOO".
 std::string_view DosNameForm(std::string_view name);

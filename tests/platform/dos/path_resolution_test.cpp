@@ -64,6 +64,7 @@ TEST_F(PathResolution, ExistingEntries) {
         {"C:\\DOWNLOADS\\my long name V3.ZIP", "c/downloads/My Long Name v3.zip"},
         {"C:\\DOWNLOADS\\README", "c/downloads/readme"},
         {"C:\\DOWNLOADS\\README.", "c/downloads/readme"},
+        {"C:\\GAMES \\RACE2  ", "c/GAMES/RACE2"},
         {"C:\\DOWNLOADS\\README~1.TXT", "c/downloads/Read Me.txt"},
         {"C:\\DOWNLOADS\\$(X).TXT", "c/downloads/$(x).txt"},
         {"C:\\DOWNLOADS\\A_B~1.TXT", "c/downloads/a;b.txt"},

@@ -6,26 +6,25 @@
 
 #include <atomic>
 #include <csignal>
-#include <cstring>
 #include <string_view>
 
 #include "platform/console/descriptor_output.h"
 
 namespace {
 
-constexpr int EndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-constexpr std::string_view ResetSequence = "\x1b[0m\x1b[?25h";
+constexpr int EndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};  // as TerminalSession::previousEnding_
+// CAN first ends an escape sequence that a signal may have cut in half.
+constexpr std::string_view CancelAndReset = "\x18\x1b[0m\x1b[?25h";
+constexpr std::string_view ResetSequence = CancelAndReset.substr(1);
 
 // The one place that signal handlers can reach: what they need to give the terminal back.
-// Only the session (one at a time) writes it, and only while its handlers are not installed
-// or with plain stores the handlers read whole.
+// Only the session (one at a time) writes it: the modes before its handlers are installed, the
+// flags with single stores that a handler reads whole.
 struct SignalRestore {
     int modeFd = -1;
     volatile std::sig_atomic_t outputFd = -1;
     volatile std::sig_atomic_t restoreModes = 0;
     termios original{};
-    struct sigaction previous[std::size(EndingSignals)] = {};
-    struct sigaction previousWinch = {};
 };
 SignalRestore signalRestore;
 std::atomic<bool> resized{false};
@@ -35,9 +34,7 @@ static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler
 void RestoreAndReraise(int signalNumber) {
     if (signalRestore.restoreModes) ::tcsetattr(signalRestore.modeFd, TCSANOW, &signalRestore.original);
     if (signalRestore.outputFd >= 0) {
-        // CAN ends an escape sequence that the signal may have cut in half.
-        constexpr std::string_view cancelAndReset = "\x18\x1b[0m\x1b[?25h";
-        [[maybe_unused]] ssize_t ignored = ::write(signalRestore.outputFd, cancelAndReset.data(), cancelAndReset.size());
+        [[maybe_unused]] ssize_t ignored = ::write(signalRestore.outputFd, CancelAndReset.data(), CancelAndReset.size());
     }
     // SA_RESETHAND put the default action back; the signal stays blocked until the handler returns.
     ::raise(signalNumber);
@@ -53,18 +50,17 @@ std::optional<TerminalSize> QueryTerminalSize(int fd) {
     return TerminalSize{size.ws_row, size.ws_col};
 }
 
-TerminalSession::TerminalSession(int fd) : fd_(fd) {
-    haveOriginal_ = ::tcgetattr(fd_, &signalRestore.original) == 0;
-    signalRestore.modeFd = fd_;
-}
+TerminalSession::TerminalSession(int fd) : fd_(fd) { haveOriginal_ = ::tcgetattr(fd_, &original_) == 0; }
 
 TerminalSession::~TerminalSession() { Restore(); }
 
 bool TerminalSession::EnterRawMode() {
     if (!haveOriginal_) return false;
     if (raw_ || suspended_ || restored_) return true;
+    signalRestore.modeFd = fd_;
+    signalRestore.original = original_;
     InstallHandlers();
-    termios raw = signalRestore.original;
+    termios raw = original_;
     raw.c_lflag &= ~(ICANON | ECHO | IEXTEN);  // ISIG stays: Ctrl-C is SIGINT
     raw.c_iflag &= ~(ICRNL | INLCR | IGNCR | IXON | ISTRIP);
     raw.c_cc[VMIN] = 1;
@@ -79,7 +75,7 @@ bool TerminalSession::EnterRawMode() {
 void TerminalSession::ShowsScreenOn(int outputFd) { signalRestore.outputFd = outputFd; }
 
 void TerminalSession::LeaveRawMode() {
-    if (raw_) ::tcsetattr(fd_, TCSANOW, &signalRestore.original);
+    if (raw_) ::tcsetattr(fd_, TCSANOW, &original_);
     raw_ = false;
     signalRestore.restoreModes = 0;
     if (signalRestore.outputFd >= 0) WriteAll(signalRestore.outputFd, ResetSequence);
@@ -121,20 +117,20 @@ void TerminalSession::InstallHandlers() {
     ending.sa_flags = SA_RESETHAND;
     sigemptyset(&ending.sa_mask);
     for (std::size_t index = 0; index < std::size(EndingSignals); ++index) {
-        ::sigaction(EndingSignals[index], &ending, &signalRestore.previous[index]);
+        ::sigaction(EndingSignals[index], &ending, &previousEnding_[index]);
     }
     // No SA_RESTART: a resize wakes a keyboard wait, so that the screen can be painted again.
     struct sigaction winch{};
     winch.sa_handler = NoteResize;
     sigemptyset(&winch.sa_mask);
-    ::sigaction(SIGWINCH, &winch, &signalRestore.previousWinch);
+    ::sigaction(SIGWINCH, &winch, &previousWinch_);
 }
 
 void TerminalSession::RemoveHandlers() {
     if (!handlersInstalled_) return;
     handlersInstalled_ = false;
     for (std::size_t index = 0; index < std::size(EndingSignals); ++index) {
-        ::sigaction(EndingSignals[index], &signalRestore.previous[index], nullptr);
+        ::sigaction(EndingSignals[index], &previousEnding_[index], nullptr);
     }
-    ::sigaction(SIGWINCH, &signalRestore.previousWinch, nullptr);
+    ::sigaction(SIGWINCH, &previousWinch_, nullptr);
 }

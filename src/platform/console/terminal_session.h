@@ -3,6 +3,9 @@
 // process takes the terminal, and when SIGINT, SIGTERM, SIGHUP or SIGQUIT end the program.
 #pragma once
 
+#include <signal.h>
+#include <termios.h>
+
 #include <optional>
 
 struct TerminalSize {
@@ -47,10 +50,13 @@ private:
     void LeaveRawMode();
 
     int fd_;
+    termios original_{};
     bool haveOriginal_ = false;
     bool raw_ = false;
     bool suspended_ = false;
     bool restored_ = false;
     bool handlersInstalled_ = false;
     bool repaintNeeded_ = false;
+    struct sigaction previousEnding_[4] = {};  // SIGINT, SIGTERM, SIGHUP, SIGQUIT
+    struct sigaction previousWinch_ = {};
 };

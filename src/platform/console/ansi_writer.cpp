@@ -22,8 +22,9 @@ void AnsiWriter::SetVisibleRows(int visibleRows) {
 }
 
 AnsiWriter::Pen AnsiWriter::PenOf(const Cell& cell, int paletteEntry0) const {
-    return Pen{ColourParameters(depth_, cell.Foreground, paletteEntry0, true),
-               ColourParameters(depth_, cell.Background, paletteEntry0, false), cell.Blink};
+    // The masks keep the colour tables' bounds whatever a cell holds.
+    return Pen{ColourParameters(depth_, cell.Foreground & 15, paletteEntry0 & 63, true),
+               ColourParameters(depth_, cell.Background & 7, paletteEntry0 & 63, false), cell.Blink};
 }
 
 void AnsiWriter::MoveTo(std::string& out, Position target) {

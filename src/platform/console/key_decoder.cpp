@@ -1,5 +1,6 @@
 #include "platform/console/key_decoder.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 

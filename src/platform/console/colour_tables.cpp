@@ -22,6 +22,37 @@ int DistanceSquared(Rgb a, Rgb b) {
     return square(a.Red - b.Red) + square(a.Green - b.Green) + square(a.Blue - b.Blue);
 }
 
+// The ANSI colour number 0-15 (0-7 normal, 8-15 bright) of a 16-colour table entry.
+int AnsiOfVga(int colour) { return AnsiOfVgaLow[colour & 7] + (colour & 8); }
+
+// The nearest colour of the xterm 256-colour table, taken from its colour cube and grey ramp
+// (16-255): the first 16 are whatever the user's theme makes of them.
+int NearestXterm256(Rgb colour) {
+    int best = 16;
+    int bestDistance = std::numeric_limits<int>::max();
+    auto consider = [&](int index, Rgb candidate) {
+        int distance = DistanceSquared(colour, candidate);
+        if (distance < bestDistance) {
+            best = index;
+            bestDistance = distance;
+        }
+    };
+    for (int r = 0; r < 6; ++r) {
+        for (int g = 0; g < 6; ++g) {
+            for (int b = 0; b < 6; ++b) {
+                consider(16 + 36 * r + 6 * g + b, Rgb{static_cast<std::uint8_t>(CubeLevels[r]),
+                                                      static_cast<std::uint8_t>(CubeLevels[g]),
+                                                      static_cast<std::uint8_t>(CubeLevels[b])});
+            }
+        }
+    }
+    for (int k = 0; k < 24; ++k) {
+        auto grey = static_cast<std::uint8_t>(8 + 10 * k);
+        consider(232 + k, Rgb{grey, grey, grey});
+    }
+    return best;
+}
+
 int NearestVga(Rgb colour) {
     int best = 0;
     for (int index = 1; index < 16; ++index) {
@@ -58,34 +89,6 @@ ColourDepth DetectColourDepth(std::string_view colorTerm, std::string_view term)
     if (term.find("256color") != std::string_view::npos) return ColourDepth::Xterm256;
     return ColourDepth::Ansi16;
 }
-
-int NearestXterm256(Rgb colour) {
-    int best = 16;
-    int bestDistance = std::numeric_limits<int>::max();
-    auto consider = [&](int index, Rgb candidate) {
-        int distance = DistanceSquared(colour, candidate);
-        if (distance < bestDistance) {
-            best = index;
-            bestDistance = distance;
-        }
-    };
-    for (int r = 0; r < 6; ++r) {
-        for (int g = 0; g < 6; ++g) {
-            for (int b = 0; b < 6; ++b) {
-                consider(16 + 36 * r + 6 * g + b, Rgb{static_cast<std::uint8_t>(CubeLevels[r]),
-                                                      static_cast<std::uint8_t>(CubeLevels[g]),
-                                                      static_cast<std::uint8_t>(CubeLevels[b])});
-            }
-        }
-    }
-    for (int k = 0; k < 24; ++k) {
-        auto grey = static_cast<std::uint8_t>(8 + 10 * k);
-        consider(232 + k, Rgb{grey, grey, grey});
-    }
-    return best;
-}
-
-int AnsiOfVga(int colour) { return AnsiOfVgaLow[colour & 7] + (colour & 8); }
 
 std::string ColourParameters(ColourDepth depth, int value, int paletteEntry0, bool foreground) {
     if (depth == ColourDepth::Ansi16) return Ansi16Parameters(value == 0 ? VgaOfEga(paletteEntry0) : value, foreground);

@@ -27,13 +27,6 @@ Rgb EgaColour(int value);
 // else the 16 ANSI colours.
 ColourDepth DetectColourDepth(std::string_view colorTerm, std::string_view term);
 
-// The nearest colour of the xterm 256-colour table, taken from its colour cube and grey ramp
-// (16-255): the first 16 are whatever the user's theme makes of them.
-int NearestXterm256(Rgb colour);
-// The ANSI colour number 0-15 (0-7 normal, 8-15 bright) of a 16-colour table entry; the two
-// tables order red and blue the other way round.
-int AnsiOfVga(int colour);
-
 // The SGR parameters ("38;2;0;0;170", "48;5;19", "94", ...) that show a cell colour value as
 // foreground or background. Pre: 0 <= value <= 15, 0 <= paletteEntry0 <= 63.
 std::string ColourParameters(ColourDepth depth, int value, int paletteEntry0, bool foreground);

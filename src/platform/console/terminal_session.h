@@ -42,7 +42,6 @@ public:
     // True once after each resize (SIGWINCH) and each Resume: the screen is to be painted anew.
     bool TakeRepaintNeeded();
     std::optional<TerminalSize> Size() const { return QueryTerminalSize(fd_); }
-    int Descriptor() const { return fd_; }
 
 private:
     void InstallHandlers();

@@ -1,0 +1,69 @@
+#include "platform/console/console_devices.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "platform/console/byte_source.h"
+#include "platform/console/colour_tables.h"
+#include "platform/console/pipe_display.h"
+#include "platform/console/pipe_keyboard.h"
+#include "platform/console/screen_model.h"
+#include "platform/console/terminal_display.h"
+#include "platform/console/terminal_keyboard.h"
+
+namespace {
+
+constexpr int FewestRows = ScreenRows - 1;  // a 24-row terminal shows rows 1 to 24
+
+std::string_view Environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+}  // namespace
+
+std::optional<std::string> TerminalSizeRefusal(TerminalSize size) {
+    if (size.Columns >= ScreenColumns && size.Rows >= FewestRows) return std::nullopt;
+    return "The screen needs a terminal of at least " + std::to_string(ScreenColumns) + " columns and " +
+           std::to_string(FewestRows) + " rows; this one has " + std::to_string(size.Columns) + " columns and " +
+           std::to_string(size.Rows) + " rows.";
+}
+
+ConsoleOpening OpenConsoleDevices() {
+    const bool inputIsTerminal = ::isatty(STDIN_FILENO) == 1;
+    const bool outputIsTerminal = ::isatty(STDOUT_FILENO) == 1;
+    ConsoleOpening opening;
+    if (outputIsTerminal) {
+        // A terminal that does not know its size is taken to be large enough.
+        if (auto size = QueryTerminalSize(STDOUT_FILENO)) {
+            if (auto refusal = TerminalSizeRefusal(*size)) {
+                opening.Refusal = *refusal;
+                return opening;
+            }
+        }
+    }
+    ConsoleDevices devices;
+    if (inputIsTerminal || outputIsTerminal) {
+        devices.Terminal = std::make_shared<TerminalSession>(inputIsTerminal ? STDIN_FILENO : STDOUT_FILENO);
+    }
+    TerminalDisplay* terminalDisplay = nullptr;
+    if (outputIsTerminal) {
+        auto display = std::make_unique<TerminalDisplay>(devices.Terminal, STDOUT_FILENO,
+                                                         DetectColourDepth(Environment("COLORTERM"), Environment("TERM")));
+        terminalDisplay = display.get();
+        devices.Screen = std::move(display);
+    } else {
+        devices.Screen = std::make_unique<PipeDisplay>(STDOUT_FILENO);
+    }
+    if (inputIsTerminal) {
+        std::function<void()> onWake;
+        if (terminalDisplay) onWake = [terminalDisplay] { terminalDisplay->RepaintIfNeeded(); };
+        devices.Keys = std::make_unique<TerminalKeyboard>(devices.Terminal, STDIN_FILENO, std::move(onWake));
+    } else {
+        devices.Keys = std::make_unique<PipeKeyboard>(std::make_unique<DescriptorByteSource>(STDIN_FILENO));
+    }
+    devices.InteractiveConsole = inputIsTerminal && outputIsTerminal;
+    opening.Devices = std::move(devices);
+    return opening;
+}

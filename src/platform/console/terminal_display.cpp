@@ -1,0 +1,43 @@
+#include "platform/console/terminal_display.h"
+
+#include <algorithm>
+
+#include "platform/console/descriptor_output.h"
+
+TerminalDisplay::TerminalDisplay(std::shared_ptr<TerminalSession> session, int outputFd, ColourDepth depth)
+    : session_(std::move(session)), outputFd_(outputFd), writer_(depth) {}
+
+void TerminalDisplay::Write(const ScreenView& view) {
+    if (session_->TakeRepaintNeeded() || !started_) {
+        // A terminal of 24 rows shows rows 1 to 24; the size was checked before the start.
+        auto size = session_->Size();
+        writer_.SetVisibleRows(size ? std::clamp(size->Rows, 1, ScreenRows) : ScreenRows);
+    }
+    started_ = true;
+    WriteAll(outputFd_, writer_.Update(view));
+}
+
+void TerminalDisplay::PresentView(const ScreenView& view) {
+    if (!view.Drawn || finished_) return;
+    if (!started_) {
+        session_->EnterRawMode();
+        session_->ShowsScreenOn(outputFd_);
+    }
+    Write(view);
+}
+
+void TerminalDisplay::FinishView(const ScreenView& view) {
+    if (finished_) return;
+    PresentView(view);
+    finished_ = true;
+    // Resets the colours and shows the cursor where the last Update left it, at the model's cursor.
+    session_->Restore();
+}
+
+void TerminalDisplay::RepaintIfNeeded() {
+    if (!started_ || finished_ || !writer_.Shown()) return;
+    ScreenView shown = *writer_.Shown();
+    Write(shown);
+}
+
+void TerminalDisplay::Beep() { WriteAll(outputFd_, "\a"); }

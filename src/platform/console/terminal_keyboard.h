@@ -1,0 +1,40 @@
+// Keys from a terminal in raw mode, decoded from the bytes it sends. ESC alone is told from the
+// start of a sequence by a short delay: a sequence's bytes arrive together, a person's do not.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/console/keyboard.h"
+#include "platform/console/terminal_session.h"
+
+class TerminalKeyboard : public Keyboard {
+public:
+    static constexpr std::chrono::milliseconds EscapeDelay{50};
+
+    // onWake runs when a signal (a resize) interrupts a wait for a key.
+    TerminalKeyboard(std::shared_ptr<TerminalSession> session, int inputFd, std::function<void()> onWake = {});
+
+    // Returns at once, unless the bytes waiting are a sequence cut short: then it waits for the
+    // rest at most the ESC delay.
+    std::optional<Key> Poll() override;
+    KeyResult Wait() override;
+    void DiscardPending() override;
+
+private:
+    enum class ReadOutcome { Read, NothingYet, Interrupted, Ended };
+
+    ReadOutcome ReadAvailable(int timeoutMilliseconds);
+    std::optional<Key> NextDecoded();
+    bool Paused() const;
+    int MillisecondsToPause() const;
+
+    std::shared_ptr<TerminalSession> session_;
+    int inputFd_;
+    std::function<void()> onWake_;
+    std::string pending_;
+    std::chrono::steady_clock::time_point lastArrival_{};
+    bool ended_ = false;
+};

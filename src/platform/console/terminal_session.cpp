@@ -1,0 +1,136 @@
+#include "platform/console/terminal_session.h"
+
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <csignal>
+#include <string_view>
+
+#include "platform/console/descriptor_output.h"
+
+namespace {
+
+constexpr int EndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};  // as TerminalSession::previousEnding_
+// CAN first ends an escape sequence that a signal may have cut in half.
+constexpr std::string_view CancelAndReset = "\x18\x1b[0m\x1b[?25h";
+constexpr std::string_view ResetSequence = CancelAndReset.substr(1);
+
+// The one place that signal handlers can reach: what they need to give the terminal back.
+// Only the session (one at a time) writes it: the modes before its handlers are installed, the
+// flags with single stores that a handler reads whole.
+struct SignalRestore {
+    int modeFd = -1;
+    volatile std::sig_atomic_t outputFd = -1;
+    volatile std::sig_atomic_t restoreModes = 0;
+    termios original{};
+};
+SignalRestore signalRestore;
+std::atomic<bool> resized{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
+
+// Async-signal-safe: tcsetattr and write only, then the signal's own action ends the program.
+void RestoreAndReraise(int signalNumber) {
+    if (signalRestore.restoreModes) ::tcsetattr(signalRestore.modeFd, TCSANOW, &signalRestore.original);
+    if (signalRestore.outputFd >= 0) {
+        [[maybe_unused]] ssize_t ignored = ::write(signalRestore.outputFd, CancelAndReset.data(), CancelAndReset.size());
+    }
+    // SA_RESETHAND put the default action back; the signal stays blocked until the handler returns.
+    ::raise(signalNumber);
+}
+
+void NoteResize(int) { resized.store(true); }
+
+}  // namespace
+
+std::optional<TerminalSize> QueryTerminalSize(int fd) {
+    winsize size{};
+    if (::ioctl(fd, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) return std::nullopt;
+    return TerminalSize{size.ws_row, size.ws_col};
+}
+
+TerminalSession::TerminalSession(int fd) : fd_(fd) { haveOriginal_ = ::tcgetattr(fd_, &original_) == 0; }
+
+TerminalSession::~TerminalSession() { Restore(); }
+
+bool TerminalSession::EnterRawMode() {
+    if (!haveOriginal_) return false;
+    if (raw_ || suspended_ || restored_) return true;
+    signalRestore.modeFd = fd_;
+    signalRestore.original = original_;
+    InstallHandlers();
+    termios raw = original_;
+    raw.c_lflag &= ~(ICANON | ECHO | IEXTEN);  // ISIG stays: Ctrl-C is SIGINT
+    raw.c_iflag &= ~(ICRNL | INLCR | IGNCR | IXON | ISTRIP);
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    raw.c_cc[VSUSP] = _POSIX_VDISABLE;  // a stopped program would leave the terminal raw
+    if (::tcsetattr(fd_, TCSANOW, &raw) != 0) return false;
+    signalRestore.restoreModes = 1;
+    raw_ = true;
+    return true;
+}
+
+void TerminalSession::ShowsScreenOn(int outputFd) { signalRestore.outputFd = outputFd; }
+
+void TerminalSession::LeaveRawMode() {
+    if (raw_) ::tcsetattr(fd_, TCSANOW, &original_);
+    raw_ = false;
+    signalRestore.restoreModes = 0;
+    if (signalRestore.outputFd >= 0) WriteAll(signalRestore.outputFd, ResetSequence);
+}
+
+void TerminalSession::Restore() {
+    if (restored_) return;
+    restored_ = true;
+    LeaveRawMode();
+    RemoveHandlers();
+    signalRestore.outputFd = -1;
+}
+
+void TerminalSession::Suspend() {
+    if (!raw_) return;
+    LeaveRawMode();
+    suspended_ = true;
+}
+
+void TerminalSession::Resume() {
+    if (!suspended_) return;
+    suspended_ = false;
+    EnterRawMode();
+    repaintNeeded_ = true;
+}
+
+bool TerminalSession::TakeRepaintNeeded() {
+    bool wasResized = resized.exchange(false);
+    bool afterChild = repaintNeeded_;
+    repaintNeeded_ = false;
+    return wasResized || afterChild;
+}
+
+void TerminalSession::InstallHandlers() {
+    if (handlersInstalled_) return;
+    handlersInstalled_ = true;
+    struct sigaction ending{};
+    ending.sa_handler = RestoreAndReraise;
+    ending.sa_flags = SA_RESETHAND;
+    sigemptyset(&ending.sa_mask);
+    for (std::size_t index = 0; index < std::size(EndingSignals); ++index) {
+        ::sigaction(EndingSignals[index], &ending, &previousEnding_[index]);
+    }
+    // No SA_RESTART: a resize wakes a keyboard wait, so that the screen can be painted again.
+    struct sigaction winch{};
+    winch.sa_handler = NoteResize;
+    sigemptyset(&winch.sa_mask);
+    ::sigaction(SIGWINCH, &winch, &previousWinch_);
+}
+
+void TerminalSession::RemoveHandlers() {
+    if (!handlersInstalled_) return;
+    handlersInstalled_ = false;
+    for (std::size_t index = 0; index < std::size(EndingSignals); ++index) {
+        ::sigaction(EndingSignals[index], &previousEnding_[index], nullptr);
+    }
+    ::sigaction(SIGWINCH, &previousWinch_, nullptr);
+}

@@ -1,0 +1,97 @@
+#include "platform/dos/dos_file.h"
+
+#include "platform/dos/errno_mapping.h"
+
+namespace {
+
+constexpr std::size_t kBufferSize = 64 * 1024;
+
+}  // namespace
+
+int HostFd::Close() {
+    if (fd_ < 0) return 0;
+    const int error = fs_->Close(fd_);
+    fd_ = -1;
+    return error;
+}
+
+DosFile::DosFile(HostFileSystem& fs, HostFd fd, Kind kind) : fs_(fs), fd_(std::move(fd)), kind_(kind) {
+    if (kind_ == Kind::Output) buffer_.reserve(kBufferSize);
+}
+
+DosFile::~DosFile() {
+    if (kind_ == Kind::Output) Flush();
+}
+
+DosStatus DosFile::Fill() {
+    buffer_.resize(kBufferSize);
+    position_ = 0;
+    const HostResult<std::size_t> count = fs_.Read(fd_.Get(), buffer_);
+    if (!count.Ok()) {
+        buffer_.clear();
+        return ErrorFromErrno(count.error, ErrnoSubject::Transfer);
+    }
+    buffer_.resize(count.value);
+    if (count.value == 0) endReached_ = true;
+    return {};
+}
+
+DosResult<bool> DosFile::AtEnd() {
+    if (kind_ == Kind::Output) return ErrorCode::BadFileMode;
+    if (kind_ == Kind::NullDevice) return true;
+    if (position_ < buffer_.size()) return false;
+    if (endReached_) return true;
+    if (const DosStatus status = Fill(); !status) return status.Error();
+    return buffer_.empty();
+}
+
+DosResult<std::uint8_t> DosFile::PeekByte() {
+    const DosResult<bool> atEnd = AtEnd();
+    if (!atEnd) return atEnd.Error();
+    if (atEnd.Value()) return ErrorCode::InputPastEndOfFile;
+    return buffer_[position_];
+}
+
+DosResult<std::uint8_t> DosFile::ReadByte() {
+    const DosResult<std::uint8_t> byte = PeekByte();
+    if (byte) ++position_;
+    return byte;
+}
+
+DosStatus DosFile::Write(std::string_view bytes) {
+    if (kind_ == Kind::Input) return ErrorCode::BadFileMode;
+    if (kind_ == Kind::NullDevice) return {};
+    buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());
+    return buffer_.size() >= kBufferSize ? Flush() : DosStatus();
+}
+
+// Bytes that could not be written are dropped with the report, so that closing after a failure
+// does not fail a second time on the same bytes.
+DosStatus DosFile::Flush() {
+    std::size_t done = 0;
+    DosStatus status;
+    while (done < buffer_.size()) {
+        const std::span<const std::uint8_t> rest(buffer_.data() + done, buffer_.size() - done);
+        const HostResult<std::size_t> count = fs_.Write(fd_.Get(), rest);
+        if (!count.Ok()) {
+            status = ErrorFromErrno(count.error, ErrnoSubject::Transfer);
+            break;
+        }
+        if (count.value == 0) {
+            status = ErrorCode::DiskFull;
+            break;
+        }
+        done += count.value;
+    }
+    buffer_.clear();
+    return status;
+}
+
+DosStatus DosFile::Close() {
+    DosStatus status;
+    if (kind_ == Kind::Output) status = Flush();
+    const int error = fd_.Close();
+    if (status && error != 0) status = ErrorFromErrno(error, ErrnoSubject::Transfer);
+    kind_ = Kind::NullDevice;
+    return status;
+}

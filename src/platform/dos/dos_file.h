@@ -1,0 +1,66 @@
+// One file open by number: buffered input with a byte of look-ahead, or buffered output whose
+// bytes reach the host by Close at the latest. A failed transfer is reported once, by the call
+// during which it happened.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "platform/dos/dos_result.h"
+#include "platform/dos/host_file_system.h"
+
+// Owns a host descriptor and closes it through the file system that opened it.
+class HostFd {
+public:
+    HostFd(HostFileSystem& fs, int fd) : fs_(&fs), fd_(fd) {}
+    HostFd(HostFd&& other) noexcept : fs_(other.fs_), fd_(other.fd_) { other.fd_ = -1; }
+    HostFd& operator=(HostFd&&) = delete;
+    HostFd(const HostFd&) = delete;
+    ~HostFd() { Close(); }
+
+    int Get() const { return fd_; }
+    // The errno of the close, 0 when it succeeded or nothing was open.
+    int Close();
+
+private:
+    HostFileSystem* fs_;
+    int fd_;
+};
+
+class DosFile {
+public:
+    enum class Kind { Input, Output, NullDevice };
+
+    // For the null device the descriptor is -1: reads find the end at once, writes vanish.
+    DosFile(HostFileSystem& fs, HostFd fd, Kind kind);
+
+    DosFile(const DosFile&) = delete;
+    DosFile& operator=(const DosFile&) = delete;
+    // Nobody is left to hear of a failure here: Close is the call that reports.
+    ~DosFile();
+
+    Kind GetKind() const { return kind_; }
+
+    // Input: no byte follows the current position.
+    DosResult<bool> AtEnd();
+    // Input: the next byte without moving past it; Input past end of file at the end.
+    DosResult<std::uint8_t> PeekByte();
+    DosResult<std::uint8_t> ReadByte();
+
+    DosStatus Write(std::string_view bytes);
+
+    // Writes what is buffered and releases the descriptor, which is gone even when this fails.
+    DosStatus Close();
+
+private:
+    DosStatus Fill();
+    DosStatus Flush();
+
+    HostFileSystem& fs_;
+    HostFd fd_;
+    Kind kind_;
+    std::vector<std::uint8_t> buffer_;
+    std::size_t position_ = 0;  // input: the next byte of buffer_ to deliver
+    bool endReached_ = false;   // input: the host reported the end of the data
+};

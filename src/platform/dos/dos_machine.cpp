@@ -1,0 +1,106 @@
+#include "platform/dos/dos_machine.h"
+
+#include "platform/dos/errno_mapping.h"
+#include "platform/dos/local_time.h"
+
+namespace {
+
+// DOS keeps a current directory in 64 bytes, the closing NUL included.
+constexpr std::size_t kLongestCurrentDirectory = 63;
+
+std::vector<std::string> SplitHostPath(const std::string& path) {
+    std::vector<std::string> names;
+    std::size_t start = 0;
+    while (start < path.size()) {
+        const auto end = path.find('/', start);
+        const std::string name = path.substr(start, end - start);
+        if (!name.empty()) names.push_back(name);
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return names;
+}
+
+}  // namespace
+
+DosMachine::DosMachine(HostFileSystem& fs, const EnvironmentLookup& environment)
+    : fs_(fs), drives_(DriveMap::FromEnvironment(environment, fs)), resolver_(fs_, drives_) {
+    const HostResult<std::string> workingDirectory = fs_.WorkingDirectory();
+    const char drive = workingDirectory.Ok() ? drives_.DriveHolding(workingDirectory.value) : 0;
+    if (drive == 0) return;
+    currentDrive_ = drive;
+    const std::string& root = *drives_.Root(drive);
+    CurrentComponents(drive) = SplitHostPath(workingDirectory.value.substr(root.size()));
+}
+
+std::vector<std::string>& DosMachine::CurrentComponents(char drive) {
+    return currentDirectories_[static_cast<std::size_t>(drive - 'A')];
+}
+
+DosResult<std::string> DosMachine::CurrentDirectory(int driveNumber) {
+    if (driveNumber < 0 || driveNumber > 26) return ErrorCode::PathNotFound;
+    const char drive = driveNumber == 0 ? currentDrive_ : static_cast<char>('A' + driveNumber - 1);
+    if (!drives_.Root(drive)) return ErrorCode::PathNotFound;
+    DosResult<std::string> text = resolver_.DosDirectoryText(drive, CurrentComponents(drive));
+    if (text && text.Value().size() > kLongestCurrentDirectory) return ErrorCode::PathNotFound;
+    return text;
+}
+
+DosResult<HostLocation> DosMachine::Resolve(std::string_view dosPath, ResolveTarget target) {
+    DosResult<DosPath> path = ParseDosPath(dosPath);
+    if (!path) return path.Error();
+    const char drive = path.Value().drive ? path.Value().drive : currentDrive_;
+    if (!drives_.Root(drive)) return ErrorCode::PathNotFound;
+    return resolver_.Resolve(path.Value(), drive, CurrentComponents(drive), target);
+}
+
+DosStatus DosMachine::ChangeDirectory(std::string_view dosPath) {
+    DosResult<HostLocation> location = Resolve(dosPath, ResolveTarget::Directory);
+    if (!location) return location.Error();
+    const HostLocation& directory = location.Value();
+    const DosResult<std::string> text =
+        resolver_.DosDirectoryText(directory.drive, directory.components);
+    if (!text) return text.Error();
+    if (text.Value().size() > kLongestCurrentDirectory) return ErrorCode::PathNotFound;
+    if (directory.drive == currentDrive_) {
+        if (const int error = fs_.ChangeDirectory(directory.hostPath); error != 0) {
+            return ErrorFromErrno(error, ErrnoSubject::Directory);
+        }
+    }
+    CurrentComponents(directory.drive) = directory.components;
+    return {};
+}
+
+DosResult<HostLocation> DosMachine::ResolveExisting(std::string_view dosPath) {
+    DosResult<HostLocation> location = Resolve(dosPath, ResolveTarget::Entry);
+    if (location && !location.Value().exists) return ErrorCode::FileNotFound;
+    return location;
+}
+
+DosResult<HostLocation> DosMachine::ResolveForCreate(std::string_view dosPath) {
+    return Resolve(dosPath, ResolveTarget::Entry);
+}
+
+DosResult<HostLocation> DosMachine::ResolveDirectory(std::string_view dosPath) {
+    return Resolve(dosPath, ResolveTarget::Directory);
+}
+
+DosResult<std::vector<DirectoryEntry>> DosMachine::ListDirectory(std::string_view dosDirectory) {
+    const DosResult<HostLocation> directory = ResolveDirectory(dosDirectory);
+    if (!directory) return directory.Error();
+    return ListHostDirectory(fs_, *drives_.Root(directory.Value().drive),
+                             directory.Value().hostPath);
+}
+
+DosResult<std::uint64_t> DosMachine::FreeBytes(std::string_view dosDirectory) {
+    const DosResult<HostLocation> directory = ResolveDirectory(dosDirectory);
+    if (!directory) return directory.Error();
+    const HostResult<std::uint64_t> free = fs_.FreeBytes(directory.Value().hostPath);
+    if (!free.Ok()) return ErrorFromErrno(free.error, ErrnoSubject::Directory);
+    return free.value;
+}
+
+DosDate DosMachine::Today() {
+    const LocalDateTime now = ToLocalDateTime(fs_.Now());
+    return {now.year, now.month, now.day};
+}

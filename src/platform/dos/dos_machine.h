@@ -1,0 +1,94 @@
+// The DOS services over the Linux file system: the drives, the current drive and the current
+// directory of each drive, the DOS names of host files, files open by number and the date.
+// Nothing here throws or prints; failures come back as run-time error codes.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/dos/directory_listing.h"
+#include "platform/dos/dos_device.h"
+#include "platform/dos/dos_result.h"
+#include "platform/dos/drive_map.h"
+#include "platform/dos/host_file_system.h"
+#include "platform/dos/open_file_table.h"
+#include "platform/dos/path_resolver.h"
+
+struct DosDate {
+    int year = 0;
+    int month = 0;
+    int day = 0;
+};
+
+class DosMachine {
+public:
+    // The current drive is the mapped drive whose host directory is the longest prefix of the
+    // process's working directory, its current directory the rest; else drive C at its root.
+    DosMachine(HostFileSystem& fs, const EnvironmentLookup& environment);
+
+    DosMachine(const DosMachine&) = delete;
+    DosMachine& operator=(const DosMachine&) = delete;
+
+    // --- Drives and directories ---
+
+    // 0 is A.
+    int CurrentDrive() const { return currentDrive_ - 'A'; }
+    bool DriveExists(char letter) const { return drives_.Root(letter) != nullptr; }
+    const std::string* DriveRoot(char letter) const { return drives_.Root(letter); }
+
+    // driveNumber 1 is A, 0 the current drive. The path without drive and leading "\", in DOS
+    // names, empty at the root. Fails for a drive that does not exist and for a directory whose
+    // text does not fit DOS's 63 characters.
+    DosResult<std::string> CurrentDirectory(int driveNumber);
+
+    // Makes the directory current on the drive the path names, never changing the current drive.
+    // On the current drive the process follows, so that a child process starts there.
+    DosStatus ChangeDirectory(std::string_view dosPath);
+
+    // --- Host paths for the other components ---
+
+    // An existing file, directory or device. A missing name: File not found.
+    DosResult<HostLocation> ResolveExisting(std::string_view dosPath);
+    // An entry to be written: an existing one matching the name is reused (exists is true);
+    // otherwise hostPath names the file as given, in an existing directory.
+    DosResult<HostLocation> ResolveForCreate(std::string_view dosPath);
+    DosResult<HostLocation> ResolveDirectory(std::string_view dosPath);
+
+    // Every entry of a directory but "." and "..", in the byte order of the host names.
+    DosResult<std::vector<DirectoryEntry>> ListDirectory(std::string_view dosDirectory);
+    DosResult<std::uint64_t> FreeBytes(std::string_view dosDirectory);
+
+    // --- Files by number, 1 to 15 ---
+
+    DosStatus OpenForInput(int number, std::string_view dosPath);
+    // An existing file is emptied.
+    DosStatus CreateForOutput(int number, std::string_view dosPath);
+    bool IsOpen(int number) const { return files_.IsOpen(number); }
+    DosResult<bool> AtEnd(int number);
+    DosResult<std::uint8_t> PeekByte(int number);
+    DosResult<std::uint8_t> ReadByte(int number);
+    DosStatus Write(int number, std::string_view bytes);
+    DosStatus Close(int number);
+    DosStatus CloseAll();
+    DosStatus Delete(std::string_view dosPath);
+
+    // --- Date ---
+
+    DosDate Today();
+
+private:
+    DosResult<HostLocation> Resolve(std::string_view dosPath, ResolveTarget target);
+    std::vector<std::string>& CurrentComponents(char drive);
+    DosStatus OpenNumbered(int number, std::string_view dosPath, bool forOutput);
+    DosResult<DosFile*> OpenFile(int number);
+
+    HostFileSystem& fs_;
+    DriveMap drives_;
+    PathResolver resolver_;
+    char currentDrive_ = 'C';
+    std::array<std::vector<std::string>, 26> currentDirectories_;  // host names per drive
+    OpenFileTable files_;
+};

@@ -1,0 +1,91 @@
+// The files-by-number half of the DOS services.
+#include <cerrno>
+#include <memory>
+
+#include "platform/dos/dos_machine.h"
+#include "platform/dos/errno_mapping.h"
+
+DosStatus DosMachine::OpenNumbered(int number, std::string_view dosPath, bool forOutput) {
+    if (const DosStatus free = files_.CheckFree(number); !free) return free;
+    const DosResult<HostLocation> location =
+        forOutput ? ResolveForCreate(dosPath) : ResolveExisting(dosPath);
+    if (!location) return location.Error();
+    const HostLocation& target = location.Value();
+    if (target.device == DosDevice::Nul) {
+        files_.Attach(number, std::make_unique<DosFile>(fs_, HostFd(fs_, -1), DosFile::Kind::NullDevice));
+        return {};
+    }
+    // The console, printer and serial devices are reached through the command processor only.
+    if (target.device != DosDevice::None) return ErrorCode::DeviceUnavailable;
+    if (target.isDirectory) return ErrorCode::PathFileAccessError;
+
+    // A new name is created exclusively, so that nothing planted meanwhile is followed.
+    const HostOpenMode mode = !forOutput        ? HostOpenMode::Read
+                              : target.exists   ? HostOpenMode::WriteTruncate
+                                                : HostOpenMode::CreateExclusive;
+    const HostResult<int> fd = fs_.Open(target.hostPath, mode);
+    if (!fd.Ok()) {
+        // A refused creation is the directory's doing.
+        const bool creating = mode == HostOpenMode::CreateExclusive;
+        return ErrorFromErrno(fd.error, creating && fd.error != EEXIST ? ErrnoSubject::Directory
+                                                                       : ErrnoSubject::File);
+    }
+    files_.Attach(number, std::make_unique<DosFile>(fs_, HostFd(fs_, fd.value),
+                                                    forOutput ? DosFile::Kind::Output
+                                                              : DosFile::Kind::Input));
+    return {};
+}
+
+DosStatus DosMachine::OpenForInput(int number, std::string_view dosPath) {
+    return OpenNumbered(number, dosPath, false);
+}
+
+DosStatus DosMachine::CreateForOutput(int number, std::string_view dosPath) {
+    return OpenNumbered(number, dosPath, true);
+}
+
+DosResult<DosFile*> DosMachine::OpenFile(int number) {
+    DosFile* file = files_.Get(number);
+    if (!file) return ErrorCode::BadFileNumber;
+    return file;
+}
+
+DosResult<bool> DosMachine::AtEnd(int number) {
+    const DosResult<DosFile*> file = OpenFile(number);
+    if (!file) return file.Error();
+    return file.Value()->AtEnd();
+}
+
+DosResult<std::uint8_t> DosMachine::PeekByte(int number) {
+    const DosResult<DosFile*> file = OpenFile(number);
+    if (!file) return file.Error();
+    return file.Value()->PeekByte();
+}
+
+DosResult<std::uint8_t> DosMachine::ReadByte(int number) {
+    const DosResult<DosFile*> file = OpenFile(number);
+    if (!file) return file.Error();
+    return file.Value()->ReadByte();
+}
+
+DosStatus DosMachine::Write(int number, std::string_view bytes) {
+    const DosResult<DosFile*> file = OpenFile(number);
+    if (!file) return file.Error();
+    return file.Value()->Write(bytes);
+}
+
+DosStatus DosMachine::Close(int number) { return files_.Close(number); }
+
+DosStatus DosMachine::CloseAll() { return files_.CloseAll(); }
+
+DosStatus DosMachine::Delete(std::string_view dosPath) {
+    const DosResult<HostLocation> location = ResolveExisting(dosPath);
+    if (!location) return location.Error();
+    if (location.Value().device != DosDevice::None || location.Value().isDirectory) {
+        return ErrorCode::PathFileAccessError;
+    }
+    if (const int error = fs_.Unlink(location.Value().hostPath); error != 0) {
+        return ErrorFromErrno(error, ErrnoSubject::File);
+    }
+    return {};
+}

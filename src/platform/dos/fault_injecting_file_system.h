@@ -1,0 +1,48 @@
+// A host file system for tests that fails one chosen call: the Nth call from now, of any kind or
+// of one kind, fails with a given errno without being carried out. A failed Close still releases
+// the descriptor, as on Linux. Running a scenario with N = 1, 2, ... until no fault is injected
+// reaches every failure path of it.
+#pragma once
+
+#include "platform/dos/host_file_system.h"
+
+enum class HostCall {
+    Any, Open, Read, Write, Close, Stat, ReadDirectory, Unlink, ChangeDirectory, RealPath,
+    WorkingDirectory, FreeBytes
+};
+
+class FaultInjectingFileSystem final : public HostFileSystem {
+public:
+    explicit FaultInjectingFileSystem(HostFileSystem& real) : real_(real) {}
+
+    // Counts calls of the kind from now on; the nth (from 1) fails with error.
+    void FailCall(int nth, int error, HostCall kind = HostCall::Any);
+    // Whether the planned failure has happened.
+    bool Injected() const { return injected_; }
+    // Calls made since the last FailCall (or since construction).
+    int CallCount() const { return calls_; }
+
+    HostResult<int> Open(const std::string& path, HostOpenMode mode) override;
+    HostResult<std::size_t> Read(int fd, std::span<std::uint8_t> buffer) override;
+    HostResult<std::size_t> Write(int fd, std::span<const std::uint8_t> bytes) override;
+    int Close(int fd) override;
+    HostResult<HostStat> Stat(const std::string& path) override;
+    HostResult<std::vector<HostDirectoryEntry>> ReadDirectory(const std::string& path) override;
+    int Unlink(const std::string& path) override;
+    int ChangeDirectory(const std::string& path) override;
+    HostResult<std::string> RealPath(const std::string& path) override;
+    HostResult<std::string> WorkingDirectory() override;
+    HostResult<std::uint64_t> FreeBytes(const std::string& path) override;
+    std::int64_t Now() override { return real_.Now(); }
+
+private:
+    // The errno to fail this call with, or 0 to carry it out.
+    int Fault(HostCall kind);
+
+    HostFileSystem& real_;
+    HostCall kind_ = HostCall::Any;
+    int failAt_ = 0;
+    int error_ = 0;
+    int calls_ = 0;
+    bool injected_ = false;
+};

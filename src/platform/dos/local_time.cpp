@@ -1,0 +1,11 @@
+#include "platform/dos/local_time.h"
+
+#include <ctime>
+
+LocalDateTime ToLocalDateTime(std::int64_t secondsSinceEpoch) {
+    const std::time_t time = static_cast<std::time_t>(secondsSinceEpoch);
+    std::tm parts{};
+    if (!localtime_r(&time, &parts)) return {};
+    return {parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday,
+            parts.tm_hour,        parts.tm_min,     parts.tm_sec};
+}

@@ -1,0 +1,63 @@
+// Resolution of a parsed DOS path to a host path, name by name through the DOS names of each host
+// directory. Nothing resolves outside the host directory of its drive: ".." stops at the root,
+// and a symlink that leads out is refused.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/dos/dos_device.h"
+#include "platform/dos/dos_path.h"
+#include "platform/dos/dos_result.h"
+#include "platform/dos/drive_map.h"
+#include "platform/dos/host_file_system.h"
+
+// Where a DOS path leads on the host.
+struct HostLocation {
+    char drive = 0;
+    std::vector<std::string> components;  // host names below the drive's host directory
+    std::string hostPath;  // the entry itself, a symlink not followed; empty for a device
+    bool exists = false;   // false only for a name not yet there, from ResolveTarget::Entry
+    bool isDirectory = false;
+    DosDevice device = DosDevice::None;
+};
+
+enum class ResolveTarget {
+    Directory,  // every name is a directory
+    Entry       // the last name is a file, a directory, a device or a name to be created
+};
+
+class PathResolver {
+public:
+    PathResolver(HostFileSystem& fs, const DriveMap& drives) : fs_(fs), drives_(drives) {}
+
+    // currentDirectory: the host names of the drive's current directory, for a relative path.
+    DosResult<HostLocation> Resolve(const DosPath& path, char drive,
+                                    const std::vector<std::string>& currentDirectory,
+                                    ResolveTarget target);
+
+    // The current-directory form of a directory: its DOS names joined by "\", empty at the root.
+    DosResult<std::string> DosDirectoryText(char drive,
+                                            const std::vector<std::string>& components);
+
+    std::string HostPath(char drive, const std::vector<std::string>& components) const;
+
+private:
+    struct FoundEntry {
+        std::string hostName;
+        HostStat info;
+    };
+
+    DosStatus StepInto(const std::string& root, std::vector<std::string>& components,
+                       const std::string& name);
+    DosResult<std::optional<FoundEntry>> FindEntry(const std::string& directory,
+                                                   const std::string& name, bool isLast);
+    DosStatus CheckInside(const std::string& root, const std::string& path, ErrorCode outside);
+    DosResult<std::string> DosNameOf(const std::string& directory, const std::string& hostName);
+
+    HostFileSystem& fs_;
+    const DriveMap& drives_;
+};
+
+std::string JoinHostPath(const std::string& root, const std::vector<std::string>& components);

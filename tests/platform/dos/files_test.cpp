@@ -1,0 +1,199 @@
+#include <sys/stat.h>
+#include <utime.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "platform/dos/dos_machine.h"
+#include "platform/dos/posix_file_system.h"
+#include "platform/dos/temp_tree.h"
+
+namespace {
+
+class Files : public ::testing::Test {
+protected:
+    Files() {
+        tree_.Dir("c/LISTS");
+        tree_.Dir("c/sub");
+        tree_.File("c/LISTS/files.bbs", "old listing");
+    }
+
+    DosMachine Machine() {
+        return DosMachine(fs_, FakeEnvironment({{"TAVORIN_DRIVE_C", tree_.Path("c")},
+                                                {"TAVORIN_DRIVE_F", "/dev"}}));
+    }
+
+    // Every byte of an open file, through the look-ahead calls a line reader uses.
+    static std::string ReadAll(DosMachine& dos, int number) {
+        std::string bytes;
+        while (!dos.AtEnd(number).Value()) {
+            const std::uint8_t next = dos.PeekByte(number).Value();
+            EXPECT_EQ(dos.ReadByte(number).Value(), next);
+            bytes.push_back(static_cast<char>(next));
+        }
+        return bytes;
+    }
+
+    TempTree tree_;
+    PosixFileSystem fs_;
+};
+
+TEST_F(Files, WrittenBytesReadBackExactlyAcrossBufferEdges) {
+    DosMachine dos = Machine();
+    std::string bytes;
+    for (int i = 0; i < 200000; ++i) bytes.push_back(static_cast<char>((i * 7) % 256));
+    ASSERT_TRUE(dos.CreateForOutput(2, "C:\\LISTS\\OUT.TXT"));
+    ASSERT_TRUE(dos.Write(2, bytes.substr(0, 5)));
+    ASSERT_TRUE(dos.Write(2, bytes.substr(5)));
+    ASSERT_TRUE(dos.Close(2));
+    EXPECT_EQ(tree_.Read("c/LISTS/OUT.TXT"), bytes);
+
+    ASSERT_TRUE(dos.OpenForInput(1, "c:\\lists\\out.txt"));
+    EXPECT_EQ(ReadAll(dos, 1), bytes);
+    EXPECT_EQ(dos.ReadByte(1).Error(), ErrorCode::InputPastEndOfFile);
+    EXPECT_EQ(dos.PeekByte(1).Error(), ErrorCode::InputPastEndOfFile);
+    ASSERT_TRUE(dos.Close(1));
+}
+
+TEST_F(Files, CreatingReusesAMatchingEntryAndEmptiesIt) {
+    DosMachine dos = Machine();
+    ASSERT_TRUE(dos.CreateForOutput(2, "C:\\LISTS\\FILES.BBS"));
+    ASSERT_TRUE(dos.Write(2, "new\r\n"));
+    ASSERT_TRUE(dos.CloseAll());
+    EXPECT_EQ(tree_.Read("c/LISTS/files.bbs"), "new\r\n");
+    EXPECT_FALSE(tree_.Exists("c/LISTS/FILES.BBS"));
+
+    ASSERT_TRUE(dos.CreateForOutput(1, "C:\\LISTS\\dirtemp"));
+    ASSERT_TRUE(dos.Close(1));
+    EXPECT_EQ(tree_.Read("c/LISTS/dirtemp"), "");
+}
+
+TEST_F(Files, FileNumberErrors) {
+    tree_.File("c/in.txt", "ab");
+    DosMachine dos = Machine();
+    EXPECT_TRUE(dos.CloseAll());  // nothing open is not an error
+    EXPECT_EQ(dos.OpenForInput(0, "C:\\IN.TXT").Error(), ErrorCode::BadFileNumber);
+    EXPECT_EQ(dos.OpenForInput(16, "C:\\IN.TXT").Error(), ErrorCode::BadFileNumber);
+    EXPECT_EQ(dos.ReadByte(3).Error(), ErrorCode::BadFileNumber);
+    EXPECT_EQ(dos.Write(3, "x").Error(), ErrorCode::BadFileNumber);
+    EXPECT_EQ(dos.Close(3).Error(), ErrorCode::BadFileNumber);
+
+    ASSERT_TRUE(dos.OpenForInput(15, "C:\\IN.TXT"));
+    EXPECT_EQ(dos.OpenForInput(15, "C:\\IN.TXT").Error(), ErrorCode::FileAlreadyOpen);
+    EXPECT_EQ(dos.CreateForOutput(15, "C:\\X.TXT").Error(), ErrorCode::FileAlreadyOpen);
+    EXPECT_FALSE(tree_.Exists("c/X.TXT"));
+    EXPECT_EQ(dos.Write(15, "x").Error(), ErrorCode::BadFileMode);
+    ASSERT_TRUE(dos.CreateForOutput(2, "C:\\OUT.TXT"));
+    EXPECT_EQ(dos.ReadByte(2).Error(), ErrorCode::BadFileMode);
+    ASSERT_TRUE(dos.CloseAll());
+    EXPECT_FALSE(dos.IsOpen(15));
+    EXPECT_FALSE(dos.IsOpen(2));
+}
+
+TEST_F(Files, OpeningErrors) {
+    DosMachine dos = Machine();
+    const struct {
+        std::string path;
+        bool forOutput;
+        ErrorCode error;
+    } cases[] = {
+        {"C:\\LISTS\\NOSUCH.TXT", false, ErrorCode::FileNotFound},
+        {"C:\\NOSUCH\\FILES.BBS", false, ErrorCode::PathNotFound},
+        {"C:\\NOSUCH\\FILES.BBS", true, ErrorCode::PathNotFound},
+        {"C:\\SUB", false, ErrorCode::PathFileAccessError},
+        {"C:\\SUB", true, ErrorCode::PathFileAccessError},
+        {"C:\\LISTS\\A LONG NAME.TXT", true, ErrorCode::BadFileName},
+        {"C:\\LISTS\\PRN", true, ErrorCode::DeviceUnavailable},
+        {"Q:\\FILES.BBS", true, ErrorCode::PathNotFound},
+    };
+    for (const auto& c : cases) {
+        const DosStatus status =
+            c.forOutput ? dos.CreateForOutput(3, c.path) : dos.OpenForInput(3, c.path);
+        EXPECT_EQ(status.Error(), c.error) << c.path;
+        EXPECT_FALSE(dos.IsOpen(3)) << c.path;
+    }
+}
+
+TEST_F(Files, TheNullDeviceSwallowsWritesAndHasNoData) {
+    DosMachine dos = Machine();
+    ASSERT_TRUE(dos.CreateForOutput(2, "C:\\LISTS\\NUL.BBS"));
+    ASSERT_TRUE(dos.Write(2, "gone"));
+    ASSERT_TRUE(dos.Close(2));
+    ASSERT_TRUE(dos.OpenForInput(1, "nul"));
+    EXPECT_TRUE(dos.AtEnd(1).Value());
+    EXPECT_FALSE(tree_.Exists("c/LISTS/NUL.BBS"));
+}
+
+TEST_F(Files, AFullDiskIsReportedByTheCallThatWrites) {
+    DosMachine dos = Machine();
+    // Small writes wait in the buffer and fail when Close sends them.
+    ASSERT_TRUE(dos.CreateForOutput(2, "F:\\FULL"));
+    ASSERT_TRUE(dos.Write(2, "header\r\n"));
+    EXPECT_EQ(dos.Close(2).Error(), ErrorCode::DiskFull);
+    EXPECT_FALSE(dos.IsOpen(2));
+    // A write that fills the buffer fails at once, and is not reported again by the close.
+    ASSERT_TRUE(dos.CreateForOutput(2, "F:\\FULL"));
+    EXPECT_EQ(dos.Write(2, std::string(100000, 'x')).Error(), ErrorCode::DiskFull);
+    EXPECT_TRUE(dos.Close(2));
+}
+
+TEST_F(Files, DeleteRemovesTheEntryNotWhatALinkPointsTo) {
+    tree_.File("c/LISTS/file_id.diz", "desc");
+    tree_.File("c/target.txt", "keep");
+    tree_.Link("c/LISTS/link.txt", "../target.txt");
+    DosMachine dos = Machine();
+    ASSERT_TRUE(dos.Delete("C:\\LISTS\\FILE_ID.DIZ"));
+    EXPECT_FALSE(tree_.Exists("c/LISTS/file_id.diz"));
+    ASSERT_TRUE(dos.Delete("C:\\LISTS\\LINK.TXT"));
+    EXPECT_FALSE(tree_.Exists("c/LISTS/link.txt"));
+    EXPECT_EQ(tree_.Read("c/target.txt"), "keep");
+    EXPECT_EQ(dos.Delete("C:\\LISTS\\FILE_ID.DIZ").Error(), ErrorCode::FileNotFound);
+    EXPECT_EQ(dos.Delete("C:\\SUB").Error(), ErrorCode::PathFileAccessError);
+    EXPECT_EQ(dos.Delete("C:\\NUL").Error(), ErrorCode::PathFileAccessError);
+}
+
+TEST_F(Files, ListingGivesDosNamesSizesAndLocalTimes) {
+    setenv("TZ", "UTC", 1);
+    tzset();
+    tree_.File("c/sub/Game One.zip", "12345");
+    tree_.File("c/sub/.hidden", "");
+    tree_.Dir("c/sub/dir");
+    tree_.Link("c/sub/dangling", "nowhere");
+    tree_.Link("c/sub/passwd", "/etc/passwd");
+    const utimbuf times{795262980, 795262980};  // 1995-03-15 10:23:00 UTC
+    ASSERT_EQ(utime(tree_.Path("c/sub/Game One.zip").c_str(), &times), 0);
+
+    DosMachine dos = Machine();
+    const auto listing = dos.ListDirectory("C:\\SUB");
+    ASSERT_TRUE(listing);
+    const auto& entries = listing.Value();
+    ASSERT_EQ(entries.size(), 3u);  // the dangling link and the one leading out are left out
+    EXPECT_EQ(entries[0].dosBase, "HIDDEN~1");
+    EXPECT_EQ(entries[0].dosExtension, "");
+    EXPECT_TRUE(entries[0].isHidden);
+    EXPECT_EQ(entries[1].hostName, "Game One.zip");
+    EXPECT_EQ(entries[1].dosBase, "GAMEON~1");
+    EXPECT_EQ(entries[1].dosExtension, "ZIP");
+    EXPECT_EQ(entries[1].size, 5u);
+    EXPECT_FALSE(entries[1].isDirectory);
+    EXPECT_EQ(entries[1].modified.year, 1995);
+    EXPECT_EQ(entries[1].modified.month, 3);
+    EXPECT_EQ(entries[1].modified.day, 15);
+    EXPECT_EQ(entries[1].modified.hour, 10);
+    EXPECT_EQ(entries[1].modified.minute, 23);
+    EXPECT_EQ(entries[2].dosBase, "DIR");
+    EXPECT_TRUE(entries[2].isDirectory);
+    EXPECT_EQ(dos.ListDirectory("C:\\NOSUCH").Error(), ErrorCode::PathNotFound);
+}
+
+TEST_F(Files, AFileThatVanishesAfterTheListingIsNotFound) {
+    tree_.File("c/sub/gone.zip", "x");
+    DosMachine dos = Machine();
+    ASSERT_EQ(dos.ListDirectory("C:\\SUB").Value().size(), 1u);
+    std::filesystem::remove(tree_.Path("c/sub/gone.zip"));
+    EXPECT_EQ(dos.OpenForInput(1, "C:\\SUB\\GONE.ZIP").Error(), ErrorCode::FileNotFound);
+}
+
+}  // namespace

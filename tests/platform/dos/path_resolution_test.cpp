@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <variant>
+
+#include "platform/dos/dos_machine.h"
+#include "platform/dos/posix_file_system.h"
+#include "platform/dos/temp_tree.h"
+
+namespace {
+
+// Drive C and D over a small tree; E is not mapped. Outside the drives lies a secret file that
+// symlinks inside the tree point to.
+class PathResolution : public ::testing::Test {
+protected:
+    PathResolution() {
+        tree_.Dir("c/GAMES/RACE2");
+        tree_.Dir("c/downloads");
+        tree_.Dir("d/DL/sub dir");
+        tree_.Dir("outside");
+        tree_.File("outside/secret.txt", "secret");
+        tree_.File("c/file.txt", "x");
+        for (const char* name : {"game1.zip", "My Long Name v2.zip", "My Long Name v3.zip",
+                                 "readme", "$(x).txt", "a;b.txt", "Read Me.txt", "GAME.ZIP",
+                                 "game.zip", "archive.tar.gz"}) {
+            tree_.File(std::string("c/downloads/") + name, name);
+        }
+        tree_.Link("c/out", tree_.Path("outside"));
+        tree_.Link("c/downloads/secret.txt", tree_.Path("outside/secret.txt"));
+        tree_.Link("c/downloads/dangling", tree_.Path("nowhere"));
+        tree_.Link("c/inlink", "GAMES");
+    }
+
+    DosMachine Machine() {
+        return DosMachine(fs_, FakeEnvironment({{"TAVORIN_DRIVE_C", tree_.Path("c")},
+                                                {"TAVORIN_DRIVE_D", tree_.Path("d")}}));
+    }
+
+    TempTree tree_;
+    PosixFileSystem fs_;
+};
+
+// What a resolution should give: a host path below the tree, or an error.
+using Expected = std::variant<std::string, ErrorCode>;
+
+std::string Describe(const Expected& expected) {
+    if (const auto* path = std::get_if<std::string>(&expected)) return *path;
+    return std::string(ErrorMessage(std::get<ErrorCode>(expected)));
+}
+
+TEST_F(PathResolution, ExistingEntries) {
+    const struct {
+        std::string dos;
+        Expected host;
+    } cases[] = {
+        {"C:\\", "c"},
+        {"C:", "c"},
+        {"c:\\games\\race2\\", "c/GAMES/RACE2"},
+        {"C:\\GAMES\\\\RACE2", "c/GAMES/RACE2"},
+        {"C:\\DOWNLOADS\\GAME1.ZIP", "c/downloads/game1.zip"},
+        {"C:\\DOWNLOADS\\MYLONG~1.ZIP", "c/downloads/My Long Name v2.zip"},
+        {"C:\\DOWNLOADS\\MYLONG~2.ZIP", "c/downloads/My Long Name v3.zip"},
+        {"C:\\DOWNLOADS\\My Long Name v3.zip", "c/downloads/My Long Name v3.zip"},
+        {"C:\\DOWNLOADS\\my long name V3.ZIP", "c/downloads/My Long Name v3.zip"},
+        {"C:\\DOWNLOADS\\README", "c/downloads/readme"},
+        {"C:\\DOWNLOADS\\README.", "c/downloads/readme"},
+        {"C:\\GAMES \\RACE2  ", "c/GAMES/RACE2"},
+        {"C:\\DOWNLOADS\\README~1.TXT", "c/downloads/Read Me.txt"},
+        {"C:\\DOWNLOADS\\$(X).TXT", "c/downloads/$(x).txt"},
+        {"C:\\DOWNLOADS\\A_B~1.TXT", "c/downloads/a;b.txt"},
+        {"C:\\DOWNLOADS\\ARCHIV~1.GZ", "c/downloads/archive.tar.gz"},
+        {"C:\\DOWNLOADS\\game.zip", "c/downloads/game.zip"},
+        {"C:\\DOWNLOADS\\Game.Zip", "c/downloads/GAME.ZIP"},
+        {"C:\\DOWNLOADS\\GAME~1.ZIP", "c/downloads/game.zip"},
+        {"C:\\DOWNLOADS\\.\\..\\GAMES\\RACE2\\..", "c/GAMES"},
+        {"C:\\INLINK\\RACE2", "c/inlink/RACE2"},
+        {"D:DL\\SUBDIR~1", "d/DL/sub dir"},
+        {"D:\\DL\\sub dir", "d/DL/sub dir"},
+        {"C:\\..", ErrorCode::PathNotFound},
+        {"C:\\GAMES\\..\\..\\c", ErrorCode::PathNotFound},
+        {"C:\\FILE.TXT\\X", ErrorCode::PathNotFound},
+        {"C:\\NOSUCH\\X.TXT", ErrorCode::PathNotFound},
+        {"C:\\DOWNLOADS\\NOSUCH.ZIP", ErrorCode::FileNotFound},
+        {"E:\\X", ErrorCode::PathNotFound},
+        {"1:\\X", ErrorCode::BadFileName},
+        {"", ErrorCode::BadFileName},
+        {"C:\\DOWNLOADS\\a;b.txt", ErrorCode::BadFileName},
+        {"C:\\DOWNLOADS\\GAME*.ZIP", ErrorCode::BadFileName},
+        {"C:\\DOWN|OADS", ErrorCode::BadFileName},
+        {"C:\\DOWNLOADS\\GAME\t.ZIP", ErrorCode::BadFileName},
+        {"C:/DOWNLOADS", ErrorCode::BadFileName},
+        {"C:\\...", ErrorCode::BadFileName},
+        {"C:\\DOWNLOADS\\LONGERNAME.ZIP", ErrorCode::BadFileName},
+        {"C:\\DOWNLOADS\\GAME1.ZIPX", ErrorCode::BadFileName},
+        {"C:\\NO SUCH LONG DIR\\X", ErrorCode::BadFileName},
+        // Symlinks that lead out of the drive are refused, those that stay inside are followed.
+        {"C:\\OUT\\SECRET.TXT", ErrorCode::PathFileAccessError},
+        {"C:\\OUT\\NEW.TXT", ErrorCode::PathNotFound},
+        {"C:\\DOWNLOADS\\SECRET.TXT", ErrorCode::PathFileAccessError},
+        {"C:\\DOWNLOADS\\DANGLING", ErrorCode::PathFileAccessError},
+    };
+    DosMachine dos = Machine();
+    for (const auto& c : cases) {
+        const DosResult<HostLocation> found = dos.ResolveExisting(c.dos);
+        const Expected got = found ? Expected(found.Value().hostPath) : Expected(found.Error());
+        const Expected want = std::holds_alternative<std::string>(c.host)
+                                  ? Expected(tree_.Path(std::get<std::string>(c.host)))
+                                  : c.host;
+        EXPECT_EQ(Describe(got), Describe(want)) << "DOS path: " << c.dos;
+    }
+}
+
+TEST_F(PathResolution, EntriesToCreate) {
+    const struct {
+        std::string dos;
+        Expected host;
+        bool exists = false;
+    } cases[] = {
+        {"C:\\DOWNLOADS\\dirtemp", "c/downloads/dirtemp"},
+        {"C:\\DOWNLOADS\\FILES.BBS", "c/downloads/FILES.BBS"},
+        {"C:\\DOWNLOADS\\NEW.", "c/downloads/NEW"},
+        {"C:\\DOWNLOADS\\GAME1.ZIP", "c/downloads/game1.zip", true},
+        {"C:\\DOWNLOADS\\mylong~1.zip", "c/downloads/My Long Name v2.zip", true},
+        {"C:\\DOWNLOADS\\A NEW LONG NAME.TXT", ErrorCode::BadFileName},
+        {"C:\\NOSUCH\\FILES.BBS", ErrorCode::PathNotFound},
+        {"C:\\OUT\\FILES.BBS", ErrorCode::PathNotFound},
+        {"C:\\DOWNLOADS\\SECRET.TXT", ErrorCode::PathFileAccessError},
+    };
+    DosMachine dos = Machine();
+    for (const auto& c : cases) {
+        const DosResult<HostLocation> found = dos.ResolveForCreate(c.dos);
+        const Expected got = found ? Expected(found.Value().hostPath) : Expected(found.Error());
+        const Expected want = std::holds_alternative<std::string>(c.host)
+                                  ? Expected(tree_.Path(std::get<std::string>(c.host)))
+                                  : c.host;
+        EXPECT_EQ(Describe(got), Describe(want)) << "DOS path: " << c.dos;
+        if (found) {
+            EXPECT_EQ(found.Value().exists, c.exists) << "DOS path: " << c.dos;
+        }
+    }
+}
+
+TEST_F(PathResolution, DeviceNamesWithAnyExtensionInAnExistingDirectory) {
+    DosMachine dos = Machine();
+    const struct {
+        std::string dos;
+        DosDevice device;
+    } cases[] = {
+        {"NUL", DosDevice::Nul},
+        {"C:\\DOWNLOADS\\nul.txt", DosDevice::Nul},
+        {"prn", DosDevice::Prn},
+        {"C:\\GAMES\\CON.ZIP", DosDevice::Con},
+        {"LPT3", DosDevice::Lpt3},
+        {"com4.x", DosDevice::Com4},
+        {"COM5", DosDevice::None},
+        {"NULL", DosDevice::None},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(DeviceOf(c.dos), c.device) << c.dos;
+    }
+    const DosResult<HostLocation> nul = dos.ResolveExisting("C:\\GAMES\\NUL");
+    ASSERT_TRUE(nul);
+    EXPECT_EQ(nul.Value().device, DosDevice::Nul);
+    // The old test for a directory's existence: its NUL exists exactly when it does.
+    EXPECT_EQ(dos.ResolveExisting("C:\\NOSUCH\\NUL").Error(), ErrorCode::PathNotFound);
+}
+
+}  // namespace

@@ -1,1 +1,51 @@
-int main() { return 0; }
+// TAVORIN: the program's entry. Sets up the console and the DOS services for the process's
+// terminal or pipes, runs the run sequence, and leaves the terminal as it found it.
+#include <cstdio>
+#include <exception>
+#include <string>
+
+#include "platform/console/console.h"
+#include "platform/console/console_devices.h"
+#include "platform/dos/posix_file_system.h"
+#include "run/command_line.h"
+#include "run/dos_services.h"
+#include "run/run_sequence.h"
+#include "screen/active_console.h"
+
+namespace {
+
+std::string JoinTail(int argc, char** argv) {
+    std::string tail;
+    for (int i = 1; i < argc; ++i) {
+        if (i > 1) tail += ' ';
+        tail += argv[i];
+    }
+    return tail;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    SetCommandTail(JoinTail(argc, argv));
+
+    ConsoleOpening opening = OpenConsoleDevices();
+    if (!opening.Devices) {
+        std::fprintf(stderr, "%s\n", opening.Refusal.c_str());
+        return 1;
+    }
+    ConsoleDevices& devices = *opening.Devices;
+    Console console(*devices.Screen, *devices.Keys);
+    ConsoleBinding consoleBinding(console, devices.InteractiveConsole);
+
+    PosixFileSystem fileSystem;
+    DosMachine dos(fileSystem, ProcessEnvironment());
+    DosBinding dosBinding(dos);
+
+    try {
+        RunSequence();
+    } catch (const std::exception& failure) {
+        console.Finish();
+        std::fprintf(stderr, "tavorin: %s\n", failure.what());
+    }
+    return 0;
+}

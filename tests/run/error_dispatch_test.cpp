@@ -77,13 +77,30 @@ TEST_F(ErrorDispatch, AHandlerAlreadyRunningIsNotEnteredAgain) {
     EXPECT_THROW(RaiseError(ErrorCode::PathNotFound, "ChangeDirectory"), EndProgram);
 }
 
-TEST_F(ErrorDispatch, InteractiveReportWaitsForAKeyAfterDiscardingTypedAhead) {
-    ModelConsole con("abc", /*interactive=*/true);
+TEST_F(ErrorDispatch, InteractiveReportDiscardsTypedAheadKeysThenWaitsForOne) {
+    // A terminal's keyboard drops what was typed ahead; here all but the last key.
+    struct TypedAhead : ScriptedKeyboard {
+        using ScriptedKeyboard::ScriptedKeyboard;
+        void DiscardPending() override {
+            while (Remaining() > 1) Wait();
+            ++discards;
+        }
+        int discards = 0;
+    } keyboard("abc");
+    SilentDisplay display;
+    Console console(display, keyboard);
+    ConsoleBinding binding(console, /*interactive=*/true);
     MoveCursor(5, 1);
     EXPECT_THROW(RaiseError(ErrorCode::DiskFull, "Write"), EndProgram);
-    EXPECT_EQ(con.Text(6, 1, 36), "Disk full in module TAVORIN at Write");
-    EXPECT_EQ(con.Text(7, 1, 31), "Hit any key to return to system");
-    EXPECT_EQ(con.keyboard.Remaining(), 0u);
+    auto row = [&](int r) {
+        std::string text;
+        for (int c = 1; c <= 80; ++c) text += static_cast<char>(console.Model().At(r, c).Character);
+        return text;
+    };
+    EXPECT_EQ(row(6).substr(0, 36), "Disk full in module TAVORIN at Write");
+    EXPECT_EQ(row(7).substr(0, 31), "Hit any key to return to system");
+    EXPECT_EQ(keyboard.discards, 1);
+    EXPECT_EQ(keyboard.Remaining(), 0u) << "the key after the discard was awaited";
 }
 
 }  // namespace

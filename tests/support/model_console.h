@@ -1,9 +1,13 @@
 // A console for tests: the screen model with no device, and keys scripted as a string.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <string>
+#include <string_view>
 
 #include "platform/console/console.h"
+#include "platform/console/pipe_keyboard.h"
 #include "screen/active_console.h"
 
 class SilentDisplay : public Display {
@@ -13,29 +17,6 @@ public:
     void Finish(const ScreenModel&) override {}
     void Beep() override { ++Beeps; }
     int Beeps = 0;
-};
-
-// Keys as a pipe delivers them: a single poll takes only a pending ESC.
-class StringKeyboard : public Keyboard {
-public:
-    explicit StringKeyboard(std::string keys = {}) : keys_(std::move(keys)) {}
-    void Type(const std::string& more) { keys_ += more; }
-    std::optional<Key> Poll() override {
-        if (next_ < keys_.size() && keys_[next_] == 27) return Key{keys_[next_++], 0};
-        return std::nullopt;
-    }
-    KeyResult Wait() override {
-        if (next_ >= keys_.size()) return {std::nullopt, ErrorCode::InputPastEndOfFile};
-        Key key{keys_[next_++], 0};
-        if (key.First == 0 && next_ < keys_.size()) key.Second = keys_[next_++];
-        return {key, ErrorCode::None};
-    }
-    void DiscardPending() override { next_ = keys_.size(); }
-    std::size_t Remaining() const { return keys_.size() - next_; }
-
-private:
-    std::string keys_;
-    std::size_t next_ = 0;
 };
 
 struct ModelConsole {
@@ -49,9 +30,28 @@ struct ModelConsole {
         return text;
     }
     std::string Text(int row, int column, std::size_t length) const { return Row(row).substr(column - 1, length); }
+    // The text stands at row, column in the colours given as the console takes them
+    // (foreground 16-31 blinking); the first cell that differs is reported.
+    ::testing::AssertionResult Shows(int row, int column, std::string_view text, int foreground,
+                                     int background) const {
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const int c = column + static_cast<int>(i);
+            const Cell& cell = console.Model().At(row, c);
+            const bool same = cell.Character == static_cast<std::uint8_t>(text[i]) &&
+                              cell.Foreground == (foreground & 15) && cell.Blink == (foreground >= 16) &&
+                              cell.Background == (background & 7);
+            if (!same)
+                return ::testing::AssertionFailure()
+                       << "row " << row << " column " << c << ": '" << char(cell.Character) << "' "
+                       << int(cell.Foreground) << (cell.Blink ? "+blink" : "") << " on " << int(cell.Background)
+                       << ", wanted '" << text[i] << "' " << foreground << " on " << background
+                       << " (row reads [" << Row(row) << "])";
+        }
+        return ::testing::AssertionSuccess();
+    }
 
     SilentDisplay display;
-    StringKeyboard keyboard;
+    ScriptedKeyboard keyboard;
     Console console{display, keyboard};
     ConsoleBinding binding;
 };

@@ -1,0 +1,17 @@
+// The DOS services the program runs on, bound for the length of a run (main) or a test.
+#pragma once
+
+#include "platform/dos/dos_machine.h"
+
+DosMachine& TheDos();
+
+class DosBinding {
+public:
+    explicit DosBinding(DosMachine& dos);
+    ~DosBinding();
+    DosBinding(const DosBinding&) = delete;
+    DosBinding& operator=(const DosBinding&) = delete;
+
+private:
+    DosMachine* previous_;
+};

@@ -1,0 +1,109 @@
+#include "screen/exit_screens.h"
+
+#include <algorithm>
+#include <string>
+
+#include "run/dos_calls.h"
+#include "run/run_control.h"
+#include "run/run_state.h"
+#include "screen/console_ops.h"
+#include "screen/frame.h"
+#include "screen/text_form.h"
+#include "setup/path_validation.h"
+
+namespace {
+
+// A very long path would centre left of column 1, which the console refuses; such a line
+// starts in column 1 instead, so that the screen always appears.
+void MoveToCentred(int row, int k, const std::string& text) {
+    MoveCursor(row, std::max(1, CentreColumn(k, static_cast<int>(text.size()))));
+}
+
+}  // namespace
+
+void FinalExit() {
+    MoveCursor(24, 1);
+    SetColour(7, 0);
+    throw EndProgram{};
+}
+
+void OrderlyExit() {
+    SetColour(7, 0);
+    SetPaletteEntry(0, 0);
+    ValidatePaths();
+    CloseAllFiles();
+    throw EndProgram{};
+}
+
+void AbortedExit() {
+    TitleBanner();
+    SetColour(30, 0);
+    MoveCursor(11, 22);
+    WriteLine("         Program aborted!");
+    SetPaletteEntry(0, 0);
+    CloseAllFiles();
+    FinalExit();
+}
+
+void UserAbortScreen() {
+    CloseAllFiles();
+    SetPaletteEntry(0, 0);
+    TitleBanner();
+    SetColour(30, 0);
+    MoveCursor(12, 22);
+    WriteLine("OPERATION INCOMPLETE.   USER ABORTED!");
+    MoveCursor(14, 27);
+    WriteLine("Partial Listing Created.");
+    DeleteFile(RunState.TargetPrefix + "file_id.diz");
+    ValidatePaths();
+    FinalExit();
+}
+
+void DiskErrorScreen() {
+    CloseAllFiles();
+    TitleBanner();
+    SetPaletteEntry(0, 0);
+    SetColour(12, 0);
+    RunState.BoxRow = 11;
+    RunState.BoxColumn = 16;
+    RunState.BoxInnerWidth = 46;
+    RunState.BoxInnerHeight = 6;
+    DrawBox();
+    SetColour(31, 12);
+    MoveCursor(12, 25);
+    WriteLine(" ABORTED DUE TO A DISK ERROR ");
+    SetColour(14, 0);
+    MoveToCentred(14, 31, RunState.TargetPath);
+    WriteText("Cannot write to ");
+    SetColour(15, 0);
+    WriteLine(UpperCase(RunState.TargetPath));
+    SetColour(10, 0);
+    MoveCursor(16, 18);
+    WriteLine("Check for write-protect or other I/O problem");
+    MoveCursor(17, 18);
+    WriteLine("or run again with a different target path.");
+    MoveCursor(24, 1);
+    SetColour(7, 0);
+    CloseAllFiles();
+    throw EndProgram{};
+}
+
+void DiskErrorHandler() { DiskErrorScreen(); }
+
+void NoFilesScreen() {
+    TitleBanner();
+    MoveToCentred(14, 23, RunState.SourcePath);
+    SetColour(12, 0);
+    WriteText("There are no files in directory: ");
+    SetColour(15, 0);
+    WriteLine(UpperCase(RunState.SourcePath));
+    OrderlyExit();
+}
+
+void NoArchivesScreen() {
+    TitleBanner();
+    SetColour(30, 0);
+    MoveCursor(14, 13);
+    WriteLine("No .ZIP or .ARJ archives found in the source directory!");
+    OrderlyExit();
+}

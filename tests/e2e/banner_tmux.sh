@@ -1,0 +1,63 @@
+# A real terminal: the title banner in an 80x25 tmux pane, then an empty source answer ends
+# the run with "Program aborted!" and the terminal usable again.
+source "$(dirname "$0")/lib.bash"
+command -v tmux >/dev/null || { echo "tmux is not installed: skipped"; exit 77; }
+
+session="tavorin-e2e-$$"
+socket="$SCRATCH/tmux.sock"
+tmux_() { tmux -S "$socket" "$@"; }
+trap 'tmux_ kill-server 2>/dev/null || true; rm -rf "$SCRATCH"' EXIT
+
+tmux_ -f /dev/null new-session -d -s "$session" -x 80 -y 25 \
+  "env TERM=xterm-256color TAVORIN_DRIVE_C='$SCRATCH' '$TAVORIN'; echo EXITED \$?; sleep 30"
+tmux_ set-option -t "$session" remain-on-exit on >/dev/null
+
+wait_for() {  # text
+  for _ in $(seq 1 100); do
+    tmux_ capture-pane -p -t "$session" | grep -qF "$1" && return 0
+    sleep 0.1
+  done
+  fail "timed out waiting for: $1"
+  tmux_ capture-pane -p -t "$session" >&2
+  return 1
+}
+
+wait_for "TAVORIN-LEXA v3.0" || finish
+sleep 0.3
+screen="$SCRATCH/banner"
+tmux_ capture-pane -p -t "$session" >"$screen"
+expect_equal "row 1" "$(cells "$screen" 1 1 80)" "╔$(printf '═%.0s' $(seq 78))╗"
+expect_equal "row 5" "$(cells "$screen" 5 1 80)" "╚$(printf '═%.0s' $(seq 78))╝"
+expect_equal "row 3 edges" "$(cells "$screen" 3 1 1)$(cells "$screen" 3 80 1)" "║║"
+expect_equal "title" "$(cells "$screen" 2 31 17)" "TAVORIN-LEXA v3.0"
+expect_equal "subtitle" "$(cells "$screen" 3 20 41)" "File Cataloging System and .DIZ Extractor"
+expect_equal "status text" "$(cells "$screen" 25 26 29)" "Catalogues ZIP and ARJ files."
+
+# Colours: blue (1) on cyan (3) for the title, as the VGA palette gives them. tmux writes an
+# attribute only where it changes, so the cyan set on row 1 carries over to the title rows.
+escaped="$SCRATCH/escaped"
+tmux_ capture-pane -p -e -t "$session" >"$escaped"
+cyan='48;(5;37|2;0;170;170)|48;5;6|46'
+blue='38;(5;19|2;0;0;170)|38;5;4|34'
+sed -n 1p "$escaped" | grep -qE "$cyan" || fail "frame is not on cyan: $(sed -n 1p "$escaped" | cat -v | cut -c1-60)"
+sed -n 2p "$escaped" | grep -qE "$blue" || fail "title is not blue: $(sed -n 2p "$escaped" | cat -v)"
+sed -n 2,4p "$escaped" | grep -qE '48;' && fail "title rows change the background"
+sed -n 25p "$escaped" | grep -qE "$cyan" || fail "status row is not on cyan"
+
+wait_for "Source drive and path" || finish
+tmux_ send-keys -t "$session" Enter
+wait_for "Program aborted!" || finish
+wait_for "EXITED 0" || finish
+screen="$SCRATCH/aborted"
+tmux_ capture-pane -p -t "$session" >"$screen"
+expect_equal "aborted message" "$(cells "$screen" 11 31 16)" "Program aborted!"
+expect_equal "cursor left at row 24, column 1" "$(cells "$screen" 24 1 8)" "EXITED 0"
+expect_equal "row 1 after abort" "$(cells "$screen" 1 1 1)" "╔"
+
+# The terminal is usable again: line discipline back in canonical mode with echo.
+modes=$(tmux_ run-shell -t "$session" "stty -a < #{pane_tty}" 2>/dev/null || true)
+if [[ -n "$modes" ]]; then
+  grep -qE '(^| )icanon' <<<"$modes" || fail "terminal left without canonical mode"
+  grep -qE '(^| )echo' <<<"$modes" || fail "terminal left without echo"
+fi
+finish

@@ -1,0 +1,160 @@
+// The set-up dialogue: what is typed, what is stored, what is echoed where.
+#include "setup/setup_dialogue.h"
+
+#include <gtest/gtest.h>
+
+#include "run/error_dispatch.h"
+#include "run/run_control.h"
+#include "run/run_state.h"
+#include "screen/frame.h"
+#include "setup/path_validation.h"
+#include "support/model_console.h"
+#include "support/scratch_drives.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+enum class Ending { Returned, Ended, Restarted };
+
+class Dialogue : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetRunState();
+        SetHandlerBody(Handler::PathError, PathErrorHandler);
+        for (const char* dir : {"FILES", "DL", "DL/DL", "LISTS", "GAMES"}) drives.MakeDirectory(dir);
+        RunState.StartDirectory = "C:\\";
+        RunState.ListName = "FILES.BBS";
+    }
+    void TearDown() override {
+        SetHandlerBody(Handler::PathError, nullptr);
+        ResetRunState();
+    }
+
+    // Pre: the console is bound.
+    Ending Run(ModelConsole&) {
+        TitleBanner();
+        try {
+            SetupDialogue();
+            return Ending::Returned;
+        } catch (const EndProgram&) {
+            return Ending::Ended;
+        } catch (const RestartRun&) {
+            return Ending::Restarted;
+        }
+    }
+
+    ScratchDrives drives;
+};
+
+TEST_F(Dialogue, DrawsItsQuestionsOnBlue) {
+    ModelConsole con("C:\\DL\r\r\ryy");
+    ASSERT_EQ(Run(con), Ending::Returned);
+    EXPECT_EQ(con.Model().PaletteEntry0(), 1);
+    EXPECT_TRUE(con.Shows(10, 2, "Source drive and path (example C:\\DOWNLOADS) : ", 11, 0));
+    EXPECT_TRUE(con.Shows(11, 2, "Target drive and path or press ENTER if same : ", 11, 0));
+    EXPECT_TRUE(con.Shows(13, 2, "Enter the file name for the list you wish to", 11, 0));
+    EXPECT_TRUE(con.Shows(14, 7, " create or press ENTER to use ", 11, 0));
+    EXPECT_TRUE(con.Shows(14, 37, "FILES.BBS", 15, 0));
+    EXPECT_TRUE(con.Shows(14, 46, " : ", 11, 0));
+    EXPECT_TRUE(con.Shows(16, 7, "List all files regardless of type? (Y/n): ", 11, 0));
+    EXPECT_TRUE(con.Shows(18, 2, "Include a header at the top of the list (Y/n): ", 11, 0));
+    EXPECT_TRUE(con.Shows(10, 49, "? ", 11, 0));
+    EXPECT_TRUE(con.Shows(10, 51, "C:\\DL", 15, 0));
+    EXPECT_TRUE(con.Shows(16, 49, "? ", 11, 0));
+    EXPECT_TRUE(con.Shows(16, 51, "Y", 15, 0));
+    EXPECT_TRUE(con.Shows(18, 51, "Y", 15, 0));
+}
+
+TEST_F(Dialogue, TypedAnswersStoredAndEchoed) {
+    struct Case {
+        std::string keys;
+        std::string source, target, listName;
+        std::string echoSource, echoTarget;
+        int archivesOnly, includeHeader;
+    };
+    const Case cases[] = {
+        {"c:\\files\\\r\r\ryy", "c:\\files", "c:\\files", "FILES.BBS", "C:\\FILES\\", "C:\\FILES", 0, 1},
+        {"C:\r\rmyfiles.txt\rnN", "C:\\", "C:\\", "MYFILES.TXT", "C:", "C:\\", 1, 0},
+        {"C:\\\rD:\rmyfiles.text\r\r\r", "C:\\", "D:\\", "FILES.BBS", "C:\\", "D:\\", 0, 1},
+        {"C:\\DL\\\\\rD:\\\r\rYn", "C:\\DL\\", "D:\\", "FILES.BBS", "C:\\DL\\\\", "D:\\", 0, 0},
+        {"  \"C:\\LISTS\"  \r c:\\games \rlist.bbs\rNy", "C:\\LISTS", "c:\\games", "LIST.BBS", "C:\\LISTS", "C:\\GAMES", 1, 1},
+        // Keys that are not answers are taken and dropped: ESC, a digit, F1, Up.
+        {"C:\\DL\r\r\r\x1b" "5" + std::string("\0;", 2) + std::string("\0H", 2) + "yn", "C:\\DL", "C:\\DL", "FILES.BBS", "C:\\DL", "C:\\DL", 0, 0},
+        // A path without a drive colon starts over; so does a one-letter one.
+        {"C\r\\DL\rC:\\DL\rDL\rC:\\DL\r\r\ryy", "C:\\DL", "C:\\DL", "FILES.BBS", "C:\\DL", "C:\\DL", 0, 1},
+        // Relative to the drive's current directory: C:DL, then C:DL again inside it.
+        {"C:DL\r\r\ryy", "C:DL", "C:DL", "FILES.BBS", "C:DL", "C:DL", 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        ResetRunState();
+        RunState.StartDirectory = "C:\\";
+        RunState.ListName = "FILES.BBS";
+        drives.ChangeTo("C:\\");
+        ModelConsole con(c.keys);
+        ASSERT_EQ(Run(con), Ending::Returned);
+        EXPECT_EQ(RunState.SourcePath, c.source);
+        EXPECT_EQ(RunState.TargetPath, c.target);
+        EXPECT_EQ(RunState.ListName, c.listName);
+        EXPECT_TRUE(con.Shows(10, 51, c.echoSource, 15, 0));
+        EXPECT_TRUE(con.Shows(11, 51, c.echoTarget, 15, 0));
+        EXPECT_TRUE(con.Shows(14, 51, c.listName, 15, 0));
+        EXPECT_EQ(RunState.ArchivesOnly, c.archivesOnly);
+        EXPECT_EQ(RunState.IncludeHeader, c.includeHeader);
+        EXPECT_EQ(con.keyboard.Remaining(), 0u) << "every key taken, none reused";
+    }
+}
+
+TEST_F(Dialogue, RowFourteenIsPlacedByTheListNameLength) {
+    RunState.ListName = "MYFILES.TXT";
+    ModelConsole con("");
+    EXPECT_EQ(Run(con), Ending::Ended);  // the input ends at the first question
+    EXPECT_TRUE(con.Shows(14, 5, " create or press ENTER to use ", 11, 0));
+    EXPECT_TRUE(con.Shows(14, 35, "MYFILES.TXT", 15, 0));
+    EXPECT_TRUE(con.Shows(14, 46, " : ", 11, 0));
+}
+
+TEST_F(Dialogue, EmptySourceAborts) {
+    for (const char* keys : {"\r", "     \r"}) {
+        ModelConsole con(keys);
+        EXPECT_EQ(Run(con), Ending::Ended);
+        EXPECT_EQ(con.Text(11, 31, 16), "Program aborted!");
+        EXPECT_EQ(con.Model().PaletteEntry0(), 0);
+    }
+}
+
+TEST_F(Dialogue, EchoLongerThanTheRowStartsOnTheNextRow) {
+    const std::string longName = "C:\\" + std::string(30, 'A');
+    drives.MakeDirectory(std::string(30, 'A'));  // long host name, typed exactly
+    ModelConsole con(longName + "\rC:\\DL\r\ryy");
+    ASSERT_EQ(Run(con), Ending::Returned);
+    EXPECT_TRUE(con.Shows(11, 1, longName.substr(0, 33), 15, 0));
+}
+
+TEST_F(Dialogue, TheSecondQuestionWaitsForAKeyOfItsOwn) {
+    ModelConsole con("C:\\DL\r\r\rn");
+    EXPECT_EQ(Run(con), Ending::Ended);  // input ends while the header question waits
+    EXPECT_EQ(RunState.ArchivesOnly, 1);
+    EXPECT_TRUE(con.Shows(18, 49, "? ", 11, 0));
+    EXPECT_EQ(con.Text(18, 51, 1), " ");
+}
+
+TEST_F(Dialogue, MissingTargetShowsTheInvalidPathScreenAndRestarts) {
+    ModelConsole con("c:\\dl\rc:\\nope\r\ryy\0A"s);
+    EXPECT_EQ(Run(con), Ending::Restarted);
+    EXPECT_TRUE(con.Shows(10, 25, "Source : ", 10, 0));
+    EXPECT_TRUE(con.Shows(10, 34, "C:\\DL\\", 15, 0));
+    EXPECT_TRUE(con.Shows(11, 25, "Target : ", 10, 0));
+    EXPECT_TRUE(con.Shows(11, 34, "C:\\NOPE\\", 15, 0));
+    EXPECT_TRUE(con.Shows(13, 18, "Invalid source or target directory path.", 30, 0));
+    EXPECT_TRUE(con.Shows(23, 27, "PRESS ANY KEY TO CONTINUE", 15, 1));
+    EXPECT_EQ(con.keyboard.Remaining(), 0u) << "a two-character key counts as the one key";
+    // The source's drive was left in the source directory; the restart cleared the run state.
+    EXPECT_EQ(drives.CurrentDirectory(), "DL");
+    EXPECT_EQ(RunState.ArmedHandler, Handler::None);
+    EXPECT_EQ(RunState.SourcePath, "");
+    EXPECT_EQ(RunState.ListName, "");
+}
+
+}  // namespace

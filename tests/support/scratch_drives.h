@@ -1,0 +1,61 @@
+// A scratch drive C (and D) in temporary host directories, with the DOS services bound to it
+// and the process started at C's root. Everything is removed and restored afterwards.
+#pragma once
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/dos/posix_file_system.h"
+#include "run/dos_services.h"
+
+class ScratchDrives {
+public:
+    // The process's working directory when the services start: C's root, or startBelow in it.
+    explicit ScratchDrives(const std::string& startBelow = "")
+        : root_(MakeTemporary()), previousWorkingDirectory_(std::filesystem::current_path()) {
+        std::filesystem::create_directories(root_ / "c" / startBelow);
+        std::filesystem::create_directories(root_ / "d");
+        std::filesystem::current_path(root_ / "c" / startBelow);
+        dos_ = std::make_unique<DosMachine>(fs_, [this](const std::string& name) -> std::optional<std::string> {
+            if (name == "TAVORIN_DRIVE_C") return (root_ / "c").string();
+            if (name == "TAVORIN_DRIVE_D") return (root_ / "d").string();
+            return std::nullopt;
+        });
+        binding_ = std::make_unique<DosBinding>(*dos_);
+    }
+    ~ScratchDrives() {
+        binding_.reset();
+        dos_.reset();
+        std::filesystem::current_path(previousWorkingDirectory_);
+        std::error_code ignored;
+        std::filesystem::remove_all(root_, ignored);
+    }
+    ScratchDrives(const ScratchDrives&) = delete;
+    ScratchDrives& operator=(const ScratchDrives&) = delete;
+
+    // A host path on drive C (or on another drive's folder, "d/...").
+    std::filesystem::path Host(const std::string& relative, char drive = 'C') const {
+        return root_ / std::string(1, static_cast<char>(std::tolower(drive))) / relative;
+    }
+    void MakeDirectory(const std::string& relative, char drive = 'C') const {
+        std::filesystem::create_directories(Host(relative, drive));
+    }
+    void ChangeTo(const std::string& dosPath) { dos_->ChangeDirectory(dosPath); }
+    // The current directory of drive C, as the DOS services report it.
+    std::string CurrentDirectory() { return dos_->CurrentDirectory(3).Value(); }
+    DosMachine& Dos() { return *dos_; }
+
+private:
+    static std::filesystem::path MakeTemporary() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "tavorin-test-XXXXXX").string();
+        return std::filesystem::canonical(::mkdtemp(pattern.data()));
+    }
+
+    std::filesystem::path root_;
+    std::filesystem::path previousWorkingDirectory_;
+    PosixFileSystem fs_;
+    std::unique_ptr<DosMachine> dos_;
+    std::unique_ptr<DosBinding> binding_;
+};

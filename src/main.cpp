@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
     ConsoleOpening opening = OpenConsoleDevices();
     if (!opening.Devices) {
         std::fprintf(stderr, "%s\n", opening.Refusal.c_str());
-        return 1;
+        return 0;  // the program ends with status 0 on every path, this one included
     }
     ConsoleDevices& devices = *opening.Devices;
     Console console(*devices.Screen, *devices.Keys);

@@ -83,6 +83,8 @@ TEST_F(Dialogue, TypedAnswersStoredAndEchoed) {
         {"C:\\DL\r\r\r\x1b" "5" + std::string("\0;", 2) + std::string("\0H", 2) + "yn", "C:\\DL", "C:\\DL", "FILES.BBS", "C:\\DL", "C:\\DL", 0, 0},
         // A path without a drive colon starts over; so does a one-letter one.
         {"C\r\\DL\rC:\\DL\rDL\rC:\\DL\r\r\ryy", "C:\\DL", "C:\\DL", "FILES.BBS", "C:\\DL", "C:\\DL", 0, 1},
+        // Two values on a line: "Redo from start", and the field is asked again (here quoted).
+        {"C:\\DL,X\r\"C:\\DL\\\"\r\r\ryy", "C:\\DL", "C:\\DL", "FILES.BBS", "C:\\DL\\", "C:\\DL", 0, 1},
         // Relative to the drive's current directory: C:DL, then C:DL again inside it.
         {"C:DL\r\r\ryy", "C:DL", "C:DL", "FILES.BBS", "C:DL", "C:DL", 0, 1},
     };

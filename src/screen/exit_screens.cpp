@@ -64,11 +64,7 @@ void DiskErrorScreen() {
     TitleBanner();
     SetPaletteEntry(0, 0);
     SetColour(12, 0);
-    RunState.BoxRow = 11;
-    RunState.BoxColumn = 16;
-    RunState.BoxInnerWidth = 46;
-    RunState.BoxInnerHeight = 6;
-    DrawBox();
+    DrawBoxAt(11, 16, 46, 6);
     SetColour(31, 12);
     MoveCursor(12, 25);
     WriteLine(" ABORTED DUE TO A DISK ERROR ");

@@ -36,14 +36,18 @@ void DrawBox() {
     WriteLine(BottomLeft + rule + BottomRight);
 }
 
+void DrawBoxAt(int top, int left, int innerWidth, int innerHeight) {
+    RunState.BoxRow = static_cast<std::int16_t>(top);
+    RunState.BoxColumn = static_cast<std::int16_t>(left);
+    RunState.BoxInnerWidth = static_cast<std::int16_t>(innerWidth);
+    RunState.BoxInnerHeight = static_cast<std::int16_t>(innerHeight);
+    DrawBox();
+}
+
 void TitleBanner() {
     ClearScreen();
     SetColour(11, 3);
-    RunState.BoxRow = 1;
-    RunState.BoxColumn = 1;
-    RunState.BoxInnerWidth = 78;
-    RunState.BoxInnerHeight = 3;
-    DrawBox();
+    DrawBoxAt(1, 1, 78, 3);
     SetColour(1, 3);
     MoveCursor(2, 31);
     WriteLine(ProductTitle);

@@ -49,6 +49,7 @@ public:
             count_ -= 8;
             --n;
         }
+        if (n == 0) return true;
         if (n > input_.size() - pos_) {
             overrun_ = true;
             return false;

@@ -14,7 +14,9 @@
 struct zip;
 
 struct ZipMemberInfo {
-    std::string name;  // the stored name, raw bytes (code page 437 in DOS archives)
+    // The stored name's bytes (code page 437 in DOS archives), or its UTF-8 form when the
+    // archive records one (general-purpose bit 11 or a Unicode path extra field).
+    std::string name;
     std::uint16_t method = 0;
     std::uint32_t crc = 0;
     std::uint64_t size = 0;            // uncompressed

@@ -2,9 +2,9 @@
 // the codes by one bit, 256 2 is a partial clear, which frees every code above 256 that is no
 // other code's prefix. A new code takes the lowest free slot above 256.
 //
-// Each code's string is kept as the place in the output where it was last written, not as a
-// prefix chain: a code's string is always the previous string plus the first byte written after
-// it, so no chain is ever walked and a freed prefix cannot corrupt a live string.
+// Each code's string is kept as a place in the output where it occurs, not as a prefix chain:
+// a new code is the previous string plus the byte written right after it, which is already in
+// the output. No chain is ever walked, and a freed prefix cannot corrupt a live string.
 #include <algorithm>
 #include <array>
 

@@ -1,0 +1,81 @@
+// Least-significant-bit-first reader over a whole buffer, the bit order of every ZIP method
+// (Shrink, Reduce, Implode, Deflate). Reading past the end never touches memory: missing bits
+// read as zero and are counted, so a decoder can tell truncated input from bad data.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <span>
+
+class BitReader {
+public:
+    explicit BitReader(std::span<const std::uint8_t> input) : input_(input) {}
+
+    // Pre: n <= 32. Returns the next n bits without consuming them; bits past the end are zero.
+    std::uint32_t Peek(unsigned n) {
+        if (count_ < n) Refill();
+        return static_cast<std::uint32_t>(bits_ & ((std::uint64_t{1} << n) - 1));
+    }
+
+    // Consumes n bits; consuming more than remain marks the reader as overrun.
+    void Skip(unsigned n) {
+        if (count_ < n) Refill();
+        if (count_ < n) {
+            overrun_ = true;
+            bits_ = 0;
+            count_ = 0;
+            return;
+        }
+        bits_ >>= n;
+        count_ -= n;
+    }
+
+    // Pre: n <= 32.
+    std::uint32_t Read(unsigned n) {
+        std::uint32_t value = Peek(n);
+        Skip(n);
+        return value;
+    }
+
+    // Drops the bits up to the next byte boundary.
+    void AlignToByte() { Skip(count_ % 8); }
+
+    // Pre: the reader is byte aligned. Copies n whole bytes; false when fewer remain.
+    bool ReadBytes(std::size_t n, std::uint8_t* out) {
+        while (n > 0 && count_ >= 8) {
+            *out++ = static_cast<std::uint8_t>(bits_);
+            bits_ >>= 8;
+            count_ -= 8;
+            --n;
+        }
+        if (n == 0) return true;
+        if (n > input_.size() - pos_) {
+            overrun_ = true;
+            return false;
+        }
+        std::memcpy(out, input_.data() + pos_, n);
+        pos_ += n;
+        return true;
+    }
+
+    // True once a read asked for more bits than the input holds.
+    bool Overrun() const { return overrun_; }
+
+    // Bits still available, buffered or not.
+    std::size_t BitsLeft() const { return count_ + 8 * (input_.size() - pos_); }
+
+private:
+    void Refill() {
+        while (count_ <= 56 && pos_ < input_.size()) {
+            bits_ |= std::uint64_t{input_[pos_++]} << count_;
+            count_ += 8;
+        }
+    }
+
+    std::span<const std::uint8_t> input_;
+    std::size_t pos_ = 0;
+    std::uint64_t bits_ = 0;
+    unsigned count_ = 0;
+    bool overrun_ = false;
+};

@@ -29,6 +29,7 @@ DecodeError DecodeFast(std::span<const std::uint8_t> packed, std::span<std::uint
     BitReader bits(packed);
     std::size_t at = 0;
     while (at < out.size()) {
+        if (bits.Overrun()) return DecodeError::Truncated;
         unsigned ones = ReadOnes(bits, 7);
         unsigned value = (1u << ones) - 1 + bits.Get(ones);
         if (value == 0) {

@@ -110,9 +110,9 @@ DecodeError DecodeLzh(std::span<const std::uint8_t> packed, std::span<std::uint8
     std::size_t at = 0;
     DecodeError error = DecodeError::None;
     while (at < out.size()) {
+        // Past the end the stream reads as zeros; decoding them would only waste time.
+        if (bits.Overrun()) return DecodeError::Truncated;
         if (codesLeft == 0) {
-            // Past the end every block would be read from padding; stop at the first.
-            if (bits.Overrun()) return DecodeError::Truncated;
             error = ReadBlockHeader(bits, codes, codesLeft);
             if (error != DecodeError::None) break;
         }

@@ -1,0 +1,23 @@
+// The whole ARJ path from untrusted bytes: the header walk, every member's decoding and CRC
+// check, and the search for the description member.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <span>
+
+#include "platform/archive/arj_extract.h"
+#include "platform/archive/arj_reader.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    std::span<const std::uint8_t> bytes(data, size);
+    arj::Listing listing = arj::ListMembers(bytes);
+    for (const arj::Member& member : listing.members) {
+        arj::Extraction extraction = arj::ExtractMember(member);
+        bool whole = extraction.bytes.size() == member.originalSize;
+        if ((extraction.outcome == ExtractOutcome::Extracted) != whole && member.originalSize != 0)
+            std::abort();
+    }
+    arj::Extraction description = arj::ExtractFromBytes(bytes, "FILE_ID.DIZ");
+    if (description.outcome != ExtractOutcome::Extracted && !description.bytes.empty()) std::abort();
+    return 0;
+}

@@ -112,12 +112,13 @@ int main(int argc, char** argv) {
     for (const fs::path& archive : mix) {
         const auto start = Clock::now();
         const ExtractOutcome outcome = Extract(archive, target);
+        (IsZip(archive) ? zipTime : arjTime) += Clock::now() - start;
+        ++(IsZip(archive) ? zips : arjs);
+        // Deleting the description is the caller's work, and unzip -p writes no file at all.
         if (outcome == ExtractOutcome::Extracted) {
             ++found;
             fs::remove(target);
         }
-        (IsZip(archive) ? zipTime : arjTime) += Clock::now() - start;
-        ++(IsZip(archive) ? zips : arjs);
     }
 
     std::size_t spawned = 0;

@@ -49,11 +49,7 @@ std::vector<fs::path> MakeMix(const fs::path& fixtures, const fs::path& dir) {
     std::vector<fs::path> sources;
     for (const auto& entry : fs::directory_iterator(fixtures)) {
         const fs::path& p = entry.path();
-        bool arj = p.extension() == ".ARJ";
-#ifndef TAVORIN_HAVE_ARJ
-        arj = false;  // the ARJ reader is not built yet
-#endif
-        if (IsZip(p) || arj) sources.push_back(p);
+        if (IsZip(p) || p.extension() == ".ARJ") sources.push_back(p);
     }
     std::vector<fs::path> mix;
     if (sources.empty()) return mix;
@@ -67,9 +63,7 @@ std::vector<fs::path> MakeMix(const fs::path& fixtures, const fs::path& dir) {
 }
 
 ExtractOutcome Extract(const fs::path& archive, const fs::path& target) {
-#ifdef TAVORIN_HAVE_ARJ
     if (!IsZip(archive)) return ExtractArjMember(archive, "FILE_ID.DIZ", target);
-#endif
     return ExtractZipMember(archive, "FILE_ID.DIZ", target);
 }
 

@@ -1,17 +1,18 @@
 // The ARJ decoders alone, without headers or CRC in the way: the first byte picks the method,
-// the next three give the original size (little-endian), the rest is the packed stream.
+// the next two give the original size (little-endian), scaled by 32 when the top bit of the
+// fourth is set, so that most inputs decode fast and some pass the size cap; the rest is the
+// packed stream.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <span>
 
-#include "platform/archive/archive_engine.h"
 #include "platform/archive/arj_decode.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 4) return 0;
     auto method = static_cast<std::uint8_t>(data[0] % 6);
-    std::uint32_t originalSize = (data[1] | data[2] << 8 | data[3] << 16) % (MaxMemberSize + 2);
+    std::uint32_t originalSize = (data[1] | data[2] << 8) << ((data[3] & 0x80) ? 5 : 0);
     arj::Decoded decoded = arj::DecodeMember(method, std::span(data + 4, size - 4), originalSize);
     bool whole = decoded.bytes.size() == originalSize;
     if ((decoded.error == arj::DecodeError::None) != whole && originalSize != 0) std::abort();

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 
 #include "platform/archive/arj_decode.h"
@@ -17,7 +18,11 @@ inline DecodeError CopyMatch(std::span<std::uint8_t> out, std::size_t at, std::s
     if (length > out.size() - at) return DecodeError::BadLength;
     std::uint8_t* to = out.data() + at;
     const std::uint8_t* from = to - distance;
-    for (std::size_t i = 0; i < length; ++i) to[i] = from[i];
+    if (distance >= length) {
+        std::memcpy(to, from, length);
+    } else {
+        for (std::size_t i = 0; i < length; ++i) to[i] = from[i];
+    }
     return DecodeError::None;
 }
 

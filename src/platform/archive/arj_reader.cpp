@@ -49,6 +49,7 @@ ReadError ParseBasicHeader(std::span<const std::uint8_t> basic, Header& h) {
     auto firstSize = in.U8();
     if (!firstSize || *firstSize < MinFirstHeaderSize || *firstSize > basic.size())
         return ReadError::BadHeader;
+    // The fixed part holds at least 30 bytes, so each field up to the CRC is there.
     in.Skip(3);  // archiver version, version needed, host system
     h.flags = *in.U8();
     h.method = *in.U8();

@@ -29,7 +29,7 @@ private:
 
 // Lines of words with code page 437 letters and box drawing, CRLF ended.
 Bytes Text(std::size_t size, std::uint32_t seed) {
-    static const char* const words[] = {"sysop", "upload", "\x84" "rger", "caf\x82", "\xC9\xCD\xCD\xBB",
+    static const char* const words[] = {"sysop", "upload", "\x84rger", "caf\x82", "\xC9\xCD\xCD\xBB",
                                         "\xBA", "\xB0\xB1\xB2\xDB", "the", "of", "registered",
                                         "shareware", "v1.0", "(C)", "1994", "door", "\x9B\x9C"};
     Lcg lcg(seed);

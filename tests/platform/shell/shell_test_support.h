@@ -3,8 +3,13 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <spawn.h>
 #include <stdlib.h>
+#include <sys/wait.h>
 
+#include <fcntl.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -84,6 +89,12 @@ public:
     ShellDrives(const ShellDrives&) = delete;
     ShellDrives& operator=(const ShellDrives&) = delete;
 
+    // The DOS services again, after a change of the drive variables.
+    void Restart() {
+        dos_.reset();
+        dos_ = std::make_unique<DosMachine>(fs_, Environment());
+    }
+
     EnvironmentLookup Environment() {
         return [this](const std::string& name) -> std::optional<std::string> {
             const auto found = variables.find(name);
@@ -125,4 +136,23 @@ inline std::vector<std::string> TreeOf(const fs::path& directory) {
     }
     std::sort(names.begin(), names.end());
     return names;
+}
+
+// Runs a host tool (zip, arj) in a directory with its output discarded; its exit status.
+inline int RunTool(const std::vector<std::string>& words, const fs::path& directory) {
+    std::vector<char*> argv;
+    for (const std::string& word : words) argv.push_back(const_cast<char*>(word.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    pid_t child = 0;
+    const int started = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (started != 0) return -1;
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }

@@ -2,11 +2,9 @@
 // archive's root, found ignoring case, extracted by the archive engine into the target
 // directory under the name as written. The member's stored path is never used, and a name or
 // target that could lead anywhere else writes nothing.
-#include <functional>
 #include <optional>
 
 #include "platform/archive/archive_engine.h"
-#include "platform/dos/dos_path.h"
 #include "platform/dos/short_name.h"
 #include "platform/shell/command_handlers.h"
 #include "platform/shell/command_processor.h"

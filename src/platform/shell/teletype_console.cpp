@@ -9,28 +9,27 @@ bool IsLayoutControl(char c) { return c == '\r' || c == '\n' || c == '\t'; }
 }  // namespace
 
 void TeletypeConsole::WriteOutput(std::string_view bytes) {
-    std::size_t start = 0;
-    for (std::size_t i = 0; i <= bytes.size(); ++i) {
-        if (i < bytes.size() && !IsLayoutControl(bytes[i]) && !pendingCarriageReturn_) continue;
-        WriteRun(bytes.substr(start, i - start));
-        if (i == bytes.size()) break;
+    std::size_t runStart = 0;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
         const char c = bytes[i];
+        if (!pendingCarriageReturn_ && !IsLayoutControl(c)) continue;
+        WriteRun(bytes.substr(runStart, i - runStart));
+        runStart = i + 1;
         if (pendingCarriageReturn_) {
             pendingCarriageReturn_ = false;
             if (c == '\n') {
                 console_.WriteLine("");
-                start = i + 1;
                 continue;
             }
-            console_.MoveCursor(console_.Model().CursorRow(), 1);
-            if (!IsLayoutControl(c)) {
-                start = i;
-                continue;
-            }
+            console_.MoveCursor(console_.Model().CursorRow(), 1);  // a lone CR
         }
-        Control(c);
-        start = i + 1;
+        if (IsLayoutControl(c)) {
+            Control(c);
+        } else {
+            runStart = i;  // the byte after a lone CR starts the next run
+        }
     }
+    WriteRun(bytes.substr(runStart));
 }
 
 void TeletypeConsole::Control(char c) {

@@ -8,10 +8,11 @@ struct ProgramRun {
     int status = -1;
 };
 
-ProgramRun RunProgram(const std::vector<std::string>& arguments, const std::vector<std::string>& settings,
+const std::string CmdProgramPath = std::string(TAVORIN_BINARY_DIR) + "/tavorin-cmd";
+
+// Runs a program found on the path with further environment settings; its standard output.
+ProgramRun RunProgram(std::vector<std::string> words, const std::vector<std::string>& settings,
                       const fs::path& keysFile) {
-    std::vector<std::string> words{std::string(TAVORIN_BINARY_DIR) + "/tavorin-cmd"};
-    words.insert(words.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (std::string& word : words) argv.push_back(word.data());
     argv.push_back(nullptr);
@@ -29,7 +30,7 @@ ProgramRun RunProgram(const std::vector<std::string>& arguments, const std::vect
     posix_spawn_file_actions_addopen(&actions, 0, keysFile.c_str(), O_RDONLY, 0);
     pid_t child = 0;
     ProgramRun run;
-    const int started = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
+    const int started = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     ::close(pipeFds[1]);
     if (started == 0) {
@@ -49,7 +50,9 @@ protected:
     ProgramRun Run(const std::vector<std::string>& arguments, const std::string& keys = "") {
         const fs::path keysFile = drives.Scratch() / "keys";
         WriteHostFile(keysFile, keys);
-        return RunProgram(arguments, {"TAVORIN_DRIVE_C=" + drives.C().string(), "TZ=UTC"}, keysFile);
+        std::vector<std::string> words{CmdProgramPath};
+        words.insert(words.end(), arguments.begin(), arguments.end());
+        return RunProgram(words, {"TAVORIN_DRIVE_C=" + drives.C().string(), "TZ=UTC"}, keysFile);
     }
     ShellDrives drives;
 };
@@ -79,6 +82,32 @@ TEST_F(CmdProgram, TheViewerShowsOnTheScreenEvenWhenOutputGoesToNul) {
 
 TEST_F(CmdProgram, WithoutSlashCItPrintsItsUsage) {
     EXPECT_NE(Run({"dir"}).status, 0);
+}
+
+// On a terminal the output is UTF-8 text with LF line ends.
+TEST_F(CmdProgram, OnATerminalTheOutputIsUtf8Text) {
+    const fs::path keys = drives.Scratch() / "no-keys";
+    WriteHostFile(keys, "");
+    if (RunProgram({"tmux", "-V"}, {}, keys).status != 0) GTEST_SKIP() << "tmux is not installed";
+    // A detached tmux session can lose the first row of output: it only opens the text.
+    WriteHostFile(drives.C("x.txt"), "zero\r\none\r\n\xB0\xB1\xB2\r\nthree");
+    const fs::path config = drives.Scratch() / "tmux.conf";
+    WriteHostFile(config, "set -g remain-on-exit on\n");
+    const std::vector<std::string> tmux{"tmux", "-L", "tavorin-shell-test-" + std::to_string(::getpid()), "-f",
+                                        config.string()};
+    auto command = [&](std::vector<std::string> words) {
+        words.insert(words.begin(), tmux.begin(), tmux.end());
+        return RunProgram(words, {}, keys);
+    };
+    command({"new-session", "-d", "-x", "80", "-y", "25", "-e", "TAVORIN_DRIVE_C=" + drives.C().string(),
+             CmdProgramPath, "/C", "type", "C:\\X.TXT"});
+    std::string screen;
+    for (int attempt = 0; attempt < 250 && screen.find("three") == std::string::npos; ++attempt) {
+        ::usleep(20000);
+        screen = command({"capture-pane", "-p"}).output;
+    }
+    command({"kill-server"});
+    EXPECT_NE(screen.find("one\n\u2591\u2592\u2593\nthree\n"), std::string::npos) << screen;
 }
 
 }  // namespace

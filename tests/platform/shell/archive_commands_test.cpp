@@ -99,6 +99,33 @@ TEST_F(ArchiveCommands, ANameWithAPathOrATargetThatIsNoDirectoryWritesNothing) {
     }
 }
 
+// A drive root as the source gives two backslashes in a row; a drive root as the target has its
+// own backslash.
+TEST_F(ArchiveCommands, DriveRootsAsSourceAndTarget) {
+    MakeZip("GAME1.ZIP", {{"FILE_ID.DIZ", Description}});
+    fs::rename(drives.C("DL/GAME1.ZIP"), drives.C("GAME1.ZIP"));
+    drives.Run("pkunzip C:\\\\GAME1.ZIP FILE_ID.DIZ D:\\ >nul ");
+    EXPECT_EQ(ReadHostFile(drives.D("FILE_ID.DIZ")), Description);
+}
+
+// A link in the target that leads out of the drive is not followed, and one inside the drive
+// is replaced, not written through.
+TEST_F(ArchiveCommands, LinksInTheTargetAreNeverWrittenThrough) {
+    MakeZip("GAME1.ZIP", {{"FILE_ID.DIZ", Description}});
+    WriteHostFile(drives.Scratch() / "outside", "outside the drive");
+    fs::create_symlink(drives.Scratch() / "outside", drives.C("LISTS/file_id.diz"));
+    drives.Run("pkunzip C:\\DL\\GAME1.ZIP FILE_ID.DIZ C:\\LISTS >nul ");
+    EXPECT_EQ(ReadHostFile(drives.Scratch() / "outside"), "outside the drive");
+
+    fs::remove(drives.C("LISTS/file_id.diz"));
+    WriteHostFile(drives.C("keep.txt"), "keep");
+    fs::create_symlink(drives.C("keep.txt"), drives.C("LISTS/file_id.diz"));
+    drives.Run("pkunzip C:\\DL\\GAME1.ZIP FILE_ID.DIZ C:\\LISTS >nul ");
+    EXPECT_EQ(ReadHostFile(drives.C("keep.txt")), "keep");
+    EXPECT_FALSE(fs::is_symlink(drives.C("LISTS/file_id.diz")));
+    EXPECT_EQ(ReadHostFile(drives.C("LISTS/file_id.diz")), Description);
+}
+
 // Nothing typed is ever read by a shell: such words are names like any other.
 TEST_F(ArchiveCommands, ShellCharactersChangeNothing) {
     MakeZip("GAME1.ZIP", {{"FILE_ID.DIZ", Description}});

@@ -107,6 +107,15 @@ TEST(Type, Failures) {
     EXPECT_EQ(drives.Run("type nul"), "");
 }
 
+TEST(Redirection, ALinkLeadingOutOfTheDriveIsNotWrittenThrough) {
+    ShellDrives drives;
+    WriteHostFile(drives.Scratch() / "outside", "outside the drive");
+    fs::create_symlink(drives.Scratch() / "outside", drives.C("link"));
+    EXPECT_EQ(drives.Run("dir > C:\\LINK"), "File creation error\r\n");
+    EXPECT_EQ(drives.Run("dir >> C:\\LINK"), "File creation error\r\n");
+    EXPECT_EQ(ReadHostFile(drives.Scratch() / "outside"), "outside the drive");
+}
+
 TEST(UnknownCommand, PrintsBadCommandToItsOutputAndNothingElse) {
     ShellDrives drives;
     EXPECT_EQ(drives.Run("del c:\\x"), "Bad command or file name\r\n");

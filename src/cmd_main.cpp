@@ -1,0 +1,28 @@
+// tavorin-cmd /C TEXT: the command processor as a program of its own. TEXT is the arguments
+// after /C joined with blanks; it runs over the DOS services of this process.
+#include <cstdio>
+#include <string>
+
+#include "platform/dos/dos_machine.h"
+#include "platform/dos/posix_file_system.h"
+#include "platform/shell/command_processor.h"
+#include "platform/shell/standard_output_console.h"
+
+int main(int argc, char** argv) {
+    if (argc < 2 || (std::string(argv[1]) != "/C" && std::string(argv[1]) != "/c")) {
+        std::fputs("Usage: tavorin-cmd /C command\n", stderr);
+        return 1;
+    }
+    std::string text;
+    for (int i = 2; i < argc; ++i) {
+        if (i > 2) text += ' ';
+        text += argv[i];
+    }
+    PosixFileSystem fileSystem;
+    const EnvironmentLookup environment = ProcessEnvironment();
+    DosMachine dos(fileSystem, environment);
+    StandardOutputConsole console;
+    ShellContext context{dos, console, environment};
+    RunCommandText(text, context);
+    return 0;
+}

@@ -1,0 +1,153 @@
+// PKUNZIP archive name [targetdir] and ARJ e -y archive name [targetdir]: one member at the
+// archive's root, found ignoring case, extracted by the archive engine into the target
+// directory under the name as written. The member's stored path is never used, and a name or
+// target that could lead anywhere else writes nothing.
+#include <optional>
+
+#include "platform/archive/archive_engine.h"
+#include "platform/dos/short_name.h"
+#include "platform/shell/command_handlers.h"
+#include "platform/shell/command_processor.h"
+#include "platform/shell/processor_messages.h"
+
+namespace {
+
+using MemberExtractor = ExtractOutcome (*)(const std::filesystem::path&, std::string_view,
+                                           const std::filesystem::path&);
+
+struct ExtractionRequest {
+    std::string archive;
+    std::string member;
+    std::string targetDirectory;  // "." when none is given
+};
+
+struct ArchiveTool {
+    std::string_view defaultExtension;  // added to an archive name typed without one
+    MemberExtractor extract;
+};
+
+// A bare name of one component; wildcards are not provided.
+bool IsBareMemberName(std::string_view name) {
+    if (name.empty() || name == "." || name == "..") return false;
+    return name.find_first_of("\\/:*?") == std::string_view::npos;
+}
+
+std::string JoinDosPath(const std::string& directory, const std::string& name) {
+    if (directory.empty() || directory.back() == '\\' || directory.back() == ':') {
+        return directory + name;
+    }
+    return directory + "\\" + name;
+}
+
+// The archive as typed, or with the tool's extension when it was typed without one.
+std::optional<std::string> FindArchive(DosMachine& dos, const std::string& name,
+                                       std::string_view extension) {
+    for (const std::string& candidate : {name, name + std::string(extension)}) {
+        const DosResult<HostLocation> location = dos.ResolveExisting(candidate);
+        if (location && !location.Value().isDirectory &&
+            location.Value().device == DosDevice::None) {
+            return location.Value().hostPath;
+        }
+        const std::size_t lastPart = name.find_last_of("\\:");
+        const std::size_t dot = name.rfind('.');
+        if (dot != std::string::npos && (lastPart == std::string::npos || dot > lastPart)) break;
+    }
+    return std::nullopt;
+}
+
+// The host file the member goes to: an entry of that name in the target directory, any case,
+// is reused; a directory or device of that name is not a place for it.
+std::optional<std::string> MemberTarget(DosMachine& dos, const ExtractionRequest& request) {
+    const DosResult<HostLocation> directory = dos.ResolveDirectory(request.targetDirectory);
+    if (!directory) return std::nullopt;
+    const DosResult<HostLocation> target =
+        dos.ResolveForCreate(JoinDosPath(request.targetDirectory, request.member));
+    if (!target || target.Value().device != DosDevice::None || target.Value().isDirectory) {
+        return std::nullopt;
+    }
+    // The member lands in that directory and nowhere else.
+    std::vector<std::string> parent = target.Value().components;
+    if (parent.empty()) return std::nullopt;
+    parent.pop_back();
+    if (target.Value().drive != directory.Value().drive || parent != directory.Value().components) {
+        return std::nullopt;
+    }
+    return target.Value().hostPath;
+}
+
+void Extract(const ArchiveTool& tool, const ExtractionRequest& request, const CommandCall& call) {
+    DosMachine& dos = call.context.Dos;
+    CommandOutput& out = call.output;
+    const std::optional<std::string> archive =
+        FindArchive(dos, request.archive, tool.defaultExtension);
+    if (!archive) {
+        out.WriteLine("Archive not found: " + request.archive);
+        return;
+    }
+    out.WriteLine("Searching: " + UpperAscii(request.archive));
+    if (!IsBareMemberName(request.member)) {
+        out.WriteLine("Not extracted: " + request.member + " is not a name at the archive's root");
+        return;
+    }
+    const std::optional<std::string> target = MemberTarget(dos, request);
+    if (!target) {
+        out.WriteLine("Invalid target directory: " + request.targetDirectory);
+        return;
+    }
+    const ExtractOutcome outcome = tool.extract(*archive, request.member, *target);
+    switch (outcome) {
+        case ExtractOutcome::Extracted:
+            out.WriteLine("  Extracting: " + request.member + "  OK");
+            break;
+        case ExtractOutcome::NoSuchMember:
+            out.WriteLine("Warning! " + request.member + " not found or no match");
+            break;
+        default:
+            out.WriteLine("  Extracting: " + request.member + "  failed: " +
+                          std::string(OutcomeText(outcome)));
+            break;
+    }
+}
+
+// archive, name and an optional target directory from the words that are not switches.
+std::optional<ExtractionRequest> RequestFrom(const std::vector<std::string>& words,
+                                             CommandOutput& output) {
+    if (words.size() < 2) {
+        output.WriteLine("Usage: archive name [target directory]");
+        return std::nullopt;
+    }
+    if (words.size() > 3) {
+        output.WriteLine("Too many parameters - " + words[3]);
+        return std::nullopt;
+    }
+    return ExtractionRequest{words[0], words[1], words.size() == 3 ? words[2] : "."};
+}
+
+std::vector<std::string> WithoutSwitches(std::span<const std::string> arguments) {
+    std::vector<std::string> words;
+    for (const std::string& word : arguments) {
+        // Every switch either tool knows only concerns prompts and paths this one never uses.
+        if (word.front() != '-' && word.front() != '/') words.push_back(word);
+    }
+    return words;
+}
+
+}  // namespace
+
+void RunPkunzip(const CommandCall& call) {
+    const std::optional<ExtractionRequest> request =
+        RequestFrom(WithoutSwitches(call.arguments), call.output);
+    if (request) Extract({".ZIP", ExtractZipMember}, *request, call);
+}
+
+void RunArj(const CommandCall& call) {
+    std::vector<std::string> words = WithoutSwitches(call.arguments);
+    // The first word is the ARJ command; "e" and "x" both extract, and paths are never kept.
+    if (words.empty() || (UpperAscii(words.front()) != "E" && UpperAscii(words.front()) != "X")) {
+        call.output.WriteLine("Only the commands e and x are provided");
+        return;
+    }
+    words.erase(words.begin());
+    const std::optional<ExtractionRequest> request = RequestFrom(words, call.output);
+    if (request) Extract({".ARJ", ExtractArjMember}, *request, call);
+}

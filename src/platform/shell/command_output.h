@@ -1,0 +1,22 @@
+// Where a command writes: the console, a file, or a device. Commands write code page 437 bytes
+// with CR LF line ends, as DOS programs do.
+#pragma once
+
+#include <string_view>
+
+class CommandOutput {
+public:
+    virtual ~CommandOutput() = default;
+    virtual void Write(std::string_view bytes) = 0;
+    // The command has ended: a device that sends its bytes on does it here.
+    virtual void Close() {}
+    void WriteLine(std::string_view text) {
+        Write(text);
+        Write("\r\n");
+    }
+};
+
+class NullOutput final : public CommandOutput {
+public:
+    void Write(std::string_view) override {}
+};

@@ -1,0 +1,21 @@
+#include "platform/shell/command_processor.h"
+
+#include <memory>
+
+#include "platform/shell/command_table.h"
+#include "platform/shell/command_words.h"
+#include "platform/shell/output_targets.h"
+
+void RunCommandText(std::string_view text, ShellContext& context) {
+    const CommandWords command = SplitCommandText(text);
+    // The target is opened first, so that a listing shows its own output file.
+    std::unique_ptr<CommandOutput> output;
+    if (command.output) {
+        output = OpenOutputTarget(*command.output, context);
+        if (!output) return;
+    } else {
+        output = std::make_unique<ConsoleOutput>(context.Output);
+    }
+    RunCommandWords(command.words, *output, context);
+    output->Close();
+}

@@ -1,0 +1,148 @@
+// DIR: the files of one directory in the classic layout, under their DOS names.
+#include <algorithm>
+#include <optional>
+
+#include "platform/dos/short_name.h"
+#include "platform/shell/command_handlers.h"
+#include "platform/shell/command_processor.h"
+#include "platform/shell/dir_layout.h"
+#include "platform/shell/processor_messages.h"
+
+namespace {
+
+// Drives have no volume label and one made-up serial number; nothing reads either.
+constexpr std::string_view SerialNumberLine = " Volume Serial Number is 1A2B-3C4D";
+
+enum class TypeFilter { Any, FilesOnly, DirectoriesOnly };
+
+struct DirOptions {
+    std::optional<std::string> path;
+    TypeFilter types = TypeFilter::Any;
+    bool showHidden = false;  // any /A shows hidden files
+    bool sortByName = false;
+};
+
+// One switch without its "/": "A:-D", "A", "ON", "O". False for one DIR does not know.
+bool ApplySwitch(std::string spec, DirOptions& options) {
+    spec = UpperAscii(spec);
+    if (spec.empty()) return false;
+    const char letter = spec[0];
+    std::string value = spec.substr(1);
+    if (!value.empty() && value[0] == ':') value.erase(0, 1);
+    if (letter == 'A') {
+        options.showHidden = true;
+        if (value == "-D") options.types = TypeFilter::FilesOnly;
+        else if (value == "D") options.types = TypeFilter::DirectoriesOnly;
+        else if (!value.empty() && value != "H" && value != "-H") return false;
+        return true;
+    }
+    if (letter == 'O') {
+        // Only the order by name is provided; every /O sorts by name.
+        options.sortByName = true;
+        return true;
+    }
+    return false;
+}
+
+// The options, or the message to print instead of the listing.
+std::optional<std::string> ParseDirArguments(std::span<const std::string> arguments,
+                                             DirOptions& options) {
+    for (const std::string& word : arguments) {
+        if (word.front() != '/') {
+            if (options.path) return "Too many parameters - " + word;
+            options.path = word;
+            continue;
+        }
+        std::size_t start = 1;
+        while (start <= word.size()) {
+            const std::size_t end = std::min(word.find('/', start), word.size());
+            const std::string spec = word.substr(start, end - start);
+            if (!ApplySwitch(spec, options)) return "Invalid switch - /" + spec;
+            start = end + 1;
+        }
+    }
+    return std::nullopt;
+}
+
+// "C:\DOWNLOADS": the directory under the DOS names of its parts.
+std::string DirectoryHeading(DosMachine& dos, const HostLocation& directory) {
+    std::string heading = std::string(1, directory.drive) + ":\\";
+    std::string walked = heading;
+    for (std::size_t i = 0; i < directory.components.size(); ++i) {
+        std::string name = UpperAscii(directory.components[i]);
+        if (const auto entries = dos.ListDirectory(walked)) {
+            for (const DirectoryEntry& entry : entries.Value()) {
+                if (entry.hostName != directory.components[i]) continue;
+                name = entry.dosBase;
+                if (!entry.dosExtension.empty()) name += "." + entry.dosExtension;
+            }
+        }
+        if (i > 0) heading += "\\";
+        heading += name;
+        walked = heading;
+    }
+    return heading;
+}
+
+bool Shown(const DirectoryEntry& entry, const DirOptions& options) {
+    if (entry.isHidden && !options.showHidden) return false;
+    if (options.types == TypeFilter::FilesOnly) return !entry.isDirectory;
+    if (options.types == TypeFilter::DirectoriesOnly) return entry.isDirectory;
+    return true;
+}
+
+// By base name, then extension; DOS names are upper case already.
+bool BeforeByName(const DirectoryEntry& a, const DirectoryEntry& b) {
+    if (a.dosBase != b.dosBase) return a.dosBase < b.dosBase;
+    return a.dosExtension < b.dosExtension;
+}
+
+void WriteListing(std::vector<DirectoryEntry> entries, const DirOptions& options,
+                  std::uint64_t freeBytes, CommandOutput& output) {
+    std::erase_if(entries, [&](const DirectoryEntry& e) { return !Shown(e, options); });
+    if (entries.empty()) {
+        output.WriteLine(ProcessorMessage(ErrorCode::FileNotFound));
+        return;
+    }
+    if (options.sortByName) std::stable_sort(entries.begin(), entries.end(), BeforeByName);
+    std::uint64_t bytes = 0;
+    for (const DirectoryEntry& entry : entries) {
+        output.WriteLine(EntryLine(entry));
+        if (!entry.isDirectory) bytes += entry.size;
+    }
+    output.WriteLine(FileTotalLine(entries.size(), bytes));
+    output.WriteLine(FreeBytesLine(freeBytes));
+}
+
+}  // namespace
+
+void RunDir(const CommandCall& call) {
+    DirOptions options;
+    if (const auto message = ParseDirArguments(call.arguments, options)) {
+        call.output.WriteLine(*message);
+        return;
+    }
+    DosMachine& dos = call.context.Dos;
+    const std::string path = options.path.value_or(".");
+    if (path.size() >= 2 && path[1] == ':' && !dos.DriveExists(path[0])) {
+        call.output.WriteLine(InvalidDriveMessage);
+        return;
+    }
+    const DosResult<HostLocation> directory = dos.ResolveDirectory(path);
+    const DosResult<std::vector<DirectoryEntry>> entries =
+        directory ? dos.ListDirectory(path) : DosResult<std::vector<DirectoryEntry>>(directory.Error());
+    if (!entries) {
+        const ErrorCode error = entries.Error() == ErrorCode::PathNotFound ? ErrorCode::FileNotFound
+                                                                           : entries.Error();
+        call.output.WriteLine(ProcessorMessage(error));
+        return;
+    }
+    const DosResult<std::uint64_t> freeBytes = dos.FreeBytes(path);
+
+    call.output.WriteLine(std::string(" Volume in drive ") + directory.Value().drive +
+                          " has no label");
+    call.output.WriteLine(SerialNumberLine);
+    call.output.WriteLine(" Directory of " + DirectoryHeading(dos, directory.Value()));
+    call.output.WriteLine("");
+    WriteListing(entries.Value(), options, freeBytes ? freeBytes.Value() : 0, call.output);
+}

@@ -1,0 +1,33 @@
+// IF [NOT] EXIST name command: the rest of the line runs as a command of its own, with the
+// output of the whole line.
+#include "platform/dos/short_name.h"
+#include "platform/shell/command_handlers.h"
+#include "platform/shell/command_processor.h"
+#include "platform/shell/processor_messages.h"
+
+namespace {
+
+// As in DOS, a directory does not count as existing; a device does.
+bool FileExists(DosMachine& dos, const std::string& name) {
+    const DosResult<HostLocation> location = dos.ResolveExisting(name);
+    return location && !location.Value().isDirectory;
+}
+
+}  // namespace
+
+void RunIf(const CommandCall& call) {
+    std::span<const std::string> rest = call.arguments;
+    bool negated = false;
+    if (!rest.empty() && UpperAscii(rest.front()) == "NOT") {
+        negated = true;
+        rest = rest.subspan(1);
+    }
+    // Only the EXIST condition is provided.
+    if (rest.size() < 3 || UpperAscii(rest.front()) != "EXIST") {
+        call.output.WriteLine(SyntaxErrorMessage);
+        return;
+    }
+    if (FileExists(call.context.Dos, rest[1]) != negated) {
+        RunCommandWords(rest.subspan(2), call.output, call.context);
+    }
+}

@@ -1,0 +1,82 @@
+#include "platform/shell/standard_output_console.h"
+
+#include <unistd.h>
+
+#include "platform/console/console_devices.h"
+#include "platform/console/cp437.h"
+#include "platform/console/pipe_keyboard.h"
+#include "platform/shell/unique_fd.h"
+
+namespace {
+
+// Stands in for a terminal that refused the screen: nothing is shown and no key comes, so a
+// viewer leaves at once.
+class NoDisplay final : public Display {
+public:
+    void Present(const ScreenModel&) override {}
+    void Invalidate() override {}
+    void Finish(const ScreenModel&) override {}
+    void Beep() override {}
+};
+
+}  // namespace
+
+struct StandardOutputConsole::ScreenDevices {
+    std::unique_ptr<Display> display;
+    std::unique_ptr<Keyboard> keyboard;
+    std::optional<ConsoleDevices> devices;
+    std::unique_ptr<Console> console;  // last, so that it finishes before its devices go
+};
+
+std::string TerminalText(std::string_view bytes, bool& pendingCarriageReturn) {
+    std::string text;
+    std::size_t start = 0;
+    auto flush = [&](std::size_t end) { text += Cp437ToUtf8(bytes.substr(start, end - start)); };
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (pendingCarriageReturn) {
+            pendingCarriageReturn = false;
+            if (c != '\n') text += '\r';
+        }
+        if (c != '\r' && c != '\n' && c != '\t') continue;
+        flush(i);
+        start = i + 1;
+        if (c == '\r') pendingCarriageReturn = true;
+        else text += c;
+    }
+    flush(bytes.size());
+    return text;
+}
+
+StandardOutputConsole::StandardOutputConsole() : terminal_(::isatty(STDOUT_FILENO) == 1) {}
+
+StandardOutputConsole::~StandardOutputConsole() {
+    if (pendingCarriageReturn_) WriteAll(STDOUT_FILENO, "\r", 1);
+}
+
+void StandardOutputConsole::WriteOutput(std::string_view bytes) {
+    if (!terminal_) {
+        WriteAll(STDOUT_FILENO, bytes.data(), bytes.size());
+        return;
+    }
+    const std::string text = TerminalText(bytes, pendingCarriageReturn_);
+    WriteAll(STDOUT_FILENO, text.data(), text.size());
+}
+
+Console& StandardOutputConsole::Screen() {
+    if (screen_) return *screen_->console;
+    screen_ = std::make_unique<ScreenDevices>();
+    ConsoleOpening opening = OpenConsoleDevices();
+    if (opening.Devices) {
+        screen_->devices = std::move(opening.Devices);
+        screen_->console = std::make_unique<Console>(*screen_->devices->Screen,
+                                                     *screen_->devices->Keys);
+    } else {
+        const std::string message = opening.Refusal + "\n";
+        WriteAll(STDERR_FILENO, message.data(), message.size());
+        screen_->display = std::make_unique<NoDisplay>();
+        screen_->keyboard = std::make_unique<ScriptedKeyboard>("");
+        screen_->console = std::make_unique<Console>(*screen_->display, *screen_->keyboard);
+    }
+    return *screen_->console;
+}

@@ -35,7 +35,7 @@ int main(int argc, char** argv) {
     }
     ConsoleDevices& devices = *opening.Devices;
     Console console(*devices.Screen, *devices.Keys);
-    ConsoleBinding consoleBinding(console, devices.InteractiveConsole);
+    ConsoleBinding consoleBinding(console, devices.InteractiveConsole, devices.Terminal.get());
 
     PosixFileSystem fileSystem;
     DosMachine dos(fileSystem, ProcessEnvironment());

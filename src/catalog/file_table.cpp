@@ -1,9 +1,9 @@
 #include "catalog/file_table.h"
 
-std::array<FileTableEntry, FileTableCapacity + 1> FileTable;
+FileTableEntries FileTable;
 CatalogCounts Counts;
 
 void ResetFileTable() {
-    FileTable.fill(FileTableEntry{});
+    FileTable.Clear();
     Counts = CatalogCounts{};
 }

@@ -1,10 +1,8 @@
 // The table of accepted directory entries and the counts of the cataloguing.
 #pragma once
 
-#include <array>
 #include <string>
-
-inline constexpr int FileTableCapacity = 500;
+#include <vector>
 
 struct FileTableEntry {
     std::string FileName;  // at most 12 characters
@@ -24,8 +22,22 @@ struct CatalogCounts {
     int BarCells = 0;
 };
 
-// Entries are numbered from 1; FileTable[0] is unused so that numbers index directly.
-extern std::array<FileTableEntry, FileTableCapacity + 1> FileTable;
+// Entries are numbered from 1 in the order of their lines in the directory listing; the table
+// grows with the directory, since a collection of thousands of files must be listed whole.
+class FileTableEntries {
+public:
+    // Pre: 1 <= number <= size.
+    FileTableEntry& operator[](int number) { return entries_[static_cast<std::size_t>(number - 1)]; }
+    // Adds an empty entry and returns it; its number is the new size.
+    FileTableEntry& Add() { return entries_.emplace_back(); }
+    int Size() const { return static_cast<int>(entries_.size()); }
+    void Clear() { entries_.clear(); }
+
+private:
+    std::vector<FileTableEntry> entries_;
+};
+
+extern FileTableEntries FileTable;
 extern CatalogCounts Counts;
 
 void ResetFileTable();

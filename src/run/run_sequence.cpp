@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "catalog/catalogue.h"
+#include "catalog/entry_loop.h"
 #include "run/command_line.h"
 #include "run/dos_calls.h"
 #include "run/error_dispatch.h"
@@ -33,8 +35,7 @@ void RunPass() {
     ParseCommandLine();
     TitleBanner();
     SetupDialogue();
-    // Cataloguing is not built yet: a run ends once its paths have been validated.
-    throw EndProgram{};
+    Catalogue();
 }
 
 }  // namespace
@@ -48,6 +49,7 @@ void Restart() {
 void RunSequence() {
     SetHandlerBody(Handler::PathError, PathErrorHandler);
     SetHandlerBody(Handler::DiskError, DiskErrorHandler);
+    SetHandlerBody(Handler::MissingDescription, MissingDescriptionHandler);
     firstStartDirectory.clear();
     ResetRunState();
     for (;;) {

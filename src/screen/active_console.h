@@ -2,15 +2,19 @@
 #pragma once
 
 #include "platform/console/console.h"
+#include "platform/console/terminal_session.h"
 
 Console& TheConsole();
 // True when standard input and output are both the console: only then does the error report
 // wait for a key.
 bool ConsoleIsInteractive();
 
+// The terminal behind the console, when there is one: a child process gets it for its run.
+TerminalSession* ActiveTerminal();
+
 class ConsoleBinding {
 public:
-    ConsoleBinding(Console& console, bool interactive);
+    ConsoleBinding(Console& console, bool interactive, TerminalSession* terminal = nullptr);
     ~ConsoleBinding();
     ConsoleBinding(const ConsoleBinding&) = delete;
     ConsoleBinding& operator=(const ConsoleBinding&) = delete;
@@ -18,4 +22,5 @@ public:
 private:
     Console* previous_;
     bool previousInteractive_;
+    TerminalSession* previousTerminal_;
 };

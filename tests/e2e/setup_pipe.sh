@@ -37,8 +37,9 @@ expect_equal "aborted row" "$(cells "$screen" 11 1 46)" "                       
 expect_equal "nothing written" "$(find "$drive" | sort)" "$before"
 [[ -s "$SCRATCH/err" ]] && fail "standard error: $(cat "$SCRATCH/err")"
 
-# A valid pair of paths is accepted: the run returns to its start directory.
+# Valid paths are accepted and catalogued: an empty directory (DIRTEMP does not count) ends on
+# the no-files screen, with DIRTEMP gone again.
 run 'c:\\src\r\r\ryy'
-expect_equal "accepted source echo" "$(cells "$screen" 10 51 6)" "C:\\SRC"
-expect_equal "accepted target echo" "$(cells "$screen" 11 51 6)" "C:\\SRC"
+expect_equal "no files" "$(cells "$screen" 14 20 39)" "There are no files in directory: C:\\SRC"
+expect_equal "nothing left in the source" "$(ls -A "$drive/src")" ""
 finish

@@ -1,0 +1,69 @@
+#include "catalog/completion.h"
+
+#include <string>
+
+#include "run/dos_calls.h"
+#include "run/run_state.h"
+#include "screen/console_ops.h"
+#include "screen/exit_screens.h"
+#include "screen/frame.h"
+#include "screen/processing_screen.h"
+#include "screen/text_form.h"
+#include "setup/command_runner.h"
+#include "setup/path_validation.h"
+
+namespace {
+
+char AnswerKey() {
+    char answer = WaitKey().First;  // a two-character key counts by its first, 0
+    if (answer >= 'a' && answer <= 'z') answer = static_cast<char>(answer - 'a' + 'A');
+    return answer;
+}
+
+void ClosingScreen() {
+    TitleBanner();
+    SetPaletteEntry(0, 0);
+    SetColour(14, 0);
+    MoveCursor(10, 34);
+    WriteLine("FINISHED!");
+    WriteLine("");
+    SetColour(13, 0);
+    const int length = static_cast<int>(RunState.TargetPath.size() + RunState.ListName.size());
+    PadToColumn(CentreColumn(29, length));
+    WriteText("Text file: ");
+    SetColour(15, 0);
+    WriteText(RunState.ListName);
+    SetColour(13, 0);
+    WriteText(" written to ");
+    SetColour(15, 0);
+    WriteLine(UpperCase(RunState.TargetPath));
+}
+
+}  // namespace
+
+void ShowCompletion() {
+    ShowFinished();
+    CloseAllFiles();
+    ValidatePaths();
+    MoveCursor(23, 8);
+    SetColour(14, 0);
+    WriteLine("PRESS V TO VIEW FILE LISTING, P TO PRINT OR ANY OTHER KEY TO QUIT");
+    const std::string listing = RunState.TargetPrefix + RunState.ListName;
+    switch (AnswerKey()) {
+        case 'V':
+            ClearScreen();
+            SetPaletteEntry(0, 8);
+            CommandRunner("list.com " + listing + " >nul");
+            break;
+        case 'P':
+            MoveCursor(24, 33);
+            SetColour(27, 0);
+            WriteLine("Printing...");
+            CommandRunner("type " + listing + " > prn");
+            break;
+        default:
+            break;
+    }
+    ClosingScreen();
+    FinalExit();
+}

@@ -1,0 +1,80 @@
+#include "catalog/directory_scan.h"
+
+#include "catalog/file_table.h"
+#include "catalog/text_line_reader.h"
+#include "run/dos_calls.h"
+#include "run/error_dispatch.h"
+#include "run/run_state.h"
+#include "screen/console_ops.h"
+#include "screen/exit_screens.h"
+#include "screen/frame.h"
+#include "screen/processing_screen.h"
+#include "setup/command_runner.h"
+
+namespace {
+
+constexpr int ListingFile = 1;
+
+// The characters of 1-based columns first to last that the line has.
+std::string Columns(const std::string& line, std::size_t first, std::size_t last) {
+    if (line.size() < first) return {};
+    return line.substr(first - 1, last - first + 1);
+}
+
+bool IsBlankOrNul(char c) { return c == ' ' || c == '\0'; }
+
+void FillEntry(FileTableEntry& entry, const std::string& line, const std::string& extension) {
+    entry.DateText = Columns(line, 27, 36);
+    std::string size = Columns(line, 18, 26);
+    std::size_t start = 0;
+    while (start < size.size() && IsBlankOrNul(size[start])) ++start;
+    entry.SizeText = size.substr(start);
+    std::string base = Columns(line, 1, 8);
+    while (!base.empty() && IsBlankOrNul(base.back())) base.pop_back();
+    entry.FileName = base + extension;
+}
+
+}  // namespace
+
+bool ExamineLine(const std::string& line) {
+    if (line.empty() || line[0] == ' ') return false;
+    if (line.compare(0, 7, "DIRTEMP") == 0) return false;
+    const std::string extension = "." + Columns(line, 10, 12);
+    if (RunState.ArchivesOnly == 1 && extension != ".ZIP" && extension != ".ARJ") return false;
+
+    if (extension == ".ARJ") ++Counts.ArjCount;
+    if (extension == ".ZIP") ++Counts.ZipCount;
+    ++Counts.FilesToProcess;
+    if (Counts.FilesToProcess == 1) {
+        TitleBanner();
+        ProcessingScreen();
+        ShowPaths();
+    }
+    FillEntry(FileTable.Add(), line, extension);
+    ShowScanCounts(Counts.FilesToProcess, Counts.ZipCount, Counts.ArjCount);
+    return true;
+}
+
+void ScanDirectory() {
+    ShowScanNotice();
+    const std::string& target = RunState.TargetPath;
+    RunState.TargetPrefix = target.size() > 3 ? target + "\\" : target;
+    CommandRunner("dir /a:-d /on " + RunState.SourcePath + " > " + RunState.TargetPrefix + "dirtemp");
+
+    ArmHandler(Handler::DiskError);
+    OpenForInput(ListingFile, RunState.TargetPrefix + "dirtemp");
+    Counts.FilesToProcess = 0;
+    Counts.ZipCount = 0;
+    Counts.ArjCount = 0;
+    for (;;) {
+        if (const auto key = PollKey(); key && key->First == EscKey) AbortedExit();
+        const std::string line = ReadTextLine(ListingFile);
+        if (NoFurtherData(ListingFile)) break;  // the last line is never an entry
+        ExamineLine(line);
+    }
+    CloseFile(ListingFile);
+    DeleteFile(RunState.TargetPrefix + "dirtemp");
+
+    if (Counts.FilesToProcess == 0 && RunState.ArchivesOnly == 1) NoArchivesScreen();
+    if (Counts.FilesToProcess == 0) NoFilesScreen();
+}

@@ -1,0 +1,96 @@
+#include "catalog/entry_loop.h"
+
+#include <cmath>
+
+#include "catalog/file_table.h"
+#include "catalog/listing_writer.h"
+#include "catalog/text_line_reader.h"
+#include "run/dos_calls.h"
+#include "run/error_dispatch.h"
+#include "run/run_control.h"
+#include "run/run_state.h"
+#include "screen/console_ops.h"
+#include "screen/exit_screens.h"
+#include "screen/processing_screen.h"
+#include "setup/command_runner.h"
+
+namespace {
+
+constexpr int DescriptionFile = 3;
+constexpr int BarLength = 37;
+
+// Set when the description file of the entry in hand opened: only then is it deleted.
+bool descriptionFound = false;
+
+bool EndsWith(const std::string& text, std::string_view ending) {
+    return text.size() >= ending.size() && text.compare(text.size() - ending.size(), ending.size(), ending) == 0;
+}
+
+std::string DescriptionPath() { return RunState.TargetPrefix + "file_id.diz"; }
+
+void CopyDescription() {
+    descriptionFound = true;
+    ArmHandler(Handler::MissingDescription);
+    OpenForInput(DescriptionFile, DescriptionPath());
+    ++Counts.FoundCount;
+    ArmHandler(Handler::DiskError);
+    while (!NoFurtherData(DescriptionFile)) {
+        const std::string line = ReadTextLine(DescriptionFile);
+        if (const auto key = PollKey(); key && key->First == EscKey) UserAbortScreen();
+        WriteDescriptionLine(line);
+    }
+    CloseFile(DescriptionFile);
+}
+
+}  // namespace
+
+int BarCellsFor(int number, int total) {
+    // The bar is computed as the original did, in x87 extended precision (the 64-bit significand
+    // of long double on x86-64): the quotient and the product each rounded to nearest, then the
+    // whole part taken. Some exact multiples come out one cell short, as they always have.
+    const long double quotient = static_cast<long double>(number) / static_cast<long double>(total);
+    const long double product = quotient * static_cast<long double>(BarLength);
+    return static_cast<int>(std::floor(product));
+}
+
+void MissingDescriptionHandler() {
+    descriptionFound = false;
+    ++Counts.MissingCount;
+    WriteNoDescription();
+    RunState.HandlerRunning = 0;
+    ArmHandler(Handler::DiskError);
+    throw DescriptionMissing{};
+}
+
+void ExtractDescription(int number) {
+    const std::string& name = FileTable[number].FileName;
+    const std::string archive = RunState.SourcePath + "\\" + name;
+    if (EndsWith(name, "ZIP"))
+        CommandRunner("pkunzip " + archive + " FILE_ID.DIZ " + RunState.TargetPath + " >nul ");
+    else if (EndsWith(name, "ARJ"))
+        CommandRunner("ARJ e -y " + archive + " FILE_ID.DIZ " + RunState.TargetPath + " >nul");
+}
+
+void ProcessEntries() {
+    const int total = Counts.FilesToProcess;
+    for (int i = 1; i <= total; ++i) {
+        Counts.BarCells = BarCellsFor(i, total);
+        Counts.FilesRemaining = total - i;
+        const FileTableEntry& entry = FileTable[i];
+        ShowEntry(entry.FileName, entry.SizeText);
+        BeginEntry(i);
+        if (EndsWith(entry.FileName, "ZIP")) ++Counts.ZipsProcessed;
+        if (EndsWith(entry.FileName, "ARJ")) ++Counts.ArjsProcessed;
+        ShowWorking();
+        ExtractDescription(i);
+        try {
+            CopyDescription();
+        } catch (const DescriptionMissing&) {
+            // The entry goes on behind the description step, with the disk handler armed again.
+        }
+        EndEntry();
+        ShowEntryTotals(Counts.FoundCount, Counts.FilesRemaining, Counts.ZipsProcessed,
+                        Counts.ArjsProcessed, Counts.BarCells, Counts.MissingCount);
+        if (descriptionFound) DeleteFile(DescriptionPath());
+    }
+}

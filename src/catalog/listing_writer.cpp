@@ -1,0 +1,88 @@
+#include "catalog/listing_writer.h"
+
+#include <cstdio>
+
+#include "catalog/file_table.h"
+#include "run/dos_calls.h"
+#include "run/error_dispatch.h"
+#include "run/run_state.h"
+#include "screen/frame.h"
+#include "setup/command_runner.h"
+
+namespace {
+
+constexpr int ListingFile = 2;
+constexpr std::string_view LineEnd = "\r\n";
+constexpr std::size_t SizeEndColumn = 22;
+constexpr std::size_t ContinuationIndent = 33;
+
+// Set when an entry line has been started and no description text has followed it yet.
+bool descriptionPending = false;
+
+void WriteLine(const std::string& text) { WriteToFile(ListingFile, text + std::string(LineEnd)); }
+
+std::string HeaderDate() {
+    const SystemDate date = Today();
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d-%02d-%04d", date.Month, date.Day, date.Year);
+    return text;
+}
+
+void WriteHeader() {
+    const std::string rule(79, '=');
+    WriteLine("             File Listing created " + HeaderDate() + " by " + std::string(ProductTitle));
+    WriteLine(std::string(26, ' ') + std::string(CreditLine));
+    WriteLine(rule);
+    WriteLine(" File Name      Bytes    Date              Description");
+    WriteLine(rule);
+}
+
+}  // namespace
+
+std::string BackupName(const std::string& listName) {
+    if (listName.size() < 3) RaiseError(ErrorCode::IllegalFunctionCall, "Left$");
+    return listName.substr(0, listName.size() - 3) + "OLD";
+}
+
+std::string EntryLineStart(const std::string& fileName, const std::string& sizeText,
+                           const std::string& dateText) {
+    // The table's texts are at most 12 and 9 characters, so at least one blank separates them.
+    const std::size_t used = fileName.size() + sizeText.size();
+    const std::size_t blanks = used < SizeEndColumn ? SizeEndColumn - used : 0;
+    return fileName + std::string(blanks, ' ') + sizeText + dateText;
+}
+
+void OpenListing() {
+    const std::string& prefix = RunState.TargetPrefix;
+    const std::string& list = RunState.ListName;
+    const std::string backup = BackupName(list);
+    CommandRunner("if exist " + prefix + list + " move /y " + prefix + list + " " + prefix + backup + " >nul");
+    CommandRunner("if exist " + prefix + "file_id.diz move /y " + prefix + "file_id.diz " + prefix +
+                  "file_id.old >nul");
+    ArmHandler(Handler::DiskError);
+    CreateForOutput(ListingFile, prefix + list);
+    descriptionPending = false;
+    if (RunState.IncludeHeader == 1) WriteHeader();
+}
+
+void BeginEntry(int number) {
+    const FileTableEntry& entry = FileTable[number];
+    WriteToFile(ListingFile, EntryLineStart(entry.FileName, entry.SizeText, entry.DateText));
+    descriptionPending = true;
+}
+
+void WriteDescriptionLine(const std::string& text) {
+    WriteLine((descriptionPending ? std::string(" ") : std::string(ContinuationIndent, ' ')) + text);
+    descriptionPending = false;
+}
+
+void WriteNoDescription() {
+    WriteLine(" No description available for this file.");
+    descriptionPending = false;
+}
+
+void EndEntry() {
+    if (!descriptionPending) return;
+    WriteToFile(ListingFile, LineEnd);
+    descriptionPending = false;
+}

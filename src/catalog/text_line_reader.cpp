@@ -1,0 +1,31 @@
+#include "catalog/text_line_reader.h"
+
+#include "run/dos_calls.h"
+#include "run/error_dispatch.h"
+
+namespace {
+constexpr std::uint8_t CtrlZ = 26;
+constexpr std::uint8_t Cr = 13;
+constexpr std::uint8_t Lf = 10;
+}  // namespace
+
+bool NoFurtherData(int fileNumber) {
+    return AtEndOfFile(fileNumber) || PeekFileByte(fileNumber) == CtrlZ;
+}
+
+std::string ReadTextLine(int fileNumber) {
+    if (NoFurtherData(fileNumber)) RaiseError(ErrorCode::InputPastEndOfFile, "Line Input");
+    std::string line;
+    bool afterLoneLf = false;
+    while (!NoFurtherData(fileNumber)) {
+        const std::uint8_t c = ReadFileByte(fileNumber);
+        if (c == 0) continue;
+        if (c == Cr && !afterLoneLf) {
+            if (!AtEndOfFile(fileNumber) && PeekFileByte(fileNumber) == Lf) ReadFileByte(fileNumber);
+            return line;
+        }
+        line.push_back(static_cast<char>(c));
+        afterLoneLf = c == Lf;
+    }
+    return line;
+}

@@ -1,0 +1,12 @@
+// The one line reader for the text files the program reads: the directory listing and the
+// description file.
+#pragma once
+
+#include <string>
+
+// True when nothing follows the current position or the next character is Ctrl-Z.
+bool NoFurtherData(int fileNumber);
+// One line: a CR ends it (with an LF right after it); a lone LF is part of the line, and so is a
+// CR right after such an LF; NULs are dropped; Ctrl-Z ends the file. Reading past the end raises
+// "Input past end of file".
+std::string ReadTextLine(int fileNumber);

@@ -1,0 +1,102 @@
+#include "setup/command_runner.h"
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <string>
+
+#include "platform/dos/drive_map.h"
+#include "platform/shell/command_processor.h"
+#include "platform/shell/teletype_console.h"
+#include "run/dos_services.h"
+#include "run/error_dispatch.h"
+#include "screen/active_console.h"
+
+extern char** environ;
+
+namespace {
+
+// While the child runs, Ctrl-C and Ctrl-\ are the child's: the program waits for it as a
+// command processor does, and takes the signals back afterwards.
+class SignalsIgnoredWhileWaiting {
+public:
+    SignalsIgnoredWhileWaiting() {
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        sigaction(SIGINT, &ignore, &previousInt_);
+        sigaction(SIGQUIT, &ignore, &previousQuit_);
+    }
+    ~SignalsIgnoredWhileWaiting() {
+        sigaction(SIGINT, &previousInt_, nullptr);
+        sigaction(SIGQUIT, &previousQuit_, nullptr);
+    }
+
+private:
+    struct sigaction previousInt_ {};
+    struct sigaction previousQuit_ {};
+};
+
+// The terminal is the child's while it runs; afterwards the screen is painted anew.
+class TerminalLentToChild {
+public:
+    TerminalLentToChild() : terminal_(ActiveTerminal()) {
+        TheConsole().Present();
+        if (terminal_) terminal_->Suspend();
+    }
+    ~TerminalLentToChild() {
+        if (terminal_) terminal_->Resume();
+        TheConsole().Invalidate();
+        TheConsole().Present();
+    }
+
+private:
+    TerminalSession* terminal_;
+};
+
+// Pre: processor names a program. Returns false when it cannot be started.
+bool RunHostProcessor(const std::string& processor, std::string_view text) {
+    std::string slashC = "/C";
+    std::string command(text);
+    std::string name = processor;
+    char* argv[] = {name.data(), slashC.data(), command.data(), nullptr};
+
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGINT);
+    sigaddset(&defaults, SIGQUIT);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+
+    TerminalLentToChild lent;
+    SignalsIgnoredWhileWaiting waiting;
+    pid_t child = 0;
+    const int failed = posix_spawnp(&child, processor.c_str(), nullptr, &attributes, argv, environ);
+    posix_spawnattr_destroy(&attributes);
+    if (failed != 0) return false;
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    return true;  // the processor's exit status is not read
+}
+
+}  // namespace
+
+void CommandRunner(std::string_view text) {
+    if (text.size() > CommandTextLimit) RaiseError(ErrorCode::IllegalFunctionCall, "Shell");
+    const char* comspec = std::getenv("COMSPEC");
+    if (comspec != nullptr && *comspec != '\0') {
+        if (!RunHostProcessor(comspec, text)) RaiseError(ErrorCode::FileNotFound, "Shell");
+        return;
+    }
+    TeletypeConsole output(TheConsole());
+    ShellContext context{TheDos(), output, ProcessEnvironment()};
+    RunCommandText(text, context);
+    TheConsole().Present();
+}

@@ -1,0 +1,80 @@
+// How a text file splits into lines, for the directory listing and the description file.
+#include "catalog/text_line_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <vector>
+
+#include "run/dos_calls.h"
+#include "run/run_control.h"
+#include "run/run_state.h"
+#include "support/model_console.h"
+#include "support/scratch_drives.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+std::vector<std::string> LinesOf(ScratchDrives& drives, const std::string& bytes) {
+    std::ofstream(drives.Host("TEXT.TXT"), std::ios::binary) << bytes;
+    OpenForInput(3, "C:\\TEXT.TXT");
+    std::vector<std::string> lines;
+    while (!NoFurtherData(3)) lines.push_back(ReadTextLine(3));
+    CloseFile(3);
+    return lines;
+}
+
+TEST(ReadTextLine, LineRules) {
+    ScratchDrives drives;
+    ModelConsole con;
+    struct Case { std::string bytes; std::vector<std::string> lines; };
+    const Case cases[] = {
+        {"one\r\ntwo\r\n", {"one", "two"}},
+        {"no end", {"no end"}},
+        {"a\r\n\r\nb", {"a", "", "b"}},
+        {"lone\nfeed\r\nnext\r\n", {"lone\nfeed", "next"}},
+        {"lf then\n\rcr\r\n", {"lf then\n\rcr"}},
+        {"cr alone\rends\r\n", {"cr alone", "ends"}},
+        {"nul\0s dropped\r\n\0\0lead\r\n"s, {"nuls dropped", "lead"}},
+        {"before\r\n\x1a" "after\r\n", {"before"}},
+        {"mid\x1aline", {"mid"}},
+        {"\x1a", {}},
+        {"", {}},
+        {"\xC9\xCD\xBB\r\n", {"\xC9\xCD\xBB"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(LinesOf(drives, c.bytes), c.lines) << "bytes: " << c.bytes;
+}
+
+TEST(ReadTextLine, ReadingAtTheEndIsAnError) {
+    ScratchDrives drives;
+    ModelConsole con;
+    ResetRunState();
+    std::ofstream(drives.Host("EMPTY.TXT"), std::ios::binary) << "";
+    OpenForInput(1, "C:\\EMPTY.TXT");
+    EXPECT_THROW(ReadTextLine(1), EndProgram);
+    EXPECT_NE(con.Row(2).find("Input past end of file"), std::string::npos);
+}
+
+TEST(ReadTextLine, DescriptionFixturesSplitAsTheListingNeeds) {
+    const std::filesystem::path dir = std::filesystem::path(TAVORIN_FIXTURES_DIR) / "archives";
+    if (!std::filesystem::exists(dir)) GTEST_SKIP() << "fixtures folder absent: " << dir;
+    ScratchDrives drives;
+    ModelConsole con;
+    auto linesOf = [&](const char* name) {
+        std::ifstream in(dir / name, std::ios::binary);
+        return LinesOf(drives, std::string(std::istreambuf_iterator<char>(in), {}));
+    };
+    EXPECT_EQ(linesOf("CTRLZ.diz.expected").size(), 2u);
+    EXPECT_EQ(linesOf("NOEOL.diz.expected").size(), 3u);
+    EXPECT_EQ(linesOf("NULS.diz.expected"),
+              (std::vector<std::string>{"NULCHK 1.0 - this line holds a NUL", "leading NULs here", "end"}));
+    const auto lonelf = linesOf("LONELF.diz.expected");
+    ASSERT_EQ(lonelf.size(), 4u);
+    EXPECT_NE(lonelf[1].find('\n'), std::string::npos);
+    EXPECT_NE(lonelf[2].find("\n\r"), std::string::npos);
+    EXPECT_EQ(linesOf("SHRKDIZ.diz.expected").size(), 1u) << "a lone LF at the end is part of the one line";
+    EXPECT_EQ(linesOf("DEFLATE.diz.expected").size(), 85u);
+}
+
+}  // namespace

@@ -23,11 +23,11 @@ struct DirOptions {
 };
 
 // One switch without its "/": "A:-D", "A", "ON", "O". False for one DIR does not know.
-bool ApplySwitch(std::string spec, DirOptions& options) {
-    spec = UpperAscii(spec);
-    if (spec.empty()) return false;
-    const char letter = spec[0];
-    std::string value = spec.substr(1);
+bool ApplySwitch(std::string switchText, DirOptions& options) {
+    switchText = UpperAscii(switchText);
+    if (switchText.empty()) return false;
+    const char letter = switchText[0];
+    std::string value = switchText.substr(1);
     if (!value.empty() && value[0] == ':') value.erase(0, 1);
     if (letter == 'A') {
         options.showHidden = true;
@@ -56,8 +56,8 @@ std::optional<std::string> ParseDirArguments(std::span<const std::string> argume
         std::size_t start = 1;
         while (start <= word.size()) {
             const std::size_t end = std::min(word.find('/', start), word.size());
-            const std::string spec = word.substr(start, end - start);
-            if (!ApplySwitch(spec, options)) return "Invalid switch - /" + spec;
+            const std::string switchText = word.substr(start, end - start);
+            if (!ApplySwitch(switchText, options)) return "Invalid switch - /" + switchText;
             start = end + 1;
         }
     }

@@ -13,6 +13,10 @@ protected:
         fs::create_directories(drives.C("LISTS"));
         source = drives.Scratch() / "source";
         fs::create_directories(source);
+        const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        if (test != "FixtureArchives" && RunTool({"zip", "-v"}, source) != 0) {
+            GTEST_SKIP() << "zip is not installed";
+        }
     }
 
     // An archive in C:\DL made by the host tool from files written in a source folder.
@@ -144,6 +148,7 @@ TEST_F(ArchiveCommands, ShellCharactersChangeNothing) {
 }
 
 TEST_F(ArchiveCommands, ArjExtractsFromArchivesMadeByArj) {
+    if (RunTool({"arj"}, source) < 0) GTEST_SKIP() << "arj is not installed";
     MakeArchive({"arj", "a", "-y", "-m1"}, "GAME2.ARJ", {{"FILE_ID.DIZ", Description}, {"GAME.EXE", "MZ"}});
     MakeArchive({"arj", "a", "-y"}, "NODIZ.ARJ", {{"README.TXT", "read me"}});
     drives.Run("ARJ e -y C:\\DL\\NODIZ.ARJ FILE_ID.DIZ C:\\LISTS >nul");

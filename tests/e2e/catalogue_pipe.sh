@@ -56,4 +56,17 @@ expect_equal "source untouched" "$(ls "$drive/src" | wc -l)" 6
 expect_equal "closing line" "$(cells "$screen" 12 22 38)" "Text file: FILES.BBS written to C:\\OUT"
 expect_equal "finished" "$(cells "$screen" 10 34 9)" "FINISHED!"
 [[ -s "$SCRATCH/err" ]] && fail "standard error: $(cat "$SCRATCH/err")"
+
+# The same run with COMSPEC naming the command processor as a program of its own: the same bytes.
+rm -f "$drive/out/"*
+printf 'an old listing\r\n' >"$drive/out/FILES.BBS"
+(cd "$drive" && printf 'C:\\SRC\rC:\\OUT\r\ryyx' |
+  COMSPEC="$BUILD_DIR/tavorin-cmd" TAVORIN_DRIVE_C="$drive" "$TAVORIN" >"$SCRATCH/screen" 2>"$SCRATCH/err")
+cmp -s "$drive/out/FILES.BBS" "$expected" || fail "listing through COMSPEC differs"
+expect_equal "backup through COMSPEC" "$(cat "$drive/out/FILES.OLD")" $'an old listing\r'
+
+# A COMSPEC that cannot be started: the directory command fails, so the invalid-path screen.
+(cd "$drive" && printf 'C:\\SRC\rC:\\OUT\r\ryy' |
+  COMSPEC="$SCRATCH/no-such-processor" TAVORIN_DRIVE_C="$drive" "$TAVORIN" >"$SCRATCH/screen" 2>"$SCRATCH/err")
+grep -q 'Invalid source or target directory path.' "$SCRATCH/screen" || fail "no invalid-path screen for a missing COMSPEC"
 finish

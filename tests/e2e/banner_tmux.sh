@@ -55,9 +55,7 @@ expect_equal "cursor left at row 24, column 1" "$(cells "$screen" 24 1 8)" "EXIT
 expect_equal "row 1 after abort" "$(cells "$screen" 1 1 1)" "╔"
 
 # The terminal is usable again: line discipline back in canonical mode with echo.
-modes=$(tmux_ run-shell -t "$session" "stty -a < #{pane_tty}" 2>/dev/null || true)
-if [[ -n "$modes" ]]; then
-  grep -qE '(^| )icanon' <<<"$modes" || fail "terminal left without canonical mode"
-  grep -qE '(^| )echo' <<<"$modes" || fail "terminal left without echo"
-fi
+modes=$(stty -a -F "$(tmux_ display-message -p -t "$session" '#{pane_tty}')")
+grep -qE '(^| )icanon' <<<"$modes" || fail "terminal left without canonical mode"
+grep -qE '(^| )echo( |$)' <<<"$modes" || fail "terminal left without echo"
 finish

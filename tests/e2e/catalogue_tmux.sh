@@ -1,0 +1,63 @@
+# A whole catalogue in a real terminal: the processing screen, the viewer, the closing line;
+# then a run ended by SIGTERM at a question leaves the terminal usable.
+source "$(dirname "$0")/lib.bash"
+command -v tmux >/dev/null || { echo "tmux is not installed: skipped"; exit 77; }
+archives="$FIXTURES_DIR/archives"
+[[ -d "$archives" ]] || { echo "fixtures folder absent ($archives): skipped"; exit 77; }
+
+drive="$SCRATCH/drive"
+mkdir -p "$drive/src" "$drive/out"
+cp "$archives/DEFLATE.ZIP" "$archives/ARJM4.ARJ" "$archives/NODIZ.ZIP" "$drive/src/"
+socket="$SCRATCH/tmux.sock"
+tmux_() { tmux -S "$socket" "$@"; }
+trap 'tmux_ kill-server 2>/dev/null || true; rm -rf "$SCRATCH"' EXIT
+
+start() {  # session name
+  tmux_ -f /dev/null new-session -d -s "$1" -x 80 -y 25 \
+    "cd '$drive' && env TERM=xterm-256color TAVORIN_DRIVE_C='$drive' '$TAVORIN'; echo EXITED \$?; sleep 30"
+}
+wait_for() {  # session text
+  for _ in $(seq 1 100); do
+    tmux_ capture-pane -p -t "$1" | grep -qF "$2" && return 0
+    sleep 0.1
+  done
+  fail "timed out waiting for: $2"
+  tmux_ capture-pane -p -t "$1" >&2
+  return 1
+}
+capture() { tmux_ capture-pane -p -t "$1" >"$SCRATCH/screen"; }
+
+start run
+wait_for run "Source drive and path" || finish
+tmux_ send-keys -t run 'c:\src' Enter 'c:\out' Enter Enter y y
+wait_for run "PRESS V TO VIEW FILE LISTING" || finish
+capture run
+screen="$SCRATCH/screen"
+expect_equal "files to process" "$(cells "$screen" 9 4 23)" "Files to process :    3"
+expect_equal "found and missing" "$(cells "$screen" 19 4 23)" "Missing:   1 Found:   2"
+expect_equal "full bar" "$(cells "$screen" 19 32 45)" "0% $(printf '▓%.0s' $(seq 37)) 100%"
+expect_equal "status" "$(cells "$screen" 16 46 9)" "Finished!"
+
+tmux_ send-keys -t run v
+wait_for run "Line 1 of" || finish
+capture run
+expect_equal "viewer first row" "$(cells "$screen" 1 1 34)" "             File Listing created "
+tmux_ send-keys -t run Escape
+wait_for run "written to C:\\OUT" || finish
+wait_for run "EXITED 0" || finish
+capture run
+expect_equal "closing line" "$(cells "$screen" 12 22 38)" "Text file: FILES.BBS written to C:\\OUT"
+expect_equal "cursor at row 24 for the prompt" "$(cells "$screen" 24 1 8)" "EXITED 0"
+
+# SIGTERM at the first question: the process ends and the terminal is itself again.
+start term
+wait_for term "Source drive and path" || finish
+pane_pid=$(tmux_ display-message -p -t term '#{pane_pid}')
+pid=$(pgrep -P "$pane_pid" || true)
+[[ -n "$pid" ]] || { fail "program not found"; finish; }
+kill -TERM "$pid"
+wait_for term "EXITED" || finish
+modes=$(stty -a -F "$(tmux_ display-message -p -t term '#{pane_tty}')")
+grep -qE '(^| )icanon' <<<"$modes" || fail "terminal left without canonical mode after SIGTERM"
+grep -qE '(^| )echo( |$)' <<<"$modes" || fail "terminal left without echo after SIGTERM"
+finish

@@ -21,11 +21,14 @@ DosDirectory::DosDirectory(std::vector<std::string> hostNames) {
             needAlias.push_back(index);
         }
     }
-    // Names of one stem take rising numbers, so each search starts after the last one given.
+    // An alias keeps at most the first six characters of its stem's base, so stems that agree
+    // in those and in the extension give the same aliases: they share one rising number, and
+    // each search starts after the last number given (keyed by the whole stem, every long name
+    // of a folder of thousands would search from 1 again).
     std::unordered_map<std::string, unsigned> nextNumber;
     for (const std::size_t index : needAlias) {
         const AliasStem stem = MakeAliasStem(entries_[index].hostName);
-        unsigned& number = nextNumber[stem.base + '.' + stem.extension];
+        unsigned& number = nextNumber[stem.base.substr(0, 6) + '.' + stem.extension];
         std::string alias;
         do {
             alias = AliasName(stem, ++number);

@@ -21,6 +21,8 @@ struct HostStat {
     bool isDirectory = false;
     std::uint64_t size = 0;
     std::int64_t modifiedSeconds = 0;  // seconds since the epoch
+    std::int64_t modifiedNanoseconds = 0;  // within that second
+    std::uint64_t inode = 0;
 };
 
 struct HostDirectoryEntry {

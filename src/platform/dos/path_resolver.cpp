@@ -113,30 +113,45 @@ DosResult<std::optional<PathResolver::FoundEntry>> PathResolver::FindEntry(
         if (info.Ok()) return std::optional<FoundEntry>(FoundEntry{probe, info.value});
         if (info.error != ENOENT) return ErrorFromErrno(info.error, subject);
     }
+    if (mayBeAlias) return FindAlias(directory, key, isLast);
+
     const auto listing = fs_.ReadDirectory(directory);
     if (!listing.Ok()) return ErrorFromErrno(listing.error, ErrnoSubject::Directory);
     std::vector<std::string> hostNames;
     hostNames.reserve(listing.value.size());
     for (const auto& entry : listing.value) hostNames.push_back(entry.name);
+    const long index = FindWithoutTable(hostNames, key);
+    if (index < 0) return std::optional<FoundEntry>();
+    return StatFound(directory, hostNames[static_cast<std::size_t>(index)], isLast);
+}
 
-    std::string hostName;
-    if (mayBeAlias) {
-        const DosDirectory table(hostNames);
-        const DosDirectoryEntry* entry = table.Find(key);
-        if (!entry) return std::optional<FoundEntry>();
-        hostName = entry->hostName;
-    } else {
-        const long index = FindWithoutTable(hostNames, key);
-        if (index < 0) return std::optional<FoundEntry>();
-        hostName = hostNames[static_cast<std::size_t>(index)];
+// An alias needs the directory's whole table; it is kept while the directory looks unchanged,
+// and read afresh when the kept one does not find the name or finds one that is gone.
+DosResult<std::optional<PathResolver::FoundEntry>> PathResolver::FindAlias(
+    const std::string& directory, const std::string& key, bool isLast) {
+    for (const bool fresh : {false, true}) {
+        const DosResult<const DosDirectory*> table = tables_.TableFor(directory, fresh);
+        if (!table) return table.Error();
+        const DosDirectoryEntry* entry = table.Value()->Find(key);
+        if (!entry) {
+            if (fresh) return std::optional<FoundEntry>();
+            continue;
+        }
+        DosResult<std::optional<FoundEntry>> found = StatFound(directory, entry->hostName, isLast);
+        if (found || fresh) return found;
     }
+    return std::optional<FoundEntry>();
+}
+
+DosResult<std::optional<PathResolver::FoundEntry>> PathResolver::StatFound(
+    const std::string& directory, const std::string& hostName, bool isLast) {
     const HostResult<HostStat> info = fs_.Stat(JoinHostPath(directory, {hostName}));
     if (info.Ok()) return std::optional<FoundEntry>(FoundEntry{hostName, info.value});
     // Listed but not there to follow: a dangling symlink, or an entry that just vanished.
     if (info.error == ENOENT) {
         return isLast ? ErrorCode::PathFileAccessError : ErrorCode::PathNotFound;
     }
-    return ErrorFromErrno(info.error, subject);
+    return ErrorFromErrno(info.error, isLast ? ErrnoSubject::File : ErrnoSubject::Directory);
 }
 
 DosStatus PathResolver::CheckInside(const std::string& root, const std::string& path,
@@ -154,14 +169,12 @@ DosResult<std::string> PathResolver::DosNameOf(const std::string& directory,
                                                const std::string& hostName) {
     // An upper-case valid name is the first of its case variants, so it keeps its own name.
     if (IsValidShortName(hostName) && UpperAscii(hostName) == hostName) return hostName;
-    const auto listing = fs_.ReadDirectory(directory);
-    if (!listing.Ok()) return ErrorFromErrno(listing.error, ErrnoSubject::Directory);
-    std::vector<std::string> hostNames;
-    for (const auto& entry : listing.value) hostNames.push_back(entry.name);
-    const DosDirectory table(std::move(hostNames));
-    const DosDirectoryEntry* entry = table.FindHostName(hostName);
-    if (!entry) return ErrorCode::PathNotFound;
-    return entry->dosName;
+    for (const bool fresh : {false, true}) {
+        const DosResult<const DosDirectory*> table = tables_.TableFor(directory, fresh);
+        if (!table) return table.Error();
+        if (const DosDirectoryEntry* entry = table.Value()->FindHostName(hostName)) return entry->dosName;
+    }
+    return ErrorCode::PathNotFound;
 }
 
 DosResult<std::string> PathResolver::DosDirectoryText(char drive,

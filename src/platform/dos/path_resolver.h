@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos/directory_table_cache.h"
 #include "platform/dos/dos_device.h"
 #include "platform/dos/dos_path.h"
 #include "platform/dos/dos_result.h"
@@ -30,7 +31,7 @@ enum class ResolveTarget {
 
 class PathResolver {
 public:
-    PathResolver(HostFileSystem& fs, const DriveMap& drives) : fs_(fs), drives_(drives) {}
+    PathResolver(HostFileSystem& fs, const DriveMap& drives) : fs_(fs), drives_(drives), tables_(fs) {}
 
     // currentDirectory: the host names of the drive's current directory, for a relative path.
     DosResult<HostLocation> Resolve(const DosPath& path, char drive,
@@ -53,11 +54,16 @@ private:
                        const std::string& name);
     DosResult<std::optional<FoundEntry>> FindEntry(const std::string& directory,
                                                    const std::string& name, bool isLast);
+    DosResult<std::optional<FoundEntry>> FindAlias(const std::string& directory,
+                                                   const std::string& key, bool isLast);
+    DosResult<std::optional<FoundEntry>> StatFound(const std::string& directory,
+                                                   const std::string& hostName, bool isLast);
     DosStatus CheckInside(const std::string& root, const std::string& path, ErrorCode outside);
     DosResult<std::string> DosNameOf(const std::string& directory, const std::string& hostName);
 
     HostFileSystem& fs_;
     const DriveMap& drives_;
+    DirectoryTableCache tables_;
 };
 
 std::string JoinHostPath(const std::string& root, const std::vector<std::string>& components);

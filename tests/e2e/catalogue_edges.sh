@@ -69,4 +69,12 @@ printed="$SCRATCH/printed"
 grep -q '╔' "$printed" || fail "the printed listing is not UTF-8 box drawing"
 expect_equal "printed every line" "$(wc -l <"$printed")" "$(wc -l <"$drive/out/FILES.BBS")"
 expect_equal "closing line after printing" "$(cells "$screen" 10 34 9)" "FINISHED!"
+
+# A printer command that writes to its standard output leaves the final screen as it is.
+fresh
+cp "$archives/CP437.ZIP" "$drive/src/"
+(cd "$drive" && printf 'C:\\SRC\rC:\\OUT\r\ryyp' |
+  TAVORIN_DRIVE_C="$drive" TAVORIN_PRN="cat" "$TAVORIN" >"$screen" 2>"$SCRATCH/err")
+expect_equal "screen of 25 lines" "$(wc -l <"$screen")" 25
+expect_equal "closing line" "$(cells "$screen" 10 34 9)" "FINISHED!"
 finish

@@ -1,5 +1,6 @@
 #include "platform/shell/printer_device.h"
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/mman.h>
 #include <sys/wait.h>
@@ -66,8 +67,12 @@ bool RunHostCommand(const std::vector<std::string>& words, int inputFd) {
     for (const std::string& word : words) argv.push_back(const_cast<char*>(word.c_str()));
     argv.push_back(nullptr);
 
+    // The printer command's own output would land on the program's screen (or, in pipe mode,
+    // in the final screen written to standard output): it goes nowhere, as a printer's does.
     SpawnActions actions;
-    if (!actions.Ok() || posix_spawn_file_actions_adddup2(actions.Get(), inputFd, 0) != 0) {
+    if (!actions.Ok() || posix_spawn_file_actions_adddup2(actions.Get(), inputFd, 0) != 0 ||
+        posix_spawn_file_actions_addopen(actions.Get(), 1, "/dev/null", O_WRONLY, 0) != 0 ||
+        posix_spawn_file_actions_addopen(actions.Get(), 2, "/dev/null", O_WRONLY, 0) != 0) {
         return false;
     }
     pid_t child = 0;

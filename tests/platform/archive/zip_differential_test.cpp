@@ -116,7 +116,7 @@ TEST(ZipDifferential, MembersMatchTheArchiversOwnExtractors) {
     ScratchDir dir;
     std::filesystem::create_directory(dir / "in");
     const std::vector<Input> inputs = Inputs();
-    for (const Input& input : inputs) WriteBytes(dir / "in" / input.name, input.bytes);
+    for (const Input& input : inputs) WriteFileBytes(dir / "in" / input.name, input.bytes);
 
     for (const Maker& maker : Makers) {
         SCOPED_TRACE(maker.label);
@@ -139,16 +139,16 @@ TEST(ZipDifferential, MembersMatchTheArchiversOwnExtractors) {
             const std::vector<std::string> extract =
                 maker.sevenZip ? std::vector<std::string>{"7zz", "e", "-so", archive.string(), info.name}
                                : std::vector<std::string>{"unzip", "-p", archive.string(), info.name};
-            ASSERT_EQ(RunTool(extract, dir.path(), reference), 0);
+            ASSERT_EQ(RunTool(extract, dir.Path(), reference), 0);
             Bytes bytes;
             EXPECT_EQ(OutcomeText(zip.Decode(i, bytes)), "extracted");
-            EXPECT_TRUE(bytes == ReadBytes(reference)) << "decoded " << bytes.size() << " bytes";
+            EXPECT_TRUE(bytes == ReadFileBytes(reference)) << "decoded " << bytes.size() << " bytes";
         }
         EXPECT_TRUE(methods.count(maker.method)) << "no member used method " << maker.method;
 
         const auto target = dir / "FILE_ID.DIZ";
         EXPECT_EQ(ExtractZipMember(archive, "file_id.diz", target), ExtractOutcome::Extracted);
-        EXPECT_TRUE(ReadBytes(target) == inputs[0].bytes);
+        EXPECT_TRUE(ReadFileBytes(target) == inputs[0].bytes);
         std::filesystem::remove(target);
     }
 }

@@ -61,9 +61,9 @@ TEST_F(ZipExtract, EveryFixtureGivesItsDescriptionOrNone) {
         EXPECT_EQ(OutcomeText(outcome), OutcomeText(c.outcome));
         if (c.outcome == Found) {
             const std::string stem = std::filesystem::path(c.archive).stem().string();
-            EXPECT_EQ(ReadBytes(target), ReadBytes(FixtureDir() / (stem + ".diz.expected")));
+            EXPECT_EQ(ReadFileBytes(target), ReadFileBytes(FixtureDir() / (stem + ".diz.expected")));
         } else {
-            EXPECT_TRUE(DirectoryEmpty(dir.path()));
+            EXPECT_TRUE(DirectoryEmpty(dir.Path()));
         }
     }
 }
@@ -81,22 +81,22 @@ TEST_F(ZipExtract, TableCoversEveryZipFixture) {
 TEST_F(ZipExtract, ReplacesAnExistingTarget) {
     ScratchDir dir;
     const auto target = dir / "FILE_ID.DIZ";
-    WriteBytes(target, std::vector<std::uint8_t>(5000, 'x'));
+    WriteFileBytes(target, std::vector<std::uint8_t>(5000, 'x'));
     ASSERT_EQ(ExtractZipMember(FixtureDir() / "COMMENT.ZIP", "FILE_ID.DIZ", target),
               ExtractOutcome::Extracted);
-    EXPECT_EQ(ReadBytes(target), ReadBytes(FixtureDir() / "COMMENT.diz.expected"));
+    EXPECT_EQ(ReadFileBytes(target), ReadFileBytes(FixtureDir() / "COMMENT.diz.expected"));
 }
 
 TEST_F(ZipExtract, UnwritableTargetIsWriteFailed) {
     ScratchDir dir;
     EXPECT_EQ(ExtractZipMember(FixtureDir() / "STORED.ZIP", "FILE_ID.DIZ", dir / "no/FILE_ID.DIZ"),
               ExtractOutcome::WriteFailed);
-    EXPECT_TRUE(DirectoryEmpty(dir.path()));
+    EXPECT_TRUE(DirectoryEmpty(dir.Path()));
 }
 
 TEST(ZipExtractInput, NotAZipFile) {
     ScratchDir dir;
-    WriteBytes(dir / "PLAIN.ZIP", std::vector<std::uint8_t>{'P', 'K', 3, 4, 'x'});
+    WriteFileBytes(dir / "PLAIN.ZIP", std::vector<std::uint8_t>{'P', 'K', 3, 4, 'x'});
     EXPECT_EQ(ExtractZipMember(dir / "PLAIN.ZIP", "FILE_ID.DIZ", dir / "FILE_ID.DIZ"),
               ExtractOutcome::NotAnArchive);
     EXPECT_EQ(ExtractZipMember(dir / "MISSING.ZIP", "FILE_ID.DIZ", dir / "FILE_ID.DIZ"),
@@ -113,7 +113,7 @@ TEST(ZipExtractInput, MembersOverTheCapAreNotExtracted) {
             ScratchDir dir;
             std::filesystem::create_directory(dir / "in");
             std::filesystem::create_directory(dir / "out");
-            WriteBytes(dir / "in/FILE_ID.DIZ", std::vector<std::uint8_t>(size, 'z'));
+            WriteFileBytes(dir / "in/FILE_ID.DIZ", std::vector<std::uint8_t>(size, 'z'));
             ASSERT_EQ(RunTool({"zip", "-q", "-X", level, "../BIG.ZIP", "FILE_ID.DIZ"}, dir / "in"), 0);
             const auto target = dir / "out/FILE_ID.DIZ";
             const ExtractOutcome outcome = ExtractZipMember(dir / "BIG.ZIP", "FILE_ID.DIZ", target);

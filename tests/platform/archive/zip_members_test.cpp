@@ -138,10 +138,10 @@ TEST_F(ZipMembers, MatchReferenceExtractors) {
     };
     for (const Check& check : checks) {
         SCOPED_TRACE(std::string(check.archive) + " " + check.member);
-        ASSERT_EQ(RunTool(check.argv, dir.path(), out), 0);
+        ASSERT_EQ(RunTool(check.argv, dir.Path(), out), 0);
         const auto members = DecodeAll(check.archive);
         ASSERT_TRUE(members.count(check.member));
-        EXPECT_TRUE(members.at(check.member) == ReadBytes(out));
+        EXPECT_TRUE(members.at(check.member) == ReadFileBytes(out));
     }
 }
 

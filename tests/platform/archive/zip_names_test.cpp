@@ -22,11 +22,11 @@ struct Result {
 
 Result Extract(const std::vector<BuiltMember>& members, const std::string& wanted = "FILE_ID.DIZ") {
     ScratchDir dir;
-    WriteBytes(dir / "TEST.ZIP", BuildZip(members));
+    WriteFileBytes(dir / "TEST.ZIP", BuildZip(members));
     const auto target = dir / "FILE_ID.DIZ";
     const ExtractOutcome outcome = ExtractZipMember(dir / "TEST.ZIP", wanted, target);
     Result result{outcome, {}};
-    if (outcome == ExtractOutcome::Extracted) result.bytes = ReadBytes(target);
+    if (outcome == ExtractOutcome::Extracted) result.bytes = ReadFileBytes(target);
     return result;
 }
 
@@ -95,9 +95,9 @@ TEST(ZipNames, RefusedMembers) {
 TEST(ZipNames, AesEncryptedMemberIsRefused) {
     if (!HaveTool("7zz")) GTEST_SKIP() << "7zz not installed";
     ScratchDir dir;
-    WriteBytes(dir / "FILE_ID.DIZ", Text("secret description\r\n"));
+    WriteFileBytes(dir / "FILE_ID.DIZ", Text("secret description\r\n"));
     ASSERT_EQ(RunTool({"7zz", "a", "-tzip", "-mem=AES256", "-phexagrid", "AES.ZIP", "FILE_ID.DIZ"},
-                      dir.path()),
+                      dir.Path()),
               0);
     std::filesystem::remove(dir / "FILE_ID.DIZ");
     EXPECT_EQ(OutcomeText(ExtractZipMember(dir / "AES.ZIP", "FILE_ID.DIZ", dir / "FILE_ID.DIZ")),

@@ -25,7 +25,7 @@ protected:
         std::vector<std::string> words = tool;
         words.push_back(drives.C("DL/" + archive).string());
         for (const auto& [name, bytes] : members) {
-            WriteHostFile(source / name, bytes);
+            WriteFile(source / name, bytes);
             words.push_back(name);
         }
         ASSERT_EQ(RunTool(words, source), 0) << "cannot run " << tool.front();
@@ -47,7 +47,7 @@ TEST_F(ArchiveCommands, PkunzipExtractsTheDescriptionUnderTheNameAsWritten) {
     const std::string printed = drives.Run("pkunzip C:\\DL\\GAME1.ZIP FILE_ID.DIZ C:\\LISTS >nul ");
     EXPECT_EQ(printed, "");
     EXPECT_EQ(Lists(), std::vector<std::string>{"FILE_ID.DIZ"});
-    EXPECT_EQ(ReadHostFile(drives.C("LISTS/FILE_ID.DIZ")), Description);
+    EXPECT_EQ(ReadFileText(drives.C("LISTS/FILE_ID.DIZ")), Description);
     EXPECT_EQ(TreeOf(drives.C("DL")), std::vector<std::string>{"GAME1.ZIP"});
 
     // Unredirected, the program says what it did.
@@ -58,20 +58,20 @@ TEST_F(ArchiveCommands, PkunzipExtractsTheDescriptionUnderTheNameAsWritten) {
 
 TEST_F(ArchiveCommands, AnExistingDescriptionIsReplacedUnderItsOwnEntry) {
     MakeZip("GAME1.ZIP", {{"FILE_ID.DIZ", Description}});
-    WriteHostFile(drives.C("LISTS/file_id.diz"), "an old description that is longer");
+    WriteFile(drives.C("LISTS/file_id.diz"), "an old description that is longer");
     drives.Run("pkunzip C:\\DL\\GAME1.ZIP FILE_ID.DIZ C:\\LISTS >nul ");
     EXPECT_EQ(Lists(), std::vector<std::string>{"file_id.diz"});
-    EXPECT_EQ(ReadHostFile(drives.C("LISTS/file_id.diz")), Description);
+    EXPECT_EQ(ReadFileText(drives.C("LISTS/file_id.diz")), Description);
 }
 
 TEST_F(ArchiveCommands, NothingIsWrittenWithoutAMemberAtTheRoot) {
     MakeZip("NODIZ.ZIP", {{"README.TXT", "read me"}});
     MakeZip("SUBDIR.ZIP", {{"README.TXT", "read me"}, {"INFO/FILE_ID.DIZ", Description}});
-    WriteHostFile(drives.C("DL/BROKEN.ZIP"), "PK\x03\x04 this is not an archive");
+    WriteFile(drives.C("DL/BROKEN.ZIP"), "PK\x03\x04 this is not an archive");
     MakeZip("GOOD.ZIP", {{"FILE_ID.DIZ", Description}});
-    const std::string good = ReadHostFile(drives.C("DL/GOOD.ZIP"));
-    WriteHostFile(drives.C("DL/TRUNC.ZIP"), good.substr(0, good.size() / 2));
-    WriteHostFile(drives.C("DL/FLIPPED.ZIP"), [&] {
+    const std::string good = ReadFileText(drives.C("DL/GOOD.ZIP"));
+    WriteFile(drives.C("DL/TRUNC.ZIP"), good.substr(0, good.size() / 2));
+    WriteFile(drives.C("DL/FLIPPED.ZIP"), [&] {
         std::string bytes = good;
         bytes[bytes.find("PK\x01\x02") - 1] ^= 0x55;  // the member's last data byte
         return bytes;
@@ -86,7 +86,7 @@ TEST_F(ArchiveCommands, NothingIsWrittenWithoutAMemberAtTheRoot) {
 
 TEST_F(ArchiveCommands, ANameWithAPathOrATargetThatIsNoDirectoryWritesNothing) {
     MakeZip("GAME1.ZIP", {{"FILE_ID.DIZ", Description}});
-    WriteHostFile(drives.C("LISTS/afile"), "x");
+    WriteFile(drives.C("LISTS/afile"), "x");
     const auto before = TreeOf(drives.Scratch());
     for (const char* command : {
              "pkunzip C:\\DL\\GAME1.ZIP ..\\FILE_ID.DIZ C:\\LISTS",
@@ -109,25 +109,25 @@ TEST_F(ArchiveCommands, DriveRootsAsSourceAndTarget) {
     MakeZip("GAME1.ZIP", {{"FILE_ID.DIZ", Description}});
     fs::rename(drives.C("DL/GAME1.ZIP"), drives.C("GAME1.ZIP"));
     drives.Run("pkunzip C:\\\\GAME1.ZIP FILE_ID.DIZ D:\\ >nul ");
-    EXPECT_EQ(ReadHostFile(drives.D("FILE_ID.DIZ")), Description);
+    EXPECT_EQ(ReadFileText(drives.D("FILE_ID.DIZ")), Description);
 }
 
 // A link in the target that leads out of the drive is not followed, and one inside the drive
 // is replaced, not written through.
 TEST_F(ArchiveCommands, LinksInTheTargetAreNeverWrittenThrough) {
     MakeZip("GAME1.ZIP", {{"FILE_ID.DIZ", Description}});
-    WriteHostFile(drives.Scratch() / "outside", "outside the drive");
+    WriteFile(drives.Scratch() / "outside", "outside the drive");
     fs::create_symlink(drives.Scratch() / "outside", drives.C("LISTS/file_id.diz"));
     drives.Run("pkunzip C:\\DL\\GAME1.ZIP FILE_ID.DIZ C:\\LISTS >nul ");
-    EXPECT_EQ(ReadHostFile(drives.Scratch() / "outside"), "outside the drive");
+    EXPECT_EQ(ReadFileText(drives.Scratch() / "outside"), "outside the drive");
 
     fs::remove(drives.C("LISTS/file_id.diz"));
-    WriteHostFile(drives.C("keep.txt"), "keep");
+    WriteFile(drives.C("keep.txt"), "keep");
     fs::create_symlink(drives.C("keep.txt"), drives.C("LISTS/file_id.diz"));
     drives.Run("pkunzip C:\\DL\\GAME1.ZIP FILE_ID.DIZ C:\\LISTS >nul ");
-    EXPECT_EQ(ReadHostFile(drives.C("keep.txt")), "keep");
+    EXPECT_EQ(ReadFileText(drives.C("keep.txt")), "keep");
     EXPECT_FALSE(fs::is_symlink(drives.C("LISTS/file_id.diz")));
-    EXPECT_EQ(ReadHostFile(drives.C("LISTS/file_id.diz")), Description);
+    EXPECT_EQ(ReadFileText(drives.C("LISTS/file_id.diz")), Description);
 }
 
 // Nothing typed is ever read by a shell: such words are names like any other.
@@ -148,14 +148,14 @@ TEST_F(ArchiveCommands, ShellCharactersChangeNothing) {
 }
 
 TEST_F(ArchiveCommands, ArjExtractsFromArchivesMadeByArj) {
-    if (RunTool({"arj"}, source) < 0) GTEST_SKIP() << "arj is not installed";
+    if (!RunTool({"arj"}, source)) GTEST_SKIP() << "arj is not installed";
     MakeArchive({"arj", "a", "-y", "-m1"}, "GAME2.ARJ", {{"FILE_ID.DIZ", Description}, {"GAME.EXE", "MZ"}});
     MakeArchive({"arj", "a", "-y"}, "NODIZ.ARJ", {{"README.TXT", "read me"}});
     drives.Run("ARJ e -y C:\\DL\\NODIZ.ARJ FILE_ID.DIZ C:\\LISTS >nul");
     EXPECT_EQ(Lists(), std::vector<std::string>{});
     drives.Run("ARJ e -y C:\\DL\\GAME2.ARJ FILE_ID.DIZ C:\\LISTS >nul");
     EXPECT_EQ(Lists(), std::vector<std::string>{"FILE_ID.DIZ"});
-    EXPECT_EQ(ReadHostFile(drives.C("LISTS/FILE_ID.DIZ")), Description);
+    EXPECT_EQ(ReadFileText(drives.C("LISTS/FILE_ID.DIZ")), Description);
     EXPECT_EQ(drives.Run("arj.exe l C:\\DL\\GAME2.ARJ"), "Only the commands e and x are provided\r\n");
 }
 
@@ -180,7 +180,7 @@ TEST_F(ArchiveCommands, FixtureArchives) {
         const fs::path expected = fixtures / (entry.path().stem().string() + ".diz.expected");
         if (fs::exists(expected)) {
             EXPECT_EQ(Lists(), std::vector<std::string>{"FILE_ID.DIZ"}) << name;
-            EXPECT_EQ(ReadHostFile(drives.C("LISTS/FILE_ID.DIZ")), ReadHostFile(expected)) << name;
+            EXPECT_EQ(ReadFileText(drives.C("LISTS/FILE_ID.DIZ")), ReadFileText(expected)) << name;
         } else {
             EXPECT_EQ(Lists(), std::vector<std::string>{}) << name;
         }

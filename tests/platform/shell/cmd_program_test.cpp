@@ -49,7 +49,7 @@ class CmdProgram : public ::testing::Test {
 protected:
     ProgramRun Run(const std::vector<std::string>& arguments, const std::string& keys = "") {
         const fs::path keysFile = drives.Scratch() / "keys";
-        WriteHostFile(keysFile, keys);
+        WriteFile(keysFile, keys);
         std::vector<std::string> words{CmdProgramPath};
         words.insert(words.end(), arguments.begin(), arguments.end());
         return RunProgram(words, {"TAVORIN_DRIVE_C=" + drives.C().string(), "TZ=UTC"}, keysFile);
@@ -58,7 +58,7 @@ protected:
 };
 
 TEST_F(CmdProgram, RunsTheTextAfterSlashC) {
-    WriteHostFile(drives.C("DL/readme.txt"), "hello\r\n\xB0\r\n");
+    WriteFile(drives.C("DL/readme.txt"), "hello\r\n\xB0\r\n");
     const ProgramRun dir = Run({"/C", "dir", "/a:-d", "/on", "C:\\DL"});
     EXPECT_EQ(dir.status, 0);
     EXPECT_EQ(dir.output.substr(0, 33), " Volume in drive C has no label\r\n");
@@ -67,12 +67,12 @@ TEST_F(CmdProgram, RunsTheTextAfterSlashC) {
     // Not a terminal: the bytes as they are.
     EXPECT_EQ(Run({"/C", "type C:\\DL\\README.TXT"}).output, "hello\r\n\xB0\r\n");
     EXPECT_EQ(Run({"/c", "TYPE", "C:\\DL\\README.TXT", ">", "C:\\copy"}).output, "");
-    EXPECT_EQ(ReadHostFile(drives.C("copy")), "hello\r\n\xB0\r\n");
+    EXPECT_EQ(ReadFileText(drives.C("copy")), "hello\r\n\xB0\r\n");
     EXPECT_EQ(Run({"/C", "nothing", "here"}).output, "Bad command or file name\r\n");
 }
 
 TEST_F(CmdProgram, TheViewerShowsOnTheScreenEvenWhenOutputGoesToNul) {
-    WriteHostFile(drives.C("LISTS/FILES.BBS"), "first line\r\n\xB0 second\r\n");
+    WriteFile(drives.C("LISTS/FILES.BBS"), "first line\r\n\xB0 second\r\n");
     const ProgramRun run = Run({"/C", "list.com C:\\LISTS\\FILES.BBS >nul"}, "\x1B");
     EXPECT_EQ(run.status, 0);
     // Output to a pipe: the final screen as 25 lines of UTF-8 text.
@@ -87,12 +87,12 @@ TEST_F(CmdProgram, WithoutSlashCItPrintsItsUsage) {
 // On a terminal the output is UTF-8 text with LF line ends.
 TEST_F(CmdProgram, OnATerminalTheOutputIsUtf8Text) {
     const fs::path keys = drives.Scratch() / "no-keys";
-    WriteHostFile(keys, "");
+    WriteFile(keys, "");
     if (RunProgram({"tmux", "-V"}, {}, keys).status != 0) GTEST_SKIP() << "tmux is not installed";
     // A detached tmux session can lose the first row of output: it only opens the text.
-    WriteHostFile(drives.C("x.txt"), "zero\r\none\r\n\xB0\xB1\xB2\r\nthree");
+    WriteFile(drives.C("x.txt"), "zero\r\none\r\n\xB0\xB1\xB2\r\nthree");
     const fs::path config = drives.Scratch() / "tmux.conf";
-    WriteHostFile(config, "set -g remain-on-exit on\n");
+    WriteFile(config, "set -g remain-on-exit on\n");
     const std::vector<std::string> tmux{"tmux", "-L", "tavorin-shell-test-" + std::to_string(::getpid()), "-f",
                                         config.string()};
     auto command = [&](std::vector<std::string> words) {

@@ -19,7 +19,7 @@ protected:
     // A file of the given size (sparse beyond what is written) and modification time.
     void MakeFile(const std::string& name, std::uint64_t size, std::int64_t modified) {
         const fs::path path = drives.C("DL/" + name);
-        WriteHostFile(path, std::string(std::min<std::uint64_t>(size, 64), 'x'));
+        WriteFile(path, std::string(std::min<std::uint64_t>(size, 64), 'x'));
         fs::resize_file(path, size);
         const timespec times[2] = {{modified, 0}, {modified, 0}};
         ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
@@ -45,7 +45,7 @@ TEST_F(DirTest, ListingColumnForColumn) {
 
     drives.Run("dir /a:-d /on C:\\DL > C:\\LISTS\\dirtemp");
 
-    const std::string listing = ReadHostFile(drives.C("LISTS/dirtemp"));
+    const std::string listing = ReadFileText(drives.C("LISTS/dirtemp"));
     EXPECT_EQ(WithoutFreeBytes(listing),
               " Volume in drive C has no label\r\n"
               " Volume Serial Number is 1A2B-3C4D\r\n"
@@ -68,7 +68,7 @@ TEST_F(DirTest, ListingColumnForColumn) {
 TEST_F(DirTest, TheRedirectTargetIsInItsOwnListing) {
     MakeFile("a.zip", 1, 795262980);
     drives.Run("DIR /A:-D /ON C:\\DL >C:\\DL\\dirtemp");
-    const std::string listing = ReadHostFile(drives.C("DL/dirtemp"));
+    const std::string listing = ReadFileText(drives.C("DL/dirtemp"));
     EXPECT_NE(listing.find("\r\nA        ZIP             1 03-15-95  10:23a\r\n"), std::string::npos) << listing;
     EXPECT_TRUE(std::regex_search(listing, std::regex("\r\nDIRTEMP                  0 [0-9-]{8}  [ 0-9]{2}:[0-9]{2}[ap]\r\n")))
         << listing;
@@ -79,7 +79,7 @@ TEST_F(DirTest, DirectoryWithoutFilesEndsWithFileNotFound) {
     fs::create_directories(drives.C("EMPTY/only-a-folder"));
     fs::create_directories(drives.C("LISTS"));
     drives.Run("dir /a:-d /on C:\\EMPTY > C:\\LISTS\\dirtemp");
-    EXPECT_EQ(ReadHostFile(drives.C("LISTS/dirtemp")),
+    EXPECT_EQ(ReadFileText(drives.C("LISTS/dirtemp")),
               " Volume in drive C has no label\r\n"
               " Volume Serial Number is 1A2B-3C4D\r\n"
               " Directory of C:\\EMPTY\r\n"

@@ -7,11 +7,11 @@ namespace {
 
 TEST(IfExist, RunsTheRestOfTheLineOnlyWhenTheFileExists) {
     ShellDrives drives;
-    WriteHostFile(drives.C("LISTS/FILES.BBS"), "new");
-    WriteHostFile(drives.C("LISTS/FILES.OLD"), "older");
+    WriteFile(drives.C("LISTS/FILES.BBS"), "new");
+    WriteFile(drives.C("LISTS/FILES.OLD"), "older");
     drives.Run("if exist C:\\LISTS\\FILES.BBS move /y C:\\LISTS\\FILES.BBS C:\\LISTS\\FILES.OLD >nul");
     EXPECT_FALSE(fs::exists(drives.C("LISTS/FILES.BBS")));
-    EXPECT_EQ(ReadHostFile(drives.C("LISTS/FILES.OLD")), "new");
+    EXPECT_EQ(ReadFileText(drives.C("LISTS/FILES.OLD")), "new");
 
     // Nothing to move: nothing happens, and nothing is printed.
     EXPECT_EQ(drives.Run("if exist C:\\LISTS\\file_id.diz move /y C:\\LISTS\\file_id.diz C:\\LISTS\\file_id.old"), "");
@@ -24,18 +24,18 @@ TEST(IfExist, RunsTheRestOfTheLineOnlyWhenTheFileExists) {
 
 TEST(Move, WithinADriveReplacesTheTargetAndFindsNamesInAnyCase) {
     ShellDrives drives;
-    WriteHostFile(drives.C("LISTS/file_id.diz"), "description");
-    WriteHostFile(drives.C("LISTS/File_Id.Old"), "stale");
+    WriteFile(drives.C("LISTS/file_id.diz"), "description");
+    WriteFile(drives.C("LISTS/File_Id.Old"), "stale");
     EXPECT_EQ(drives.Run("move /y C:\\LISTS\\FILE_ID.DIZ C:\\LISTS\\file_id.old"),
               "C:\\LISTS\\FILE_ID.DIZ => C:\\LISTS\\file_id.old [ok]\r\n");
     // The existing entry is reused under its own host name.
     EXPECT_EQ(TreeOf(drives.C("LISTS")), std::vector<std::string>{"File_Id.Old"});
-    EXPECT_EQ(ReadHostFile(drives.C("LISTS/File_Id.Old")), "description");
+    EXPECT_EQ(ReadFileText(drives.C("LISTS/File_Id.Old")), "description");
 
     // Into a directory: the file keeps its name.
     fs::create_directories(drives.C("KEEP"));
     drives.Run("move c:\\lists\\FILE_ID.OLD c:\\keep");
-    EXPECT_EQ(ReadHostFile(drives.C("KEEP/File_Id.Old")), "description");
+    EXPECT_EQ(ReadFileText(drives.C("KEEP/File_Id.Old")), "description");
 }
 
 // A move between two file systems is a copy and a delete, with the file's time kept.
@@ -47,28 +47,28 @@ TEST(Move, AcrossFileSystemsCopiesThenDeletes) {
     ASSERT_EQ(::stat(drives.D().c_str(), &d), 0);
     if (c.st_dev == d.st_dev) GTEST_SKIP() << "/dev/shm is on the same file system as the temporary folder";
 
-    WriteHostFile(drives.C("a.txt"), std::string(200000, 'z'));
+    WriteFile(drives.C("a.txt"), std::string(200000, 'z'));
     fs::last_write_time(drives.C("a.txt"), fs::file_time_type(std::chrono::seconds(0)) + std::chrono::hours(24 * 9000));
     const auto modified = fs::last_write_time(drives.C("a.txt"));
-    WriteHostFile(drives.D("b.txt"), "old");
+    WriteFile(drives.D("b.txt"), "old");
     EXPECT_EQ(drives.Run("move /y C:\\A.TXT D:\\B.TXT"), "C:\\A.TXT => D:\\B.TXT [ok]\r\n");
     EXPECT_FALSE(fs::exists(drives.C("a.txt")));
-    EXPECT_EQ(ReadHostFile(drives.D("b.txt")), std::string(200000, 'z'));
+    EXPECT_EQ(ReadFileText(drives.D("b.txt")), std::string(200000, 'z'));
     EXPECT_EQ(fs::last_write_time(drives.D("b.txt")), modified);
     EXPECT_EQ(TreeOf(drives.D()), std::vector<std::string>{"b.txt"});  // no temporary left
 }
 
 TEST(Move, AcrossDrivesOnOneFileSystem) {
     ShellDrives drives;
-    WriteHostFile(drives.C("a.txt"), "a");
+    WriteFile(drives.C("a.txt"), "a");
     drives.Run("MOVE /Y C:\\a.txt D:\\");
     EXPECT_FALSE(fs::exists(drives.C("a.txt")));
-    EXPECT_EQ(ReadHostFile(drives.D("a.txt")), "a");
+    EXPECT_EQ(ReadFileText(drives.D("a.txt")), "a");
 }
 
 TEST(Move, FailuresPrintTheMessageAndChangeNothing) {
     ShellDrives drives;
-    WriteHostFile(drives.C("a.txt"), "a");
+    WriteFile(drives.C("a.txt"), "a");
     fs::create_directories(drives.C("dir"));
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"move /y C:\\none.txt C:\\b.txt", "File not found\r\n"},
@@ -88,12 +88,12 @@ TEST(Move, FailuresPrintTheMessageAndChangeNothing) {
 
 TEST(Type, CopiesTheBytesUpToCtrlZ) {
     ShellDrives drives;
-    WriteHostFile(drives.C("LISTS/FILES.BBS"), std::string("line 1\r\n\xB0\xB1 line 2\r\n\x1A" "after", 25));
+    WriteFile(drives.C("LISTS/FILES.BBS"), std::string("line 1\r\n\xB0\xB1 line 2\r\n\x1A" "after", 25));
     EXPECT_EQ(drives.Run("type c:\\lists\\files.bbs"), std::string("line 1\r\n\xB0\xB1 line 2\r\n"));
     EXPECT_EQ(drives.Run("type c:\\lists\\files.bbs > c:\\copy"), "");
-    EXPECT_EQ(ReadHostFile(drives.C("copy")), std::string("line 1\r\n\xB0\xB1 line 2\r\n"));
+    EXPECT_EQ(ReadFileText(drives.C("copy")), std::string("line 1\r\n\xB0\xB1 line 2\r\n"));
     drives.Run("type c:\\lists\\files.bbs >> c:\\copy");
-    EXPECT_EQ(ReadHostFile(drives.C("copy")).size(), 2 * 19u);
+    EXPECT_EQ(ReadFileText(drives.C("copy")).size(), 2 * 19u);
     EXPECT_EQ(drives.Run("TYPE C:\\LISTS\\FILES.BBS >NUL"), "");
     EXPECT_FALSE(fs::exists(drives.C("NUL")));
     EXPECT_FALSE(fs::exists(drives.C("nul")));
@@ -109,18 +109,18 @@ TEST(Type, Failures) {
 
 TEST(Redirection, ALinkLeadingOutOfTheDriveIsNotWrittenThrough) {
     ShellDrives drives;
-    WriteHostFile(drives.Scratch() / "outside", "outside the drive");
+    WriteFile(drives.Scratch() / "outside", "outside the drive");
     fs::create_symlink(drives.Scratch() / "outside", drives.C("link"));
     EXPECT_EQ(drives.Run("dir > C:\\LINK"), "File creation error\r\n");
     EXPECT_EQ(drives.Run("dir >> C:\\LINK"), "File creation error\r\n");
-    EXPECT_EQ(ReadHostFile(drives.Scratch() / "outside"), "outside the drive");
+    EXPECT_EQ(ReadFileText(drives.Scratch() / "outside"), "outside the drive");
 }
 
 TEST(UnknownCommand, PrintsBadCommandToItsOutputAndNothingElse) {
     ShellDrives drives;
     EXPECT_EQ(drives.Run("del c:\\x"), "Bad command or file name\r\n");
     EXPECT_EQ(drives.Run("format c: > c:\\out"), "");
-    EXPECT_EQ(ReadHostFile(drives.C("out")), "Bad command or file name\r\n");
+    EXPECT_EQ(ReadFileText(drives.C("out")), "Bad command or file name\r\n");
     EXPECT_EQ(drives.Run("$(touch c:\\x) > nul"), "");
     EXPECT_EQ(drives.Run("   "), "");
     EXPECT_EQ(TreeOf(drives.C()), std::vector<std::string>{"out"});

@@ -10,16 +10,16 @@ TEST(Printer, TypeToPrnFeedsThePrinterCommand) {
     ShellDrives drives;
     const fs::path printed = drives.Scratch() / "printed";
     drives.variables["TAVORIN_PRN"] = "dd of=" + printed.string() + " status=none";
-    WriteHostFile(drives.C("LISTS/FILES.BBS"), "A\xB0" "B\r\n\tC\x01\r\n");
+    WriteFile(drives.C("LISTS/FILES.BBS"), "A\xB0" "B\r\n\tC\x01\r\n");
     RecordingConsole console;
     EXPECT_EQ(drives.Run("type C:\\LISTS\\FILES.BBS > prn", console), "");
-    EXPECT_EQ(ReadHostFile(printed), "A\u2591B\r\n\tC\u263A\r\n");
+    EXPECT_EQ(ReadFileText(printed), "A\u2591B\r\n\tC\u263A\r\n");
 }
 
 TEST(Printer, ACommandThatCannotStartGivesWriteFaultOnTheConsole) {
     ShellDrives drives;
     drives.variables["TAVORIN_PRN"] = "no-such-printer-command-here --now";
-    WriteHostFile(drives.C("x.txt"), "text");
+    WriteFile(drives.C("x.txt"), "text");
     RecordingConsole console;
     EXPECT_EQ(drives.Run("TYPE C:\\X.TXT >PRN", console), "Write fault error writing device PRN\r\n");
 }
@@ -30,9 +30,9 @@ TEST(Printer, ShellCharactersChangeNothing) {
     ShellDrives drives;
     const fs::path printed = drives.Scratch() / "out;$(touch${IFS}pwned)`touch${IFS}pwned`";
     drives.variables["TAVORIN_PRN"] = "dd of=" + printed.string() + " status=none";
-    WriteHostFile(drives.C("x.txt"), "$(touch pwned2) `touch pwned3`; rm -rf /\r\n");
+    WriteFile(drives.C("x.txt"), "$(touch pwned2) `touch pwned3`; rm -rf /\r\n");
     drives.Run("type C:\\X.TXT > prn");
-    EXPECT_EQ(ReadHostFile(printed), "$(touch pwned2) `touch pwned3`; rm -rf /\r\n");
+    EXPECT_EQ(ReadFileText(printed), "$(touch pwned2) `touch pwned3`; rm -rf /\r\n");
     for (const char* name : {"pwned", "pwned2", "pwned3"}) {
         EXPECT_FALSE(fs::exists(drives.Scratch() / name));
         EXPECT_FALSE(fs::exists(fs::current_path() / name));

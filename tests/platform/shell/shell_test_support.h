@@ -22,6 +22,7 @@
 #include "platform/dos/dos_machine.h"
 #include "platform/dos/posix_file_system.h"
 #include "platform/shell/command_processor.h"
+#include "support/host_files.h"
 
 namespace fs = std::filesystem;
 
@@ -54,18 +55,6 @@ public:
 inline fs::path MakeScratchDirectory(const fs::path& parent) {
     std::string pattern = (parent / "tavorin-shell-XXXXXX").string();
     return fs::canonical(::mkdtemp(pattern.data()));
-}
-
-inline std::string ReadHostFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-inline void WriteHostFile(const fs::path& path, std::string_view bytes) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
 }
 
 // Drive C is <scratch>/c; drive D is <scratch>/d, or a folder under dRoot when one is given
@@ -138,21 +127,3 @@ inline std::vector<std::string> TreeOf(const fs::path& directory) {
     return names;
 }
 
-// Runs a host tool (zip, arj) in a directory with its output discarded; its exit status.
-inline int RunTool(const std::vector<std::string>& words, const fs::path& directory) {
-    std::vector<char*> argv;
-    for (const std::string& word : words) argv.push_back(const_cast<char*>(word.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    pid_t child = 0;
-    const int started = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (started != 0) return -1;
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}

@@ -35,7 +35,7 @@ struct Viewed {
 
 Viewed View(const std::string& keys) {
     ShellDrives drives;
-    WriteHostFile(drives.C("LISTS/FILES.BBS"), HundredLines());
+    WriteFile(drives.C("LISTS/FILES.BBS"), HundredLines());
     RecordingConsole console(keys);
     // The output goes to NUL; the viewer draws on the screen all the same.
     EXPECT_EQ(drives.Run("list.com C:\\LISTS\\FILES.BBS >nul", console), "");

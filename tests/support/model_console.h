@@ -7,14 +7,13 @@
 #include <string_view>
 
 #include "platform/console/console.h"
+#include "platform/console/pipe_display.h"
 #include "platform/console/pipe_keyboard.h"
 #include "screen/active_console.h"
 
-class SilentDisplay : public Display {
+// Shows nothing; counts the beeps.
+class SilentDisplay : public NullDisplay {
 public:
-    void Present(const ScreenModel&) override {}
-    void Invalidate() override {}
-    void Finish(const ScreenModel&) override {}
     void Beep() override { ++Beeps; }
     int Beeps = 0;
 };

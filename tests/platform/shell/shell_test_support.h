@@ -18,6 +18,7 @@
 #include <string>
 
 #include "platform/console/console.h"
+#include "platform/console/pipe_display.h"
 #include "platform/console/pipe_keyboard.h"
 #include "platform/dos/dos_machine.h"
 #include "platform/dos/posix_file_system.h"
@@ -25,14 +26,6 @@
 #include "support/host_files.h"
 
 namespace fs = std::filesystem;
-
-class QuietDisplay final : public Display {
-public:
-    void Present(const ScreenModel&) override {}
-    void Invalidate() override {}
-    void Finish(const ScreenModel&) override {}
-    void Beep() override {}
-};
 
 class RecordingConsole final : public ShellConsole {
 public:
@@ -47,7 +40,7 @@ public:
     }
 
     std::string written;
-    QuietDisplay display;
+    NullDisplay display;
     ScriptedKeyboard keyboard;
     Console console{display, keyboard};
 };

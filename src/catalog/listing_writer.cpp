@@ -82,7 +82,11 @@ void WriteNoDescription() {
 }
 
 void EndEntry() {
-    if (!descriptionPending) return;
-    WriteToFile(ListingFile, LineEnd);
-    descriptionPending = false;
+    if (descriptionPending) {
+        WriteToFile(ListingFile, LineEnd);
+        descriptionPending = false;
+    }
+    // Every finished entry is on disk, so that a run ended by a signal or a lost terminal
+    // leaves the listing as ESC would: whole entries, at most the one in hand cut short.
+    FlushFile(ListingFile);
 }

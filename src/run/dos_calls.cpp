@@ -31,6 +31,8 @@ void WriteToFile(int number, std::string_view bytes) {
     RaiseIfFailed(TheDos().Write(number, bytes).Error(), "Print");
 }
 
+void FlushFile(int number) { RaiseIfFailed(TheDos().Flush(number).Error(), "Print"); }
+
 bool AtEndOfFile(int number) { return ValueOrRaise(TheDos().AtEnd(number), "EOF"); }
 std::uint8_t PeekFileByte(int number) { return ValueOrRaise(TheDos().PeekByte(number), "Input"); }
 std::uint8_t ReadFileByte(int number) { return ValueOrRaise(TheDos().ReadByte(number), "Input"); }

@@ -14,6 +14,7 @@ void DeleteFile(std::string_view dosPath);
 void OpenForInput(int number, std::string_view dosPath);
 void CreateForOutput(int number, std::string_view dosPath);
 void WriteToFile(int number, std::string_view bytes);
+void FlushFile(int number);
 // True when nothing follows the current position.
 bool AtEndOfFile(int number);
 // Pre: not AtEndOfFile(number).

@@ -68,6 +68,7 @@ DosStatus DosFile::Write(std::string_view bytes) {
 // Bytes that could not be written are dropped with the report, so that closing after a failure
 // does not fail a second time on the same bytes.
 DosStatus DosFile::Flush() {
+    if (kind_ != Kind::Output) return {};
     std::size_t done = 0;
     DosStatus status;
     while (done < buffer_.size()) {

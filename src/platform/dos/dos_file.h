@@ -49,13 +49,14 @@ public:
     DosResult<std::uint8_t> ReadByte();
 
     DosStatus Write(std::string_view bytes);
+    // Output: what is buffered goes to the host now (nothing for input and the null device).
+    DosStatus Flush();
 
     // Writes what is buffered and releases the descriptor, which is gone even when this fails.
     DosStatus Close();
 
 private:
     DosStatus Fill();
-    DosStatus Flush();
 
     HostFileSystem& fs_;
     HostFd fd_;

@@ -71,6 +71,8 @@ public:
     DosResult<std::uint8_t> PeekByte(int number);
     DosResult<std::uint8_t> ReadByte(int number);
     DosStatus Write(int number, std::string_view bytes);
+    // The bytes written so far reach the host file now.
+    DosStatus Flush(int number);
     DosStatus Close(int number);
     DosStatus CloseAll();
     DosStatus Delete(std::string_view dosPath);

@@ -74,6 +74,12 @@ DosStatus DosMachine::Write(int number, std::string_view bytes) {
     return file.Value()->Write(bytes);
 }
 
+DosStatus DosMachine::Flush(int number) {
+    const DosResult<DosFile*> file = OpenFile(number);
+    if (!file) return file.Error();
+    return file.Value()->Flush();
+}
+
 DosStatus DosMachine::Close(int number) { return files_.Close(number); }
 
 DosStatus DosMachine::CloseAll() { return files_.CloseAll(); }

@@ -94,6 +94,10 @@ Bytes Stored(std::string name, const Bytes& content, void (*adjust)(Header&) = n
     return Cat({Encode(h), content});
 }
 
+arj::Extraction Extract(const Bytes& archive) {
+    return arj::ExtractRootMember(arj::SpanSource(archive), "FILE_ID.DIZ");
+}
+
 Bytes Archive(std::initializer_list<Bytes> members) {
     Bytes out = MainHeader();
     for (const Bytes& m : members) out.insert(out.end(), m.begin(), m.end());
@@ -172,10 +176,10 @@ TEST(ArjReader, OneFaultAtATime) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        arj::Extraction extraction = arj::ExtractFromBytes(c.archive, "FILE_ID.DIZ");
+        arj::Extraction extraction = Extract(c.archive);
         EXPECT_EQ(extraction.outcome, c.outcome);
         EXPECT_EQ(extraction.bytes, c.outcome == ExtractOutcome::Extracted ? Diz : Bytes{});
-        EXPECT_EQ(arj::ListMembers(c.archive).error, c.walkError);
+        EXPECT_EQ(arj::ListMembers(arj::SpanSource(c.archive)).error, c.walkError);
     }
 }
 
@@ -189,7 +193,7 @@ TEST(ArjReader, DataBeforeTheArchiveIsSkippedPastFalseSignatures) {
     notMain.name = "X";
     Bytes archive = Cat({stub, tooBig, stub, Encode(wrongCrc), stub, Encode(notMain), stub,
                          Archive({Stored("FILE_ID.DIZ", Diz)})});
-    arj::Extraction extraction = arj::ExtractFromBytes(archive, "FILE_ID.DIZ");
+    arj::Extraction extraction = Extract(archive);
     EXPECT_EQ(extraction.outcome, ExtractOutcome::Extracted);
     EXPECT_EQ(extraction.bytes, Diz);
 }
@@ -219,7 +223,7 @@ TEST(ArjReader, OnlyAWholeRootNameMatchesIgnoringCase) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        arj::Extraction extraction = arj::ExtractFromBytes(c.archive, "FILE_ID.DIZ");
+        arj::Extraction extraction = Extract(c.archive);
         EXPECT_EQ(extraction.outcome, c.outcome);
         EXPECT_EQ(extraction.bytes, c.bytes);
     }
@@ -232,7 +236,7 @@ TEST(ArjReader, CutAtEveryLength) {
     for (std::size_t size = 0; size < archive.size(); ++size) {
         SCOPED_TRACE(size);
         Bytes cut(archive.begin(), archive.begin() + size);
-        ExtractOutcome outcome = arj::ExtractFromBytes(cut, "FILE_ID.DIZ").outcome;
+        ExtractOutcome outcome = Extract(cut).outcome;
         if (size >= dizEnd)
             EXPECT_EQ(outcome, ExtractOutcome::Extracted);
         else if (size < MainHeader().size())

@@ -12,7 +12,7 @@
 namespace arj {
 
 std::size_t SpanSource::ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) const {
-    if (offset >= bytes_.size()) return 0;
+    if (offset >= bytes_.size() || out.empty()) return 0;  // an empty out may have no storage
     std::size_t count = std::min<std::uint64_t>(out.size(), bytes_.size() - offset);
     std::memcpy(out.data(), bytes_.data() + offset, count);
     return count;

@@ -15,7 +15,9 @@ constexpr std::size_t MinFirstHeaderSize = 30;
 // A self-extractor's program is far smaller than this; the bound keeps the scan of a hostile
 // file full of near-signatures short.
 constexpr std::size_t MaxScanOffset = 2u << 20;
-constexpr std::size_t ScanChunk = 64u << 10;
+// Most archives start at offset 0 and a self-extractor's program is a few chunks long, so the
+// scan mostly costs one small read.
+constexpr std::size_t ScanChunk = 16u << 10;
 // The bytes of a header's start that MayBeMainHeader looks at.
 constexpr std::size_t ProbeSize = 4 + MinFirstHeaderSize;
 

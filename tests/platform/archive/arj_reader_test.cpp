@@ -114,10 +114,10 @@ TEST(ArjReader, DataBeforeTheArchiveIsSkippedPastFalseSignatures) {
     EXPECT_EQ(extraction.bytes, Diz);
 }
 
-// The data in front is read in chunks of 64 KiB: a main header is found wherever it starts
+// The data in front is read in chunks of 16 KiB: a main header is found wherever it starts
 // relative to a chunk's end, as long as its signature lies in the first 2 MiB.
 TEST(ArjReader, MainHeaderIsFoundAcrossChunksWithinTwoMebibytes) {
-    constexpr std::size_t Chunk = 64 << 10, Limit = 2 << 20;
+    constexpr std::size_t Chunk = 16 << 10, Limit = 2 << 20;
     struct Case {
         std::size_t before;
         ExtractOutcome outcome;

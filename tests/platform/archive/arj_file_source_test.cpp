@@ -103,6 +103,37 @@ TEST(ArjFileSource, DescriptionBeyondAHugeMemberIsFoundWithoutReadingIt) {
     EXPECT_EQ(ReadBytes(dir.Path() / "out"), Diz);
 }
 
+// Packed data over the cap cannot decode to a description under the output cap; it is refused
+// before it is read. At the cap it is read and decoded (here it is zeros: no valid block).
+TEST(ArjFileSource, PackedDataOverItsCapIsNotRead) {
+    for (std::uint32_t packedSize : {arj::MaxPackedSize, arj::MaxPackedSize + 1}) {
+        SCOPED_TRACE(packedSize);
+        ScratchDir dir;
+        const auto path = dir.Path() / "BIG.ARJ";
+        Header diz;
+        diz.name = "FILE_ID.DIZ";
+        diz.method = 1;
+        diz.packedSize = packedSize;
+        diz.originalSize = 100;
+        const Bytes head = Cat({MainHeader(), Encode(diz)});
+        {
+            arj::FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644));
+            ASSERT_TRUE(WriteAt(fd, head, 0));
+            ASSERT_TRUE(WriteAt(fd, End, head.size() + off_t{packedSize}));
+        }
+        auto file = arj::FileSource::Open(path);
+        ASSERT_TRUE(file);
+        CountingSource source(*file);
+        ExtractOutcome outcome = arj::ExtractRootMember(source, "FILE_ID.DIZ").outcome;
+        if (packedSize > arj::MaxPackedSize) {
+            EXPECT_EQ(outcome, ExtractOutcome::TooLarge);
+            EXPECT_LT(source.BytesRead(), std::uint64_t{1} << 20);
+        } else {
+            EXPECT_EQ(outcome, ExtractOutcome::Corrupt);
+        }
+    }
+}
+
 // The file is cut while it is being catalogued: the data the walk saw is gone when it is read.
 TEST(ArjFileSource, FileCutAfterTheWalkReadsAsCorrupt) {
     ScratchDir dir;

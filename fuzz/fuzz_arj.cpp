@@ -9,15 +9,15 @@
 #include "platform/archive/arj_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    std::span<const std::uint8_t> bytes(data, size);
-    arj::Listing listing = arj::ListMembers(bytes);
+    arj::SpanSource archive(std::span<const std::uint8_t>(data, size));
+    arj::Listing listing = arj::ListMembers(archive);
     for (const arj::Member& member : listing.members) {
-        arj::Extraction extraction = arj::ExtractMember(member);
+        arj::Extraction extraction = arj::ExtractMember(archive, member);
         bool whole = extraction.bytes.size() == member.originalSize;
         if ((extraction.outcome == ExtractOutcome::Extracted) != whole && member.originalSize != 0)
             std::abort();
     }
-    arj::Extraction description = arj::ExtractFromBytes(bytes, "FILE_ID.DIZ");
+    arj::Extraction description = arj::ExtractRootMember(archive, "FILE_ID.DIZ");
     if (description.outcome != ExtractOutcome::Extracted && !description.bytes.empty()) std::abort();
     return 0;
 }

@@ -6,17 +6,17 @@
 
 namespace arj {
 
+DecodeError CheckMember(std::uint8_t method, std::uint32_t originalSize) {
+    if (method > 4) return DecodeError::UnsupportedMethod;
+    if (originalSize > MaxMemberSize) return DecodeError::TooLarge;
+    return DecodeError::None;
+}
+
 Decoded DecodeMember(std::uint8_t method, std::span<const std::uint8_t> packed,
                      std::uint32_t originalSize) {
     Decoded result;
-    if (method > 4) {
-        result.error = DecodeError::UnsupportedMethod;
-        return result;
-    }
-    if (originalSize > MaxMemberSize) {
-        result.error = DecodeError::TooLarge;
-        return result;
-    }
+    result.error = CheckMember(method, originalSize);
+    if (result.error != DecodeError::None) return result;
     result.bytes.resize(originalSize);
     if (method == 0) {
         if (packed.size() < originalSize)

@@ -28,6 +28,10 @@ struct Decoded {
     std::vector<std::uint8_t> bytes;  // originalSize bytes when error is None, else empty
 };
 
+// The checks DecodeMember makes before it looks at the packed data, so that a caller can make
+// them before it reads that data: UnsupportedMethod, TooLarge or None.
+DecodeError CheckMember(std::uint8_t method, std::uint32_t originalSize);
+
 Decoded DecodeMember(std::uint8_t method, std::span<const std::uint8_t> packed,
                      std::uint32_t originalSize);
 

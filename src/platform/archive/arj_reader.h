@@ -9,23 +9,25 @@
 // - The basic header opens with its fixed part (its own size in the first byte, 30 bytes in the
 //   oldest archives, more in later ones), then the name and the comment, each NUL-terminated.
 // - Anything may precede the main header (a self-extractor's program); the archive starts at the
-//   first signature whose header is whole, has a valid CRC and is of file type 2.
+//   first signature in the first 2 MiB whose header is whole, has a valid CRC and is of file
+//   type 2.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/archive/arj_byte_source.h"
 
 namespace arj {
 
 enum class ReadError {
     None,
     NotArj,        // no main header anywhere in the scanned range
-    Truncated,     // a header or a member's packed data runs past the end of the bytes
+    Truncated,     // a header or a member's packed data runs past the end of the source
     BadHeader,     // no signature where a header must be, or a header that cannot be parsed
     BadHeaderCrc,  // a basic or extended header whose CRC-32 does not match
 };
@@ -47,14 +49,17 @@ struct Member {
     std::uint8_t fileType = 0;
     std::uint32_t originalSize = 0;
     std::uint32_t crc = 0;
-    std::span<const std::uint8_t> packed;  // always inside the archive's bytes
+    std::uint64_t packedOffset = 0;  // the packed data lies inside the source's size
+    std::uint32_t packedSize = 0;
 };
 
 // Walks the headers one at a time, so that a search stops at its match and damage after the match
-// does not matter. Pre: the bytes outlive the walker and the members it returns.
+// does not matter. Only headers are read; each member's packed data is stepped over by its size.
+// Pre: the source outlives the walker.
 class ArchiveWalker {
 public:
-    explicit ArchiveWalker(std::span<const std::uint8_t> archive);
+    explicit ArchiveWalker(const ByteSource& archive);
+    ArchiveWalker(const ByteSource&& archive) = delete;
 
     // The next member, or nothing at the end of the archive or at an error (see Error()).
     std::optional<Member> Next();
@@ -63,8 +68,8 @@ public:
     const std::string& Comment() const { return comment_; }  // the archive's own comment
 
 private:
-    std::span<const std::uint8_t> archive_;
-    std::size_t next_ = 0;
+    const ByteSource& archive_;
+    std::uint64_t next_ = 0;
     bool done_ = false;
     ReadError error_ = ReadError::None;
     std::string comment_;
@@ -75,7 +80,7 @@ struct Listing {
     std::vector<Member> members;        // every member read before it
 };
 
-Listing ListMembers(std::span<const std::uint8_t> archive);
+Listing ListMembers(const ByteSource& archive);
 
 // The member named memberName at the archive's root: the whole stored name equals memberName
 // ignoring ASCII letter case and holds neither '/' nor '\'. The first such member wins.
@@ -84,6 +89,6 @@ struct Lookup {
     std::optional<Member> member;
 };
 
-Lookup FindRootMember(std::span<const std::uint8_t> archive, std::string_view memberName);
+Lookup FindRootMember(const ByteSource& archive, std::string_view memberName);
 
 }  // namespace arj

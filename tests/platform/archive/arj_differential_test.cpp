@@ -95,7 +95,8 @@ TEST_P(ArjDifferential, EngineDecodesWhatTheArchiverExtracts) {
     std::filesystem::create_directory(dir.Path() / "ref");
     ASSERT_EQ(arjtest::Run({"arj", "e", "-y", "TEST.ARJ", "ref/"}, dir.Path()), 0);
 
-    auto archive = ReadBytes(dir.Path() / "TEST.ARJ");
+    auto bytes = ReadBytes(dir.Path() / "TEST.ARJ");
+    arj::SpanSource archive(bytes);
     arj::Listing listing = arj::ListMembers(archive);
     EXPECT_EQ(listing.error, arj::ReadError::None);
     ASSERT_EQ(listing.members.size(), inputs.size());
@@ -103,7 +104,7 @@ TEST_P(ArjDifferential, EngineDecodesWhatTheArchiverExtracts) {
     for (const arj::Member& member : listing.members) {
         SCOPED_TRACE(member.name);
         methodSeen = methodSeen || member.method == method;
-        arj::Extraction extraction = arj::ExtractMember(member);
+        arj::Extraction extraction = arj::ExtractMember(archive, member);
         ASSERT_EQ(extraction.outcome, ExtractOutcome::Extracted);
         EXPECT_EQ(extraction.bytes, ReadBytes(dir.Path() / "ref" / member.name));
         EXPECT_EQ(extraction.bytes, inputs[member.name]);

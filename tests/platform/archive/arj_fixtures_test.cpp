@@ -11,6 +11,10 @@ namespace {
 using arjtest::FixtureDir;
 using arjtest::ReadBytes;
 
+std::optional<arj::FileSource> OpenFixture(const std::string& name) {
+    return arj::FileSource::Open(FixtureDir / (name + ".ARJ"));
+}
+
 #define SKIP_WITHOUT_FIXTURES()                                                     \
     if (!std::filesystem::is_directory(FixtureDir))                                \
     GTEST_SKIP() << "fixture folder absent: " << FixtureDir
@@ -65,13 +69,14 @@ TEST(ArjFixtures, EveryMemberDecodes) {
                           {"ARJ241M4", 3}, {"ARJ241CM", 4}, {"ARJ020B", 3}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto bytes = ReadBytes(FixtureDir / (std::string(c.name) + ".ARJ"));
-        arj::Listing listing = arj::ListMembers(bytes);
+        std::optional<arj::FileSource> source = OpenFixture(c.name);
+        ASSERT_TRUE(source);
+        arj::Listing listing = arj::ListMembers(*source);
         EXPECT_EQ(listing.error, arj::ReadError::None);
         EXPECT_EQ(listing.members.size(), c.members);
         for (const arj::Member& member : listing.members) {
             SCOPED_TRACE(member.name);
-            arj::Extraction extraction = arj::ExtractMember(member);
+            arj::Extraction extraction = arj::ExtractMember(*source, member);
             EXPECT_EQ(extraction.outcome, ExtractOutcome::Extracted);
             EXPECT_EQ(extraction.bytes.size(), member.originalSize);
         }
@@ -80,23 +85,26 @@ TEST(ArjFixtures, EveryMemberDecodes) {
 
 TEST(ArjFixtures, FolderMemberDecodesButIsNotTheDescription) {
     SKIP_WITHOUT_FIXTURES();
-    auto bytes = ReadBytes(FixtureDir / "ARJSUB.ARJ");
-    arj::Listing listing = arj::ListMembers(bytes);
+    std::optional<arj::FileSource> source = OpenFixture("ARJSUB");
+    ASSERT_TRUE(source);
+    arj::Listing listing = arj::ListMembers(*source);
     ASSERT_EQ(listing.members.size(), 2u);
     EXPECT_EQ(listing.members[1].name, "HEXAGRID/FILE_ID.DIZ");
-    EXPECT_EQ(arj::ExtractMember(listing.members[1]).bytes, ReadBytes(FixtureDir / "ARJSUB.diz.namepart"));
+    EXPECT_EQ(arj::ExtractMember(*source, listing.members[1]).bytes, ReadBytes(FixtureDir / "ARJSUB.diz.namepart"));
 }
 
 TEST(ArjFixtures, GarbledMembersAndArchiveComment) {
     SKIP_WITHOUT_FIXTURES();
-    auto garbled = ReadBytes(FixtureDir / "ARJGARB.ARJ");
-    arj::Listing listing = arj::ListMembers(garbled);
+    std::optional<arj::FileSource> garbled = OpenFixture("ARJGARB");
+    ASSERT_TRUE(garbled);
+    arj::Listing listing = arj::ListMembers(*garbled);
     ASSERT_EQ(listing.members.size(), 2u);
     for (const arj::Member& member : listing.members)
-        EXPECT_EQ(arj::ExtractMember(member).outcome, ExtractOutcome::Encrypted);
+        EXPECT_EQ(arj::ExtractMember(*garbled, member).outcome, ExtractOutcome::Encrypted);
 
-    auto commented = ReadBytes(FixtureDir / "ARJ241CM.ARJ");
-    arj::ArchiveWalker walker(commented);
+    std::optional<arj::FileSource> commented = OpenFixture("ARJ241CM");
+    ASSERT_TRUE(commented);
+    arj::ArchiveWalker walker(*commented);
     EXPECT_EQ(walker.Comment().size(), 129u);
 }
 

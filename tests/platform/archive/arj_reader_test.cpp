@@ -5,99 +5,19 @@
 #include <string>
 
 #include "platform/archive/archive_engine.h"
+#include "platform/archive/arj_builder.h"
 #include "platform/archive/arj_extract.h"
 #include "platform/archive/arj_reader.h"
-#include "platform/archive/crc32.h"
 
 namespace {
 
 using arj::ReadError;
-using Bytes = std::vector<std::uint8_t>;
+using namespace arjtest;
 
-void Put16(Bytes& out, std::uint32_t v) {
-    out.push_back(static_cast<std::uint8_t>(v));
-    out.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-void Put32(Bytes& out, std::uint32_t v) {
-    Put16(out, v & 0xFFFF);
-    Put16(out, v >> 16);
-}
-Bytes Text(std::string_view text) { return Bytes(text.begin(), text.end()); }
-Bytes Cat(std::initializer_list<Bytes> parts) {
-    Bytes out;
-    for (const Bytes& part : parts) out.insert(out.end(), part.begin(), part.end());
-    return out;
-}
-
-struct Header {
-    std::uint8_t fileType = arj::TypeBinary;
-    std::uint8_t flags = 0;
-    std::uint8_t method = 0;
-    std::uint32_t packedSize = 0;
-    std::uint32_t originalSize = 0;
-    std::uint32_t crc = 0;
-    std::string name;
-    std::string comment;
-    std::uint8_t firstSize = 30;
-    bool terminateName = true;
-    Bytes extended;          // one extended header when not empty
-    int basicCrcDelta = 0;     // added to the stored basic header CRC
-    int extendedCrcDelta = 0;  // added to the stored extended header CRC
-    int sizeDelta = 0;         // added to the stored basic header size
-};
-
-Bytes Encode(const Header& h) {
-    Bytes basic = {h.firstSize, 11, 1, 0, h.flags, h.method, h.fileType, 0};
-    Put32(basic, 0x21C95D57);  // a DOS time stamp
-    Put32(basic, h.packedSize);
-    Put32(basic, h.originalSize);
-    Put32(basic, h.crc);
-    basic.resize(std::max<std::size_t>(h.firstSize, basic.size()), 0);
-    basic.insert(basic.end(), h.name.begin(), h.name.end());
-    if (h.terminateName) {
-        basic.push_back(0);
-        basic.insert(basic.end(), h.comment.begin(), h.comment.end());
-        basic.push_back(0);
-    }
-    Bytes out = {0x60, 0xEA};
-    Put16(out, static_cast<std::uint32_t>(static_cast<int>(basic.size()) + h.sizeDelta));
-    out.insert(out.end(), basic.begin(), basic.end());
-    Put32(out, Crc32(basic) + h.basicCrcDelta);
-    if (!h.extended.empty()) {
-        Put16(out, static_cast<std::uint32_t>(h.extended.size()));
-        out.insert(out.end(), h.extended.begin(), h.extended.end());
-        Put32(out, Crc32(h.extended) + h.extendedCrcDelta);
-    }
-    Put16(out, 0);
-    return out;
-}
-
-Bytes MainHeader(int crcDelta = 0) {
-    Header h;
-    h.basicCrcDelta = crcDelta;
-    h.fileType = arj::TypeMain;
-    h.name = "TEST.ARJ";
-    h.firstSize = 34;
-    return Encode(h);
-}
-
-const Bytes End = {0x60, 0xEA, 0, 0};
 const Bytes Diz = Text("HEXAGRID 1.0\r\n");
 
-// A stored member holding content; adjust changes the header before it is encoded.
-Bytes Stored(std::string name, const Bytes& content, void (*adjust)(Header&) = nullptr) {
-    Header h;
-    h.name = std::move(name);
-    h.packedSize = h.originalSize = static_cast<std::uint32_t>(content.size());
-    h.crc = Crc32(content);
-    if (adjust) adjust(h);
-    return Cat({Encode(h), content});
-}
-
-Bytes Archive(std::initializer_list<Bytes> members) {
-    Bytes out = MainHeader();
-    for (const Bytes& m : members) out.insert(out.end(), m.begin(), m.end());
-    return Cat({out, End});
+arj::Extraction Extract(const Bytes& archive) {
+    return arj::ExtractRootMember(arj::SpanSource(archive), "FILE_ID.DIZ");
 }
 
 struct Case {
@@ -172,10 +92,10 @@ TEST(ArjReader, OneFaultAtATime) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        arj::Extraction extraction = arj::ExtractFromBytes(c.archive, "FILE_ID.DIZ");
+        arj::Extraction extraction = Extract(c.archive);
         EXPECT_EQ(extraction.outcome, c.outcome);
         EXPECT_EQ(extraction.bytes, c.outcome == ExtractOutcome::Extracted ? Diz : Bytes{});
-        EXPECT_EQ(arj::ListMembers(c.archive).error, c.walkError);
+        EXPECT_EQ(arj::ListMembers(arj::SpanSource(c.archive)).error, c.walkError);
     }
 }
 
@@ -189,9 +109,35 @@ TEST(ArjReader, DataBeforeTheArchiveIsSkippedPastFalseSignatures) {
     notMain.name = "X";
     Bytes archive = Cat({stub, tooBig, stub, Encode(wrongCrc), stub, Encode(notMain), stub,
                          Archive({Stored("FILE_ID.DIZ", Diz)})});
-    arj::Extraction extraction = arj::ExtractFromBytes(archive, "FILE_ID.DIZ");
+    arj::Extraction extraction = Extract(archive);
     EXPECT_EQ(extraction.outcome, ExtractOutcome::Extracted);
     EXPECT_EQ(extraction.bytes, Diz);
+}
+
+// The data in front is read in chunks of 16 KiB: a main header is found wherever it starts
+// relative to a chunk's end, as long as its signature lies in the first 2 MiB.
+TEST(ArjReader, MainHeaderIsFoundAcrossChunksWithinTwoMebibytes) {
+    constexpr std::size_t Chunk = 16 << 10, Limit = 2 << 20;
+    struct Case {
+        std::size_t before;
+        ExtractOutcome outcome;
+    };
+    const Case cases[] = {
+        {Chunk - 40, ExtractOutcome::Extracted},   {Chunk - 34, ExtractOutcome::Extracted},
+        {Chunk - 33, ExtractOutcome::Extracted},   {Chunk - 2, ExtractOutcome::Extracted},
+        {Chunk - 1, ExtractOutcome::Extracted},    {Chunk, ExtractOutcome::Extracted},
+        {3 * Chunk + 7, ExtractOutcome::Extracted}, {Limit - 2, ExtractOutcome::Extracted},
+        {Limit - 1, ExtractOutcome::NotAnArchive}, {Limit, ExtractOutcome::NotAnArchive},
+    };
+    const Bytes archive = Archive({Stored("FILE_ID.DIZ", Diz)});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.before);
+        Bytes bytes(c.before, 'x');
+        bytes.insert(bytes.end(), archive.begin(), archive.end());
+        arj::Extraction extraction = Extract(bytes);
+        EXPECT_EQ(extraction.outcome, c.outcome);
+        EXPECT_EQ(extraction.bytes, c.outcome == ExtractOutcome::Extracted ? Diz : Bytes{});
+    }
 }
 
 TEST(ArjReader, OnlyAWholeRootNameMatchesIgnoringCase) {
@@ -219,7 +165,7 @@ TEST(ArjReader, OnlyAWholeRootNameMatchesIgnoringCase) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        arj::Extraction extraction = arj::ExtractFromBytes(c.archive, "FILE_ID.DIZ");
+        arj::Extraction extraction = Extract(c.archive);
         EXPECT_EQ(extraction.outcome, c.outcome);
         EXPECT_EQ(extraction.bytes, c.bytes);
     }
@@ -232,7 +178,7 @@ TEST(ArjReader, CutAtEveryLength) {
     for (std::size_t size = 0; size < archive.size(); ++size) {
         SCOPED_TRACE(size);
         Bytes cut(archive.begin(), archive.begin() + size);
-        ExtractOutcome outcome = arj::ExtractFromBytes(cut, "FILE_ID.DIZ").outcome;
+        ExtractOutcome outcome = Extract(cut).outcome;
         if (size >= dizEnd)
             EXPECT_EQ(outcome, ExtractOutcome::Extracted);
         else if (size < MainHeader().size())

@@ -11,7 +11,6 @@
 
 namespace {
 
-using arjtest::ReadBytes;
 using Bytes = std::vector<std::uint8_t>;
 
 // Deterministic pseudo-random bytes, so that a failure can be reproduced.
@@ -80,22 +79,22 @@ std::map<std::string, Bytes> Inputs() {
 class ArjDifferential : public ::testing::TestWithParam<std::pair<int, bool>> {};
 
 TEST_P(ArjDifferential, EngineDecodesWhatTheArchiverExtracts) {
-    if (!arjtest::OnPath("arj")) GTEST_SKIP() << "arj is not installed";
+    if (!HaveTool("arj")) GTEST_SKIP() << "arj is not installed";
     auto [method, dosHeaders] = GetParam();
-    arjtest::ScratchDir dir;
+    ScratchDir dir;
     auto inputs = Inputs();
     std::vector<std::string> args = {"arj", "a", "-m" + std::to_string(method), "-y"};
     if (dosHeaders) args.push_back("-2d");
     args.push_back("TEST.ARJ");
     for (const auto& [name, bytes] : inputs) {
-        arjtest::WriteBytes(dir.Path() / name, bytes);
+        WriteFileBytes(dir.Path() / name, bytes);
         args.push_back(name);
     }
-    ASSERT_EQ(arjtest::Run(args, dir.Path()), 0);
+    ASSERT_EQ(RunTool(args, dir.Path()), 0);
     std::filesystem::create_directory(dir.Path() / "ref");
-    ASSERT_EQ(arjtest::Run({"arj", "e", "-y", "TEST.ARJ", "ref/"}, dir.Path()), 0);
+    ASSERT_EQ(RunTool({"arj", "e", "-y", "TEST.ARJ", "ref/"}, dir.Path()), 0);
 
-    auto bytes = ReadBytes(dir.Path() / "TEST.ARJ");
+    auto bytes = ReadFileBytes(dir.Path() / "TEST.ARJ");
     arj::SpanSource archive(bytes);
     arj::Listing listing = arj::ListMembers(archive);
     EXPECT_EQ(listing.error, arj::ReadError::None);
@@ -106,14 +105,14 @@ TEST_P(ArjDifferential, EngineDecodesWhatTheArchiverExtracts) {
         methodSeen = methodSeen || member.method == method;
         arj::Extraction extraction = arj::ExtractMember(archive, member);
         ASSERT_EQ(extraction.outcome, ExtractOutcome::Extracted);
-        EXPECT_EQ(extraction.bytes, ReadBytes(dir.Path() / "ref" / member.name));
+        EXPECT_EQ(extraction.bytes, ReadFileBytes(dir.Path() / "ref" / member.name));
         EXPECT_EQ(extraction.bytes, inputs[member.name]);
     }
     EXPECT_TRUE(methodSeen);
 
     auto target = dir.Path() / "out.diz";
     ASSERT_EQ(ExtractArjMember(dir.Path() / "TEST.ARJ", "file_id.diz", target), ExtractOutcome::Extracted);
-    EXPECT_EQ(ReadBytes(target), inputs["FILE_ID.DIZ"]);
+    EXPECT_EQ(ReadFileBytes(target), inputs["FILE_ID.DIZ"]);
 }
 
 INSTANTIATE_TEST_SUITE_P(Methods, ArjDifferential,
@@ -127,20 +126,20 @@ INSTANTIATE_TEST_SUITE_P(Methods, ArjDifferential,
 
 // The cap holds at its exact edge: a member of MaxMemberSize bytes is given, one more is not.
 TEST(ArjDifferentialCap, MemberAtTheCapIsExtractedAndOneByteMoreIsNot) {
-    if (!arjtest::OnPath("arj")) GTEST_SKIP() << "arj is not installed";
-    arjtest::ScratchDir dir;
+    if (!HaveTool("arj")) GTEST_SKIP() << "arj is not installed";
+    ScratchDir dir;
     for (std::size_t size : {MaxMemberSize, MaxMemberSize + 1}) {
         SCOPED_TRACE(size);
         Bytes bytes = Join({Text(size / 2, 11), Random(size - size / 2, 12)});
-        arjtest::WriteBytes(dir.Path() / "FILE_ID.DIZ", bytes);
+        WriteFileBytes(dir.Path() / "FILE_ID.DIZ", bytes);
         std::filesystem::remove(dir.Path() / "BIG.ARJ");
-        ASSERT_EQ(arjtest::Run({"arj", "a", "-m1", "-y", "BIG.ARJ", "FILE_ID.DIZ"}, dir.Path()), 0);
+        ASSERT_EQ(RunTool({"arj", "a", "-m1", "-y", "BIG.ARJ", "FILE_ID.DIZ"}, dir.Path()), 0);
         auto target = dir.Path() / "out.diz";
         std::filesystem::remove(target);
         ExtractOutcome outcome = ExtractArjMember(dir.Path() / "BIG.ARJ", "FILE_ID.DIZ", target);
         if (size == MaxMemberSize) {
             ASSERT_EQ(outcome, ExtractOutcome::Extracted);
-            EXPECT_EQ(ReadBytes(target), bytes);
+            EXPECT_EQ(ReadFileBytes(target), bytes);
         } else {
             EXPECT_EQ(outcome, ExtractOutcome::TooLarge);
             EXPECT_FALSE(std::filesystem::exists(target));

@@ -42,7 +42,7 @@ bool WriteAt(const arj::FileDescriptor& fd, const Bytes& bytes, off_t offset) {
 
 TEST(ArjFileSource, ReadsAreShortOnlyAtTheEndOfTheFile) {
     ScratchDir dir;
-    WriteBytes(dir.Path() / "TEN", Text("0123456789"));
+    WriteFileBytes(dir.Path() / "TEN", Text("0123456789"));
     auto source = arj::FileSource::Open(dir.Path() / "TEN");
     ASSERT_TRUE(source);
     EXPECT_EQ(source->Size(), 10u);
@@ -100,7 +100,7 @@ TEST(ArjFileSource, DescriptionBeyondAHugeMemberIsFoundWithoutReadingIt) {
     EXPECT_LT(source.BytesRead(), std::uint64_t{1} << 20);
 
     ASSERT_EQ(ExtractArjMember(path, "FILE_ID.DIZ", dir.Path() / "out"), ExtractOutcome::Extracted);
-    EXPECT_EQ(ReadBytes(dir.Path() / "out"), Diz);
+    EXPECT_EQ(ReadFileBytes(dir.Path() / "out"), Diz);
 }
 
 // Packed data over the cap cannot decode to a description under the output cap; it is refused
@@ -138,7 +138,7 @@ TEST(ArjFileSource, PackedDataOverItsCapIsNotRead) {
 TEST(ArjFileSource, FileCutAfterTheWalkReadsAsCorrupt) {
     ScratchDir dir;
     const auto path = dir.Path() / "CUT.ARJ";
-    WriteBytes(path, Archive({Stored("FILE_ID.DIZ", Diz)}));
+    WriteFileBytes(path, Archive({Stored("FILE_ID.DIZ", Diz)}));
     auto source = arj::FileSource::Open(path);
     ASSERT_TRUE(source);
     arj::Lookup lookup = arj::FindRootMember(*source, "FILE_ID.DIZ");

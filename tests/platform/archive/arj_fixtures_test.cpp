@@ -9,7 +9,6 @@
 namespace {
 
 using arjtest::FixtureDir;
-using arjtest::ReadBytes;
 
 std::optional<arj::FileSource> OpenFixture(const std::string& name) {
     return arj::FileSource::Open(FixtureDir / (name + ".ARJ"));
@@ -23,11 +22,11 @@ TEST(ArjFixtures, DescriptionIsExtractedByteForByte) {
     SKIP_WITHOUT_FIXTURES();
     for (const char* name : {"ARJM0", "ARJM1", "ARJM2", "ARJM3", "ARJM4", "ARJMULTI", "ARJPRE"}) {
         SCOPED_TRACE(name);
-        arjtest::ScratchDir dir;
+        ScratchDir dir;
         auto target = dir.Path() / "FILE_ID.DIZ";
         auto archive = FixtureDir / (std::string(name) + ".ARJ");
         ASSERT_EQ(ExtractArjMember(archive, "FILE_ID.DIZ", target), ExtractOutcome::Extracted);
-        EXPECT_EQ(ReadBytes(target), ReadBytes(FixtureDir / (std::string(name) + ".diz.expected")));
+        EXPECT_EQ(ReadFileBytes(target), ReadFileBytes(FixtureDir / (std::string(name) + ".diz.expected")));
     }
 }
 
@@ -47,7 +46,7 @@ TEST(ArjFixtures, NoDescriptionLeavesNoFile) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        arjtest::ScratchDir dir;
+        ScratchDir dir;
         auto target = dir.Path() / "FILE_ID.DIZ";
         EXPECT_EQ(ExtractArjMember(FixtureDir / (std::string(c.name) + ".ARJ"), "FILE_ID.DIZ", target),
                   c.outcome);
@@ -90,7 +89,7 @@ TEST(ArjFixtures, FolderMemberDecodesButIsNotTheDescription) {
     arj::Listing listing = arj::ListMembers(*source);
     ASSERT_EQ(listing.members.size(), 2u);
     EXPECT_EQ(listing.members[1].name, "HEXAGRID/FILE_ID.DIZ");
-    EXPECT_EQ(arj::ExtractMember(*source, listing.members[1]).bytes, ReadBytes(FixtureDir / "ARJSUB.diz.namepart"));
+    EXPECT_EQ(arj::ExtractMember(*source, listing.members[1]).bytes, ReadFileBytes(FixtureDir / "ARJSUB.diz.namepart"));
 }
 
 TEST(ArjFixtures, GarbledMembersAndArchiveComment) {

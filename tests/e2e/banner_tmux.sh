@@ -1,28 +1,11 @@
 # A real terminal: the title banner in an 80x25 tmux pane, then an empty source answer ends
 # the run with "Program aborted!" and the terminal usable again.
 source "$(dirname "$0")/lib.bash"
-command -v tmux >/dev/null || { echo "tmux is not installed: skipped"; exit 77; }
+use_tmux
+session=banner
+start_in_tmux "$session" "env TERM=xterm-256color TAVORIN_DRIVE_C='$SCRATCH' '$TAVORIN'"
 
-session="tavorin-e2e-$$"
-socket="$SCRATCH/tmux.sock"
-tmux_() { tmux -S "$socket" "$@"; }
-trap 'tmux_ kill-server 2>/dev/null || true; rm -rf "$SCRATCH"' EXIT
-
-tmux_ -f /dev/null new-session -d -s "$session" -x 80 -y 25 \
-  "env TERM=xterm-256color TAVORIN_DRIVE_C='$SCRATCH' '$TAVORIN'; echo EXITED \$?; sleep 30"
-tmux_ set-option -t "$session" remain-on-exit on >/dev/null
-
-wait_for() {  # text
-  for _ in $(seq 1 100); do
-    tmux_ capture-pane -p -t "$session" | grep -qF "$1" && return 0
-    sleep 0.1
-  done
-  fail "timed out waiting for: $1"
-  tmux_ capture-pane -p -t "$session" >&2
-  return 1
-}
-
-wait_for "TAVORIN-LEXA v3.0" || finish
+wait_for "$session" "TAVORIN-LEXA v3.0" || finish
 sleep 0.3
 screen="$SCRATCH/banner"
 tmux_ capture-pane -p -t "$session" >"$screen"
@@ -44,10 +27,10 @@ sed -n 2p "$escaped" | grep -qE "$blue" || fail "title is not blue: $(sed -n 2p 
 sed -n 2,4p "$escaped" | grep -qE '48;' && fail "title rows change the background"
 sed -n 25p "$escaped" | grep -qE "$cyan" || fail "status row is not on cyan"
 
-wait_for "Source drive and path" || finish
+wait_for "$session" "Source drive and path" || finish
 tmux_ send-keys -t "$session" Enter
-wait_for "Program aborted!" || finish
-wait_for "EXITED 0" || finish
+wait_for "$session" "Program aborted!" || finish
+wait_for "$session" "EXITED 0" || finish
 screen="$SCRATCH/aborted"
 tmux_ capture-pane -p -t "$session" >"$screen"
 expect_equal "aborted message" "$(cells "$screen" 11 31 16)" "Program aborted!"
@@ -55,7 +38,5 @@ expect_equal "cursor left at row 24, column 1" "$(cells "$screen" 24 1 8)" "EXIT
 expect_equal "row 1 after abort" "$(cells "$screen" 1 1 1)" "╔"
 
 # The terminal is usable again: line discipline back in canonical mode with echo.
-modes=$(stty -a -F "$(tmux_ display-message -p -t "$session" '#{pane_tty}')")
-grep -qE '(^| )icanon' <<<"$modes" || fail "terminal left without canonical mode"
-grep -qE '(^| )echo( |$)' <<<"$modes" || fail "terminal left without echo"
+expect_terminal_restored "$session" "after the run"
 finish

@@ -1,29 +1,15 @@
 # A whole catalogue in a real terminal: the processing screen, the viewer, the closing line;
 # then a run ended by SIGTERM at a question leaves the terminal usable.
 source "$(dirname "$0")/lib.bash"
-command -v tmux >/dev/null || { echo "tmux is not installed: skipped"; exit 77; }
+use_tmux
 archives="$FIXTURES_DIR/archives"
 [[ -d "$archives" ]] || { echo "fixtures folder absent ($archives): skipped"; exit 77; }
 
 drive="$SCRATCH/drive"
 mkdir -p "$drive/src" "$drive/out"
 cp "$archives/DEFLATE.ZIP" "$archives/ARJM4.ARJ" "$archives/NODIZ.ZIP" "$drive/src/"
-socket="$SCRATCH/tmux.sock"
-tmux_() { tmux -S "$socket" "$@"; }
-trap 'tmux_ kill-server 2>/dev/null || true; rm -rf "$SCRATCH"' EXIT
-
 start() {  # session name
-  tmux_ -f /dev/null new-session -d -s "$1" -x 80 -y 25 \
-    "cd '$drive' && env TERM=xterm-256color TAVORIN_DRIVE_C='$drive' '$TAVORIN'; echo EXITED \$?; sleep 30"
-}
-wait_for() {  # session text
-  for _ in $(seq 1 100); do
-    tmux_ capture-pane -p -t "$1" | grep -qF "$2" && return 0
-    sleep 0.1
-  done
-  fail "timed out waiting for: $2"
-  tmux_ capture-pane -p -t "$1" >&2
-  return 1
+  start_in_tmux "$1" "cd '$drive' && env TERM=xterm-256color TAVORIN_DRIVE_C='$drive' '$TAVORIN'"
 }
 capture() { tmux_ capture-pane -p -t "$1" >"$SCRATCH/screen"; }
 
@@ -57,7 +43,5 @@ pid=$(pgrep -P "$pane_pid" || true)
 [[ -n "$pid" ]] || { fail "program not found"; finish; }
 kill -TERM "$pid"
 wait_for term "EXITED" || finish
-modes=$(stty -a -F "$(tmux_ display-message -p -t term '#{pane_tty}')")
-grep -qE '(^| )icanon' <<<"$modes" || fail "terminal left without canonical mode after SIGTERM"
-grep -qE '(^| )echo( |$)' <<<"$modes" || fail "terminal left without echo after SIGTERM"
+expect_terminal_restored term "after SIGTERM"
 finish

@@ -38,3 +38,34 @@ finish() {
   fi
   echo "all checks passed"
 }
+
+# A private tmux server for the terminal tests, removed at the end; skips when tmux is missing.
+use_tmux() {
+  command -v tmux >/dev/null || { echo "tmux is not installed: skipped"; exit 77; }
+  TMUX_SOCKET="$SCRATCH/tmux.sock"
+  trap 'tmux_ kill-server 2>/dev/null || true; rm -rf "$SCRATCH"' EXIT
+}
+tmux_() { tmux -S "$TMUX_SOCKET" "$@"; }
+
+# start_in_tmux SESSION COMMAND: an 80x25 pane running COMMAND, then "EXITED <status>".
+start_in_tmux() {
+  tmux_ -f /dev/null new-session -d -s "$1" -x 80 -y 25 "$2; echo EXITED \$?; sleep 30"
+}
+
+wait_for() {  # session text
+  for _ in $(seq 1 100); do
+    tmux_ capture-pane -p -t "$1" | grep -qF "$2" && return 0
+    sleep 0.1
+  done
+  fail "timed out waiting for: $2"
+  tmux_ capture-pane -p -t "$1" >&2
+  return 1
+}
+
+# The terminal modes of a pane: canonical input and echo are back once a program has ended.
+expect_terminal_restored() {  # session what
+  local modes
+  modes=$(stty -a -F "$(tmux_ display-message -p -t "$1" '#{pane_tty}')")
+  grep -qE '(^| )icanon' <<<"$modes" || fail "terminal left without canonical mode $2"
+  grep -qE '(^| )echo( |$)' <<<"$modes" || fail "terminal left without echo $2"
+}

@@ -8,70 +8,24 @@
 #include "platform/archive/arj_extract.h"
 #include "platform/archive/arj_reader.h"
 #include "platform/archive/arj_test_support.h"
+#include "support/sample_data.h"
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// Deterministic pseudo-random bytes, so that a failure can be reproduced.
-class Lcg {
-public:
-    explicit Lcg(std::uint32_t seed) : state_(seed) {}
-    std::uint32_t Next() {
-        state_ = state_ * 1103515245u + 12345u;
-        return state_ >> 8;
-    }
-
-private:
-    std::uint32_t state_;
-};
-
-// Lines of words with code page 437 letters and box drawing, CRLF ended.
-Bytes Text(std::size_t size, std::uint32_t seed) {
-    static const char* const words[] = {"sysop", "upload", "\x84rger", "caf\x82", "\xC9\xCD\xCD\xBB",
-                                        "\xBA", "\xB0\xB1\xB2\xDB", "the", "of", "registered",
-                                        "shareware", "v1.0", "(C)", "1994", "door", "\x9B\x9C"};
-    Lcg lcg(seed);
-    Bytes out;
-    while (out.size() < size) {
-        std::string word = words[lcg.Next() % std::size(words)];
-        out.insert(out.end(), word.begin(), word.end());
-        if (lcg.Next() % 9 == 0) {
-            out.push_back('\r');
-            out.push_back('\n');
-        } else {
-            out.push_back(' ');
-        }
-    }
-    out.resize(size);
-    return out;
-}
-
-Bytes Random(std::size_t size, std::uint32_t seed) {
-    Lcg lcg(seed);
-    Bytes out(size);
-    for (auto& b : out) b = static_cast<std::uint8_t>(lcg.Next());
-    return out;
-}
-
-Bytes Join(std::initializer_list<Bytes> parts) {
-    Bytes out;
-    for (const Bytes& part : parts) out.insert(out.end(), part.begin(), part.end());
-    return out;
-}
-
 std::map<std::string, Bytes> Inputs() {
-    Bytes head = Text(4000, 5);
+    Bytes head = SampleText(4000, 5);
     return {
-        {"FILE_ID.DIZ", Text(2000, 1)},
+        {"FILE_ID.DIZ", SampleText(2000, 1)},
         {"EMPTY.TXT", {}},
         {"ONE.TXT", {'A'}},
-        {"CP437.TXT", Text(9000, 2)},
+        {"CP437.TXT", SampleText(9000, 2)},
         // Just over the 26 KB window, with the start repeated at the end.
-        {"WINDOW.TXT", Join({head, Text(26624 - 4000 + 300, 3), head})},
+        {"WINDOW.TXT", JoinSamples({head, SampleText(26624 - 4000 + 300, 3), head})},
         // Text repeated at a distance the window cannot reach, then a long run.
-        {"FAR.TXT", Join({head, Random(30000, 6), head, Bytes(5000, 'x')})},
-        {"MIXED.BIN", Join({Text(120000, 4), Random(90000, 7), Text(60000, 8), Random(40000, 9),
+        {"FAR.TXT", JoinSamples({head, SampleNoise(30000, 6), head, Bytes(5000, 'x')})},
+        {"MIXED.BIN", JoinSamples({SampleText(120000, 4), SampleNoise(90000, 7), SampleText(60000, 8), SampleNoise(40000, 9),
                             Bytes(3000, 0)})},
     };
 }
@@ -130,7 +84,7 @@ TEST(ArjDifferentialCap, MemberAtTheCapIsExtractedAndOneByteMoreIsNot) {
     ScratchDir dir;
     for (std::size_t size : {MaxMemberSize, MaxMemberSize + 1}) {
         SCOPED_TRACE(size);
-        Bytes bytes = Join({Text(size / 2, 11), Random(size - size / 2, 12)});
+        Bytes bytes = JoinSamples({SampleText(size / 2, 11), SampleNoise(size - size / 2, 12)});
         WriteFileBytes(dir.Path() / "FILE_ID.DIZ", bytes);
         std::filesystem::remove(dir.Path() / "BIG.ARJ");
         ASSERT_EQ(RunTool({"arj", "a", "-m1", "-y", "BIG.ARJ", "FILE_ID.DIZ"}, dir.Path()), 0);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/archive/zip_archive.h"
+#include "support/sample_data.h"
 #include "zip_test_support.h"
 
 namespace {
@@ -15,52 +16,9 @@ namespace {
 using namespace ziptest;
 using Bytes = std::vector<std::uint8_t>;
 
-class Lcg {
-public:
-    explicit Lcg(std::uint32_t seed) : state_(seed) {}
-    std::uint32_t Next() {
-        state_ = state_ * 1664525u + 1013904223u;
-        return state_ >> 8;
-    }
-
-private:
-    std::uint32_t state_;
-};
-
-// CRLF lines of words, some in code page 437 (box drawing, shading, accented letters).
-Bytes Text(std::size_t size, std::uint32_t seed) {
-    static const std::vector<std::string> words = {
-        "the", "BBS", "file", "door", "SysOp", "upload", "\xC9\xCD\xCD\xBB", "\xBA",
-        "\xC8\xCD\xBC", "\xB0\xB1\xB2\xDB", "caf\x82", "na\x8Bve", "\x9B\x9C", "1994", "v2.04g"};
-    Lcg lcg(seed);
-    Bytes bytes;
-    std::size_t column = 0;
-    while (bytes.size() < size) {
-        const std::string& word = words[lcg.Next() % words.size()];
-        bytes.insert(bytes.end(), word.begin(), word.end());
-        column += word.size() + 1;
-        if (column > 60) {
-            bytes.push_back('\r');
-            bytes.push_back('\n');
-            column = 0;
-        } else {
-            bytes.push_back(' ');
-        }
-    }
-    bytes.resize(size);
-    return bytes;
-}
-
-Bytes Noise(std::size_t size, std::uint32_t seed) {
-    Lcg lcg(seed);
-    Bytes bytes(size);
-    for (auto& b : bytes) b = static_cast<std::uint8_t>(lcg.Next());
-    return bytes;
-}
-
 // Noise, then the same noise again: matches only a window over 32K (Deflate64) can reach.
 Bytes FarRepeat() {
-    Bytes bytes = Noise(40000, 7);
+    Bytes bytes = SampleNoise(40000, 7);
     const Bytes again(bytes.begin(), bytes.begin() + 30000);
     bytes.insert(bytes.end(), again.begin(), again.end());
     return bytes;
@@ -83,10 +41,10 @@ struct Input {
 
 std::vector<Input> Inputs() {
     return {
-        {"FILE_ID.DIZ", Text(700, 1)},  {"EMPTY.TXT", {}},
-        {"ONE.BIN", {0xDB}},            {"OVER4K.TXT", Text(4097, 2)},
-        {"OVER8K.TXT", Text(8193, 3)},  {"OVER32K.TXT", Text(32769, 4)},
-        {"OVER64K.TXT", Text(65537, 5)}, {"NOISE.BIN", Noise(10000, 6)},
+        {"FILE_ID.DIZ", SampleText(700, 1)},  {"EMPTY.TXT", {}},
+        {"ONE.BIN", {0xDB}},            {"OVER4K.TXT", SampleText(4097, 2)},
+        {"OVER8K.TXT", SampleText(8193, 3)},  {"OVER32K.TXT", SampleText(32769, 4)},
+        {"OVER64K.TXT", SampleText(65537, 5)}, {"NOISE.BIN", SampleNoise(10000, 6)},
         {"FAR.BIN", FarRepeat()},       {"RUNS.DAT", Runs()},
     };
 }

@@ -36,11 +36,7 @@ constexpr std::array<std::string_view, 15> FurtherHelpLines = {
     "",
 };
 
-}  // namespace
-
-void SetCommandTail(std::string commandTail) { tail = std::move(commandTail); }
-const std::string& CommandTail() { return tail; }
-
+// The help text, each line ended by a line feed.
 std::string HelpText() {
     std::string text = FirstHelpLine() + "\n";
     for (std::string_view line : FurtherHelpLines) {
@@ -49,6 +45,10 @@ std::string HelpText() {
     }
     return text;
 }
+
+}  // namespace
+
+void SetCommandTail(std::string commandTail) { tail = std::move(commandTail); }
 
 void ParseCommandLine() {
     if (tail.find('/') != std::string::npos) HelpScreen();

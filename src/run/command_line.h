@@ -5,10 +5,7 @@
 
 // The command tail, as the program was started with it.
 void SetCommandTail(std::string tail);
-const std::string& CommandTail();
 
 // Returns when the tail holds no "/"; otherwise prints the help text and ends the program.
 void ParseCommandLine();
 [[noreturn]] void HelpScreen();
-// The help text, each line ended by a line feed.
-std::string HelpText();

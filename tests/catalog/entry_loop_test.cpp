@@ -1,4 +1,5 @@
-// ESC while descriptions are copied: the run stops with a partial listing and nothing else left.
+// The entry loop: the bar's cells, and ESC while descriptions are copied, which stops the run
+// with a partial listing and nothing else left.
 #include "catalog/entry_loop.h"
 
 #include <gtest/gtest.h>
@@ -71,6 +72,25 @@ TEST(EntryLoop, EscWhileADescriptionIsCopiedLeavesThePartialListing) {
     EXPECT_EQ(drives.CurrentDirectory(), "") << "back at the start directory";
     EXPECT_EQ(console.Model().PaletteEntry0(), 0);
     ResetRunState();
+}
+
+TEST(BarCells, ExtendedPrecisionAsTheOriginalComputedIt) {
+    EXPECT_EQ(BarCellsFor(1, 1), 37);
+    EXPECT_EQ(BarCellsFor(37, 74), 18);
+    EXPECT_EQ(BarCellsFor(74, 74), 37);
+    EXPECT_EQ(BarCellsFor(5, 37), 4);
+    EXPECT_EQ(BarCellsFor(10, 74), 4);
+    EXPECT_EQ(BarCellsFor(20, 37), 19);
+    int shortByOne = 0;
+    for (int total = 1; total <= 500; ++total)
+        for (int i = 1; i <= total; ++i) {
+            const int exact = static_cast<int>((static_cast<long long>(i) * 37) / total);
+            const int cells = BarCellsFor(i, total);
+            ASSERT_TRUE(cells == exact || cells == exact - 1) << i << " of " << total;
+            if (cells != exact) ++shortByOne;
+            if (i > 1) ASSERT_GE(cells, BarCellsFor(i - 1, total)) << "the bar only grows";
+        }
+    EXPECT_EQ(shortByOne, 52);
 }
 
 }  // namespace

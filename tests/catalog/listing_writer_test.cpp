@@ -1,9 +1,8 @@
-// The listing byte for byte, and the bar's cells as the entry loop computes them.
+// The listing's entry lines and backup names.
 #include "catalog/listing_writer.h"
 
 #include <gtest/gtest.h>
 
-#include "catalog/entry_loop.h"
 #include "run/run_control.h"
 #include "run/run_state.h"
 #include "support/model_console.h"
@@ -33,25 +32,6 @@ TEST(ListingWriter, BackupNameIsTheStemAndOld) {
     ResetRunState();
     ModelConsole con;
     EXPECT_THROW(BackupName("AB"), EndProgram) << "a name of two characters has no stem";
-}
-
-TEST(BarCells, ExtendedPrecisionAsTheOriginalComputedIt) {
-    EXPECT_EQ(BarCellsFor(1, 1), 37);
-    EXPECT_EQ(BarCellsFor(37, 74), 18);
-    EXPECT_EQ(BarCellsFor(74, 74), 37);
-    EXPECT_EQ(BarCellsFor(5, 37), 4);
-    EXPECT_EQ(BarCellsFor(10, 74), 4);
-    EXPECT_EQ(BarCellsFor(20, 37), 19);
-    int shortByOne = 0;
-    for (int total = 1; total <= 500; ++total)
-        for (int i = 1; i <= total; ++i) {
-            const int exact = static_cast<int>((static_cast<long long>(i) * 37) / total);
-            const int cells = BarCellsFor(i, total);
-            ASSERT_TRUE(cells == exact || cells == exact - 1) << i << " of " << total;
-            if (cells != exact) ++shortByOne;
-            if (i > 1) ASSERT_GE(cells, BarCellsFor(i - 1, total)) << "the bar only grows";
-        }
-    EXPECT_EQ(shortByOne, 52);
 }
 
 }  // namespace

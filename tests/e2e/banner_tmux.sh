@@ -39,4 +39,12 @@ expect_equal "row 1 after abort" "$(cells "$screen" 1 1 1)" "╔"
 
 # The terminal is usable again: line discipline back in canonical mode with echo.
 expect_terminal_restored "$session" "after the run"
+
+# A terminal too small for the screen: the message naming the size needed, nothing drawn.
+tmux_ -f /dev/null new-session -d -s small -x 70 -y 20 \
+  "env TERM=xterm-256color TAVORIN_DRIVE_C='$SCRATCH' '$TAVORIN'; echo EXITED \$?; sleep 30"
+wait_for small "EXITED 0" || finish
+tmux_ capture-pane -p -t small >"$SCRATCH/small"
+grep -q "80 columns and 24 rows" "$SCRATCH/small" || fail "no size message: $(cat "$SCRATCH/small")"
+grep -qF "TAVORIN-LEXA" "$SCRATCH/small" && fail "the banner was drawn on a small terminal"
 finish

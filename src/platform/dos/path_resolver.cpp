@@ -153,7 +153,7 @@ DosStatus PathResolver::CheckInside(const std::string& root, const std::string& 
 DosResult<std::string> PathResolver::DosNameOf(const std::string& directory,
                                                const std::string& hostName) {
     // An upper-case valid name is the first of its case variants, so it keeps its own name.
-    if (IsValidShortName(hostName) && UpperAscii(hostName) == hostName) return hostName;
+    if (KeepsItsOwnName(hostName) && UpperAscii(hostName) == hostName) return hostName;
     const auto listing = fs_.ReadDirectory(directory);
     if (!listing.Ok()) return ErrorFromErrno(listing.error, ErrnoSubject::Directory);
     std::vector<std::string> hostNames;

@@ -15,11 +15,6 @@ std::string JoinHostPath(const std::string& root, const std::vector<std::string>
     return path;
 }
 
-std::string PathResolver::HostPath(char drive, const std::vector<std::string>& components) const {
-    const std::string* root = drives_.Root(drive);
-    return root ? JoinHostPath(*root, components) : std::string();
-}
-
 DosResult<HostLocation> PathResolver::Resolve(const DosPath& path, char drive,
                                               const std::vector<std::string>& currentDirectory,
                                               ResolveTarget target) {

@@ -2,7 +2,12 @@
 
 #include <algorithm>
 
+#include "platform/dos/dos_device.h"
 #include "platform/dos/short_name.h"
+
+bool KeepsItsOwnName(std::string_view hostName) {
+    return IsValidShortName(hostName) && DeviceOf(hostName) == DosDevice::None;
+}
 
 DosDirectory::DosDirectory(std::vector<std::string> hostNames) {
     std::sort(hostNames.begin(), hostNames.end());
@@ -14,7 +19,7 @@ DosDirectory::DosDirectory(std::vector<std::string> hostNames) {
         entries_.push_back({std::move(hostName), {}});
         const std::string& name = entries_.back().hostName;
         std::string upper = UpperAscii(name);
-        if (IsValidShortName(name) && !byDosName_.count(upper)) {
+        if (KeepsItsOwnName(name) && !byDosName_.count(upper)) {
             byDosName_.emplace(upper, index);
             entries_.back().dosName = std::move(upper);
         } else {

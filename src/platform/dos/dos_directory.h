@@ -8,6 +8,10 @@
 #include <unordered_map>
 #include <vector>
 
+// A valid 8.3 name is its own DOS name, except a device name: "con.zip" would be unreachable as
+// CON.ZIP, so it gets an alias like any long name.
+bool KeepsItsOwnName(std::string_view hostName);
+
 struct DosDirectoryEntry {
     std::string hostName;
     std::string dosName;

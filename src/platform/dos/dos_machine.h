@@ -27,6 +27,7 @@ class DosMachine {
 public:
     // The current drive is the mapped drive whose host directory is the longest prefix of the
     // process's working directory, its current directory the rest; else drive C at its root.
+    // fs must outlive the machine.
     DosMachine(HostFileSystem& fs, const EnvironmentLookup& environment);
 
     DosMachine(const DosMachine&) = delete;

@@ -15,11 +15,6 @@ std::string JoinHostPath(const std::string& root, const std::vector<std::string>
     return path;
 }
 
-std::string PathResolver::HostPath(char drive, const std::vector<std::string>& components) const {
-    const std::string* root = drives_.Root(drive);
-    return root ? JoinHostPath(*root, components) : std::string();
-}
-
 DosResult<HostLocation> PathResolver::Resolve(const DosPath& path, char drive,
                                               const std::vector<std::string>& currentDirectory,
                                               ResolveTarget target) {
@@ -168,7 +163,7 @@ DosStatus PathResolver::CheckInside(const std::string& root, const std::string& 
 DosResult<std::string> PathResolver::DosNameOf(const std::string& directory,
                                                const std::string& hostName) {
     // An upper-case valid name is the first of its case variants, so it keeps its own name.
-    if (IsValidShortName(hostName) && UpperAscii(hostName) == hostName) return hostName;
+    if (KeepsItsOwnName(hostName) && UpperAscii(hostName) == hostName) return hostName;
     for (const bool fresh : {false, true}) {
         const DosResult<const DosDirectory*> table = tables_.TableFor(directory, fresh);
         if (!table) return table.Error();

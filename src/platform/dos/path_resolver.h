@@ -42,8 +42,6 @@ public:
     DosResult<std::string> DosDirectoryText(char drive,
                                             const std::vector<std::string>& components);
 
-    std::string HostPath(char drive, const std::vector<std::string>& components) const;
-
 private:
     struct FoundEntry {
         std::string hostName;

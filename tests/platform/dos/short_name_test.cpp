@@ -37,6 +37,8 @@ TEST(ShortName, OneNameAloneInItsDirectory) {
         {"toolongname", "TOOLON~1"},
         {"archive.tar.gz", "ARCHIV~1.GZ"},
         {". .", "~1"},
+        {"con.zip", "CON~1.ZIP"},  // a device name would make the file unreachable
+        {"LPT1", "LPT1~1"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(DosNames({c.host}).front(), c.dos) << "host name: " << c.host;

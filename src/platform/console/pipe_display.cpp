@@ -1,7 +1,7 @@
 #include "platform/console/pipe_display.h"
 
 #include "platform/console/cp437.h"
-#include "platform/console/descriptor_output.h"
+#include "platform/console/console_output.h"
 
 std::string ScreenText(const ScreenView& view) {
     std::string text;
@@ -18,5 +18,5 @@ std::string ScreenText(const ScreenView& view) {
 void PipeDisplay::FinishView(const ScreenView& view) {
     if (finished_) return;
     finished_ = true;
-    if (view.Drawn) WriteAll(outputFd_, ScreenText(view));
+    if (view.Drawn) WriteConsoleBytes(outputFd_, ScreenText(view));
 }

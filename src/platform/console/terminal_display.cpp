@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/console/descriptor_output.h"
+#include "platform/console/console_output.h"
 
 TerminalDisplay::TerminalDisplay(std::shared_ptr<TerminalSession> session, int outputFd, ColourDepth depth)
     : session_(std::move(session)), outputFd_(outputFd), writer_(depth) {}
@@ -14,7 +14,7 @@ void TerminalDisplay::Write(const ScreenView& view) {
         writer_.SetVisibleRows(size ? std::clamp(size->Rows, 1, ScreenRows) : ScreenRows);
     }
     started_ = true;
-    WriteAll(outputFd_, writer_.Update(view));
+    WriteConsoleBytes(outputFd_, writer_.Update(view));
 }
 
 void TerminalDisplay::PresentView(const ScreenView& view) {
@@ -40,4 +40,4 @@ void TerminalDisplay::RepaintIfNeeded() {
     Write(shown);
 }
 
-void TerminalDisplay::Beep() { WriteAll(outputFd_, "\a"); }
+void TerminalDisplay::Beep() { WriteConsoleBytes(outputFd_, "\a"); }

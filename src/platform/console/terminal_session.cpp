@@ -8,7 +8,7 @@
 #include <csignal>
 #include <string_view>
 
-#include "platform/console/descriptor_output.h"
+#include "platform/console/console_output.h"
 
 namespace {
 
@@ -78,7 +78,7 @@ void TerminalSession::LeaveRawMode() {
     if (raw_) ::tcsetattr(fd_, TCSANOW, &original_);
     raw_ = false;
     signalRestore.restoreModes = 0;
-    if (signalRestore.outputFd >= 0) WriteAll(signalRestore.outputFd, ResetSequence);
+    if (signalRestore.outputFd >= 0) WriteConsoleBytes(signalRestore.outputFd, ResetSequence);
 }
 
 void TerminalSession::Restore() {

@@ -55,6 +55,7 @@ TEST(KeyDecoder, DecodesByteStringsToKeys) {
         {"linux f5", "\x1b[[E", {Extended(63)}},
         {"f6 f10", "\x1b[17~\x1b[21~", {Extended(64), Extended(68)}},
         {"f12 unknown", "\x1b[24~", {Extended(0)}},
+        {"shift-tab", "\x1b[Z", {Extended(15)}},
         {"report unknown", "\x1b[?1;2c", {Extended(0)}},
         {"sequence then letter", "\x1b[Ax", {Extended(72), Plain('x')}},
         {"sequence cut short at pause", "\x1b[1;", {Extended(0)}},

@@ -1,10 +1,10 @@
-#include "platform/console/descriptor_output.h"
+#include "platform/console/console_output.h"
 
 #include <unistd.h>
 
 #include <cerrno>
 
-bool WriteAll(int fd, std::string_view bytes) {
+bool WriteConsoleBytes(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
         ssize_t written = ::write(fd, bytes.data(), bytes.size());
         if (written < 0) {

@@ -5,4 +5,4 @@
 
 // Writes all bytes, going on after interruptions. False when the descriptor refuses them (the
 // terminal went away, the pipe was closed): the screen is then lost, nothing else is.
-bool WriteAll(int fd, std::string_view bytes);
+bool WriteConsoleBytes(int fd, std::string_view bytes);

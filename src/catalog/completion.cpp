@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/ascii_case.h"
 #include "run/dos_calls.h"
 #include "run/run_state.h"
 #include "screen/console_ops.h"
@@ -15,9 +16,7 @@
 namespace {
 
 char AnswerKey() {
-    char answer = WaitKey().First;  // a two-character key counts by its first, 0
-    if (answer >= 'a' && answer <= 'z') answer = static_cast<char>(answer - 'a' + 'A');
-    return answer;
+    return UpperAscii(WaitKey().First);  // a two-character key counts by its first, 0
 }
 
 void ClosingScreen() {
@@ -36,7 +35,7 @@ void ClosingScreen() {
     SetColour(13, 0);
     WriteText(" written to ");
     SetColour(15, 0);
-    WriteLine(UpperCase(RunState.TargetPath));
+    WriteLine(UpperAscii(RunState.TargetPath));
 }
 
 }  // namespace

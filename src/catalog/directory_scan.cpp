@@ -67,7 +67,7 @@ void ScanDirectory() {
     Counts.ZipCount = 0;
     Counts.ArjCount = 0;
     for (;;) {
-        if (const auto key = PollKey(); key && key->First == EscKey) AbortedExit();
+        if (EscPressed()) AbortedExit();
         const std::string line = ReadTextLine(ListingFile);
         if (NoFurtherData(ListingFile)) break;  // the last line is never an entry
         ExamineLine(line);

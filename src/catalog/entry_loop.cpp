@@ -22,10 +22,6 @@ constexpr int BarLength = 37;
 // Set when the description file of the entry in hand opened: only then is it deleted.
 bool descriptionFound = false;
 
-bool EndsWith(const std::string& text, std::string_view ending) {
-    return text.size() >= ending.size() && text.compare(text.size() - ending.size(), ending.size(), ending) == 0;
-}
-
 std::string DescriptionPath() { return RunState.TargetPrefix + "file_id.diz"; }
 
 void CopyDescription() {
@@ -36,7 +32,7 @@ void CopyDescription() {
     ArmHandler(Handler::DiskError);
     while (!NoFurtherData(DescriptionFile)) {
         const std::string line = ReadTextLine(DescriptionFile);
-        if (const auto key = PollKey(); key && key->First == EscKey) UserAbortScreen();
+        if (EscPressed()) UserAbortScreen();
         WriteDescriptionLine(line);
     }
     CloseFile(DescriptionFile);
@@ -65,9 +61,9 @@ void MissingDescriptionHandler() {
 void ExtractDescription(int number) {
     const std::string& name = FileTable[number].FileName;
     const std::string archive = RunState.SourcePath + "\\" + name;
-    if (EndsWith(name, "ZIP"))
+    if (name.ends_with("ZIP"))
         CommandRunner("pkunzip " + archive + " FILE_ID.DIZ " + RunState.TargetPath + " >nul ");
-    else if (EndsWith(name, "ARJ"))
+    else if (name.ends_with("ARJ"))
         CommandRunner("ARJ e -y " + archive + " FILE_ID.DIZ " + RunState.TargetPath + " >nul");
 }
 
@@ -79,8 +75,8 @@ void ProcessEntries() {
         const FileTableEntry& entry = FileTable[i];
         ShowEntry(entry.FileName, entry.SizeText);
         BeginEntry(i);
-        if (EndsWith(entry.FileName, "ZIP")) ++Counts.ZipsProcessed;
-        if (EndsWith(entry.FileName, "ARJ")) ++Counts.ArjsProcessed;
+        if (entry.FileName.ends_with("ZIP")) ++Counts.ZipsProcessed;
+        if (entry.FileName.ends_with("ARJ")) ++Counts.ArjsProcessed;
         ShowWorking();
         ExtractDescription(i);
         try {

@@ -1,5 +1,6 @@
 #include "run/start_directory.h"
 
+#include "platform/ascii_case.h"
 #include "run/dos_services.h"
 
 std::string CurrentDriveLetter() {
@@ -8,9 +9,7 @@ std::string CurrentDriveLetter() {
 
 std::string DriveDirectory(const std::string& letter) {
     if (letter.size() != 1) return {};
-    char upper = letter[0];
-    if (upper >= 'a' && upper <= 'z') upper = static_cast<char>(upper - 'a' + 'A');
-    const auto directory = TheDos().CurrentDirectory(upper - 64);
+    const auto directory = TheDos().CurrentDirectory(UpperAscii(letter[0]) - 64);
     if (!directory.Ok()) return {};
     std::string buffer(64, ' ');
     buffer.replace(0, directory.Value().size(), directory.Value());

@@ -25,6 +25,11 @@ void WriteNumber(long count) { TheConsole().WriteText(NumberText(count) + " "); 
 
 std::optional<Key> PollKey() { return TheConsole().PollKey(); }
 
+bool EscPressed() {
+    const std::optional<Key> key = PollKey();
+    return key && key->First == EscKey;
+}
+
 Key WaitKey() {
     const KeyResult key = TheConsole().WaitKey();
     if (!key.Pressed) RaiseError(key.Error, "WaitKey");

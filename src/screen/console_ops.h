@@ -18,6 +18,9 @@ void PadToColumn(int column);
 // A count written as a number: its NumberText and one blank more.
 void WriteNumber(long count);
 std::optional<Key> PollKey();
+// One poll of the keyboard, as the ESC checks make it: true when the key taken was ESC; any
+// other key taken is dropped.
+bool EscPressed();
 Key WaitKey();
 // The edited line input with echo.
 std::string ReadTypedLine(std::size_t maxLength);

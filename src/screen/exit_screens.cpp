@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/ascii_case.h"
 #include "run/dos_calls.h"
 #include "run/run_control.h"
 #include "run/run_state.h"
@@ -72,7 +73,7 @@ void DiskErrorScreen() {
     MoveToCentred(14, 31, RunState.TargetPath);
     WriteText("Cannot write to ");
     SetColour(15, 0);
-    WriteLine(UpperCase(RunState.TargetPath));
+    WriteLine(UpperAscii(RunState.TargetPath));
     SetColour(10, 0);
     MoveCursor(16, 18);
     WriteLine("Check for write-protect or other I/O problem");
@@ -92,7 +93,7 @@ void NoFilesScreen() {
     SetColour(12, 0);
     WriteText("There are no files in directory: ");
     SetColour(15, 0);
-    WriteLine(UpperCase(RunState.SourcePath));
+    WriteLine(UpperAscii(RunState.SourcePath));
     OrderlyExit();
 }
 

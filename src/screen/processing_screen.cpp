@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "platform/ascii_case.h"
 #include "run/run_state.h"
 #include "screen/console_ops.h"
 #include "screen/frame.h"
@@ -98,8 +99,8 @@ void ProcessingScreen() {
 
 void ShowPaths() {
     SetColour(15, 0);
-    WriteAt(9, 46, UpperCase(RunState.SourcePath));
-    WriteAt(10, 46, UpperCase(RunState.TargetPrefix));
+    WriteAt(9, 46, UpperAscii(RunState.SourcePath));
+    WriteAt(10, 46, UpperAscii(RunState.TargetPrefix));
     WriteAt(11, 46, RunState.ListName);
 }
 

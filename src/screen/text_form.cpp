@@ -12,10 +12,3 @@ int CentreColumn(int k, int textLength) {
     const int below = (twice - 1) / 2;  // twice - 1 is even, so this division is exact
     return below % 2 == 0 ? below : below + 1;
 }
-
-std::string UpperCase(std::string_view text) {
-    std::string upper(text);
-    for (char& c : upper)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return upper;
-}

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 
 // A count as text: the place of the sign (a blank), then the decimal digits.
 std::string NumberText(long count);
@@ -10,6 +9,3 @@ std::string NumberText(long count);
 // The column at which a text of length textLength stands centred about k: k - textLength / 2,
 // rounded to the nearest whole number, halves to the even one. May be below 1 for long texts.
 int CentreColumn(int k, int textLength);
-
-// Paths and names are shown upper-cased: the letters a to z only, code page bytes above 127 stay.
-std::string UpperCase(std::string_view text);

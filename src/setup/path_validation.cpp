@@ -2,13 +2,13 @@
 
 #include <string>
 
+#include "platform/ascii_case.h"
 #include "run/dos_calls.h"
 #include "run/error_dispatch.h"
 #include "run/run_sequence.h"
 #include "run/run_state.h"
 #include "screen/console_ops.h"
 #include "screen/frame.h"
-#include "screen/text_form.h"
 
 void ValidatePaths() {
     ArmHandler(Handler::PathError);
@@ -31,7 +31,7 @@ void ShowPath(int row, const char* label, const std::string& path) {
     SetColour(10, 0);
     WriteText(label);
     SetColour(15, 0);
-    WriteLine(UpperCase(path) + "\\");
+    WriteLine(UpperAscii(path) + "\\");
 }
 
 }  // namespace

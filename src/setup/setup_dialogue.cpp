@@ -2,12 +2,12 @@
 
 #include <string>
 
+#include "platform/ascii_case.h"
 #include "run/run_state.h"
 #include "screen/console_ops.h"
 #include "screen/exit_screens.h"
 #include "setup/input_field.h"
 #include "setup/path_validation.h"
-#include "screen/text_form.h"
 
 namespace {
 
@@ -68,7 +68,7 @@ bool AskQuestions() {
     if (source.empty()) AbortedExit();
     if (!HasDriveColon(source)) return false;
     RunState.SourcePath = source;
-    Echo(10, UpperCase(source));
+    Echo(10, UpperAscii(source));
 
     const std::string target = AskField(11);
     if (target.empty()) {
@@ -80,10 +80,10 @@ bool AskQuestions() {
     RemoveOneTrailingBackslash(RunState.SourcePath);
     RemoveOneTrailingBackslash(RunState.TargetPath);
     if (RunState.TargetPath.size() < 3) RunState.TargetPath += '\\';
-    Echo(11, UpperCase(RunState.TargetPath));
+    Echo(11, UpperAscii(RunState.TargetPath));
 
     const std::string listName = AskField(14);
-    if (!listName.empty() && listName.size() < 12) RunState.ListName = UpperCase(listName);
+    if (!listName.empty() && listName.size() < 12) RunState.ListName = UpperAscii(listName);
     if (RunState.SourcePath.size() < 3) RunState.SourcePath += '\\';
     Echo(14, RunState.ListName);
 
@@ -103,8 +103,7 @@ std::string ReadYesNo() {
     for (;;) {
         const Key key = WaitKey();
         if (key.IsExtended()) continue;  // function and cursor keys are taken and dropped
-        char c = key.First;
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        const char c = UpperAscii(key.First);
         if (c == 'Y' || c == EnterKey) return "Y";
         if (c == 'N') return "N";
     }

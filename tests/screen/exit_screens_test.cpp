@@ -7,7 +7,7 @@
 
 #include "run/run_control.h"
 #include "run/run_state.h"
-#include "screen/text_form.h"
+#include "platform/ascii_case.h"
 #include "support/model_console.h"
 #include "support/scratch_drives.h"
 
@@ -70,7 +70,7 @@ TEST_F(ExitScreens, DiskErrorScreenCentresTheTargetPath) {
         ExpectEnd(DiskErrorScreen);
         SCOPED_TRACE(c.target);
         EXPECT_TRUE(local.Shows(14, c.column, "Cannot write to ", 14, 0));
-        EXPECT_TRUE(local.Shows(14, c.column + 16, UpperCase(c.target), 15, 0));
+        EXPECT_TRUE(local.Shows(14, c.column + 16, UpperAscii(c.target), 15, 0));
         EXPECT_TRUE(local.Shows(11, 16, "\xC9" + std::string(46, '\xCD') + "\xBB", 12, 0));
         EXPECT_TRUE(local.Shows(18, 16, "\xC8" + std::string(46, '\xCD') + "\xBC", 12, 0));
         EXPECT_TRUE(local.Shows(15, 63, "\xBA", 12, 0));

@@ -1,5 +1,7 @@
 #include "platform/dos/drive_map.h"
 
+#include "platform/ascii_case.h"
+
 #include <cstdlib>
 
 EnvironmentLookup ProcessEnvironment() {
@@ -33,7 +35,7 @@ DriveMap DriveMap::FromEnvironment(const EnvironmentLookup& environment, HostFil
 }
 
 const std::string* DriveMap::Root(char letter) const {
-    if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
+    letter = UpperAscii(letter);
     if (letter < 'A' || letter > 'Z') return nullptr;
     const auto& root = roots_[static_cast<std::size_t>(letter - 'A')];
     return root ? &*root : nullptr;

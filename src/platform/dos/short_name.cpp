@@ -24,33 +24,17 @@ bool IsValidShortName(std::string_view name) {
 
 namespace {
 
-char UpperChar(char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 // Blanks and dots vanish; anything else outside the set, UTF-8 bytes included, becomes "_".
 std::string CleanPart(std::string_view part) {
     std::string clean;
     for (char c : part) {
         if (c == ' ' || c == '.') continue;
-        clean.push_back(IsShortNameCharacter(static_cast<unsigned char>(c)) ? UpperChar(c) : '_');
+        clean.push_back(IsShortNameCharacter(static_cast<unsigned char>(c)) ? UpperAscii(c) : '_');
     }
     return clean;
 }
 
 }  // namespace
-
-std::string UpperAscii(std::string_view text) {
-    std::string upper(text);
-    std::transform(upper.begin(), upper.end(), upper.begin(), UpperChar);
-    return upper;
-}
-
-bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(),
-                      [](char x, char y) { return UpperChar(x) == UpperChar(y); });
-}
 
 AliasStem MakeAliasStem(std::string_view hostName) {
     const auto first = hostName.find_first_not_of('.');

@@ -5,14 +5,13 @@
 #include <string>
 #include <string_view>
 
+#include "platform/ascii_case.h"
+
 // Letters, digits and ! # $ % & ' ( ) - @ ^ _ ` { } ~ (never a byte of 128 or above).
 bool IsShortNameCharacter(unsigned char c);
 
 // A base of 1 to 8 and an optional extension of 1 to 3 short-name characters.
 bool IsValidShortName(std::string_view name);
-
-std::string UpperAscii(std::string_view text);
-bool EqualIgnoringCase(std::string_view a, std::string_view b);
 
 // A host name reduced to what its aliases are made of, before the base is cut for the "~N".
 struct AliasStem {

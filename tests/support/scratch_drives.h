@@ -2,19 +2,18 @@
 // and the process started at C's root. Everything is removed and restored afterwards.
 #pragma once
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <string>
 
 #include "platform/dos/posix_file_system.h"
 #include "run/dos_services.h"
+#include "support/host_files.h"
 
 class ScratchDrives {
 public:
     // The process's working directory when the services start: C's root, or startBelow in it.
     explicit ScratchDrives(const std::string& startBelow = "")
-        : root_(MakeTemporary()), previousWorkingDirectory_(std::filesystem::current_path()) {
+        : root_(scratch_.Path()), previousWorkingDirectory_(std::filesystem::current_path()) {
         std::filesystem::create_directories(root_ / "c" / startBelow);
         std::filesystem::create_directories(root_ / "d");
         std::filesystem::current_path(root_ / "c" / startBelow);
@@ -29,8 +28,6 @@ public:
         binding_.reset();
         dos_.reset();
         std::filesystem::current_path(previousWorkingDirectory_);
-        std::error_code ignored;
-        std::filesystem::remove_all(root_, ignored);
     }
     ScratchDrives(const ScratchDrives&) = delete;
     ScratchDrives& operator=(const ScratchDrives&) = delete;
@@ -48,11 +45,7 @@ public:
     DosMachine& Dos() { return *dos_; }
 
 private:
-    static std::filesystem::path MakeTemporary() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tavorin-test-XXXXXX").string();
-        return std::filesystem::canonical(::mkdtemp(pattern.data()));
-    }
-
+    ScratchDir scratch_;
     std::filesystem::path root_;
     std::filesystem::path previousWorkingDirectory_;
     PosixFileSystem fs_;

@@ -8,9 +8,9 @@
 #include "platform/console/console_devices.h"
 #include "platform/dos/posix_file_system.h"
 #include "run/command_line.h"
-#include "run/dos_services.h"
+#include "runtime/dos_services.h"
 #include "run/run_sequence.h"
-#include "screen/active_console.h"
+#include "runtime/active_console.h"
 
 namespace {
 

@@ -3,15 +3,15 @@
 #include <string>
 
 #include "platform/ascii_case.h"
-#include "run/dos_calls.h"
-#include "run/run_state.h"
-#include "screen/console_ops.h"
+#include "runtime/dos_calls.h"
+#include "runtime/run_state.h"
+#include "runtime/console_ops.h"
 #include "screen/exit_screens.h"
 #include "screen/frame.h"
 #include "screen/processing_screen.h"
 #include "screen/text_form.h"
-#include "setup/command_runner.h"
-#include "setup/path_validation.h"
+#include "runtime/command_runner.h"
+#include "runtime/path_validation.h"
 
 namespace {
 

@@ -1,19 +1,17 @@
 #include "catalog/directory_scan.h"
 
-#include "catalog/file_table.h"
+#include "runtime/file_table.h"
 #include "catalog/text_line_reader.h"
-#include "run/dos_calls.h"
-#include "run/error_dispatch.h"
-#include "run/run_state.h"
-#include "screen/console_ops.h"
+#include "runtime/dos_calls.h"
+#include "runtime/error_dispatch.h"
+#include "runtime/run_state.h"
+#include "runtime/console_ops.h"
 #include "screen/exit_screens.h"
 #include "screen/frame.h"
 #include "screen/processing_screen.h"
-#include "setup/command_runner.h"
+#include "runtime/command_runner.h"
 
 namespace {
-
-constexpr int ListingFile = 1;
 
 // The characters of 1-based columns first to last that the line has.
 std::string Columns(const std::string& line, std::size_t first, std::size_t last) {
@@ -62,17 +60,17 @@ void ScanDirectory() {
     CommandRunner("dir /a:-d /on " + RunState.SourcePath + " > " + RunState.TargetPrefix + "dirtemp");
 
     ArmHandler(Handler::DiskError);
-    OpenForInput(ListingFile, RunState.TargetPrefix + "dirtemp");
+    OpenForInput(FileNumber::DirectoryListing, RunState.TargetPrefix + "dirtemp");
     Counts.FilesToProcess = 0;
     Counts.ZipCount = 0;
     Counts.ArjCount = 0;
     for (;;) {
         if (EscPressed()) AbortedExit();
-        const std::string line = ReadTextLine(ListingFile);
-        if (NoFurtherData(ListingFile)) break;  // the last line is never an entry
+        const std::string line = ReadTextLine(FileNumber::DirectoryListing);
+        if (NoFurtherData(FileNumber::DirectoryListing)) break;  // the last line is never an entry
         ExamineLine(line);
     }
-    CloseFile(ListingFile);
+    CloseFile(FileNumber::DirectoryListing);
     DeleteFile(RunState.TargetPrefix + "dirtemp");
 
     if (Counts.FilesToProcess == 0 && RunState.ArchivesOnly == 1) NoArchivesScreen();

@@ -2,55 +2,51 @@
 
 #include <cmath>
 
-#include "catalog/file_table.h"
+#include "runtime/file_table.h"
 #include "catalog/listing_writer.h"
 #include "catalog/text_line_reader.h"
-#include "run/dos_calls.h"
-#include "run/error_dispatch.h"
-#include "run/run_control.h"
-#include "run/run_state.h"
-#include "screen/console_ops.h"
+#include "runtime/dos_calls.h"
+#include "runtime/error_dispatch.h"
+#include "runtime/run_control.h"
+#include "runtime/run_state.h"
+#include "runtime/console_ops.h"
 #include "screen/exit_screens.h"
 #include "screen/processing_screen.h"
-#include "setup/command_runner.h"
+#include "runtime/command_runner.h"
 
 namespace {
 
-constexpr int DescriptionFile = 3;
-constexpr int BarLength = 37;
-
-// Set when the description file of the entry in hand opened: only then is it deleted.
-bool descriptionFound = false;
 
 std::string DescriptionPath() { return RunState.TargetPrefix + "file_id.diz"; }
 
 void CopyDescription() {
-    descriptionFound = true;
+    Flags.DescriptionFound = true;
     ArmHandler(Handler::MissingDescription);
-    OpenForInput(DescriptionFile, DescriptionPath());
+    OpenForInput(FileNumber::Description, DescriptionPath());
     ++Counts.FoundCount;
     ArmHandler(Handler::DiskError);
-    while (!NoFurtherData(DescriptionFile)) {
-        const std::string line = ReadTextLine(DescriptionFile);
+    while (!NoFurtherData(FileNumber::Description)) {
+        const std::string line = ReadTextLine(FileNumber::Description);
         if (EscPressed()) UserAbortScreen();
         WriteDescriptionLine(line);
     }
-    CloseFile(DescriptionFile);
+    CloseFile(FileNumber::Description);
 }
 
 }  // namespace
 
 int BarCellsFor(int number, int total) {
-    // The bar is computed as the original did, in x87 extended precision (the 64-bit significand
-    // of long double on x86-64): the quotient and the product each rounded to nearest, then the
-    // whole part taken. Some exact multiples come out one cell short, as they always have.
+    // The bar is computed in x87 extended precision, which needs the 64-bit significand of long
+    // double on x86-64: the quotient and the product each rounded to nearest, then the whole
+    // part taken. Some exact multiples therefore come out one cell short (5 of 37 gives 4); the
+    // bar has always grown that way, so plain double or exact arithmetic would show it otherwise.
     const long double quotient = static_cast<long double>(number) / static_cast<long double>(total);
     const long double product = quotient * static_cast<long double>(BarLength);
     return static_cast<int>(std::floor(product));
 }
 
 void MissingDescriptionHandler() {
-    descriptionFound = false;
+    Flags.DescriptionFound = false;
     ++Counts.MissingCount;
     WriteNoDescription();
     RunState.HandlerRunning = 0;
@@ -87,6 +83,6 @@ void ProcessEntries() {
         EndEntry();
         ShowEntryTotals(Counts.FoundCount, Counts.FilesRemaining, Counts.ZipsProcessed,
                         Counts.ArjsProcessed, Counts.BarCells, Counts.MissingCount);
-        if (descriptionFound) DeleteFile(DescriptionPath());
+        if (Flags.DescriptionFound) DeleteFile(DescriptionPath());
     }
 }

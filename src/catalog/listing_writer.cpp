@@ -2,24 +2,20 @@
 
 #include <cstdio>
 
-#include "catalog/file_table.h"
-#include "run/dos_calls.h"
-#include "run/error_dispatch.h"
-#include "run/run_state.h"
-#include "screen/frame.h"
-#include "setup/command_runner.h"
+#include "runtime/file_table.h"
+#include "runtime/dos_calls.h"
+#include "runtime/error_dispatch.h"
+#include "runtime/run_state.h"
+#include "runtime/product_texts.h"
+#include "runtime/command_runner.h"
 
 namespace {
 
-constexpr int ListingFile = 2;
 constexpr std::string_view LineEnd = "\r\n";
 constexpr std::size_t SizeEndColumn = 22;
 constexpr std::size_t ContinuationIndent = 33;
 
-// Set when an entry line has been started and no description text has followed it yet.
-bool descriptionPending = false;
-
-void WriteLine(const std::string& text) { WriteToFile(ListingFile, text + std::string(LineEnd)); }
+void WriteListingLine(const std::string& text) { WriteToFile(FileNumber::Listing, text + std::string(LineEnd)); }
 
 std::string HeaderDate() {
     const SystemDate date = Today();
@@ -30,11 +26,11 @@ std::string HeaderDate() {
 
 void WriteHeader() {
     const std::string rule(79, '=');
-    WriteLine("             File Listing created " + HeaderDate() + " by " + std::string(ProductTitle));
-    WriteLine(std::string(26, ' ') + std::string(CreditLine));
-    WriteLine(rule);
-    WriteLine(" File Name      Bytes    Date              Description");
-    WriteLine(rule);
+    WriteListingLine("             File Listing created " + HeaderDate() + " by " + std::string(ProductTitle));
+    WriteListingLine(std::string(26, ' ') + std::string(CreditLine));
+    WriteListingLine(rule);
+    WriteListingLine(" File Name      Bytes    Date              Description");
+    WriteListingLine(rule);
 }
 
 }  // namespace
@@ -60,33 +56,33 @@ void OpenListing() {
     CommandRunner("if exist " + prefix + "file_id.diz move /y " + prefix + "file_id.diz " + prefix +
                   "file_id.old >nul");
     ArmHandler(Handler::DiskError);
-    CreateForOutput(ListingFile, prefix + list);
-    descriptionPending = false;
+    CreateForOutput(FileNumber::Listing, prefix + list);
+    Flags.DescriptionPending = false;
     if (RunState.IncludeHeader == 1) WriteHeader();
 }
 
 void BeginEntry(int number) {
     const FileTableEntry& entry = FileTable[number];
-    WriteToFile(ListingFile, EntryLineStart(entry.FileName, entry.SizeText, entry.DateText));
-    descriptionPending = true;
+    WriteToFile(FileNumber::Listing, EntryLineStart(entry.FileName, entry.SizeText, entry.DateText));
+    Flags.DescriptionPending = true;
 }
 
 void WriteDescriptionLine(const std::string& text) {
-    WriteLine((descriptionPending ? std::string(" ") : std::string(ContinuationIndent, ' ')) + text);
-    descriptionPending = false;
+    WriteListingLine((Flags.DescriptionPending ? std::string(" ") : std::string(ContinuationIndent, ' ')) + text);
+    Flags.DescriptionPending = false;
 }
 
 void WriteNoDescription() {
-    WriteLine(" No description available for this file.");
-    descriptionPending = false;
+    WriteListingLine(" No description available for this file.");
+    Flags.DescriptionPending = false;
 }
 
 void EndEntry() {
-    if (descriptionPending) {
-        WriteToFile(ListingFile, LineEnd);
-        descriptionPending = false;
+    if (Flags.DescriptionPending) {
+        WriteToFile(FileNumber::Listing, LineEnd);
+        Flags.DescriptionPending = false;
     }
     // Every finished entry is on disk, so that a run ended by a signal or a lost terminal
     // leaves the listing as ESC would: whole entries, at most the one in hand cut short.
-    FlushFile(ListingFile);
+    FlushFile(FileNumber::Listing);
 }

@@ -1,7 +1,7 @@
 #include "catalog/text_line_reader.h"
 
-#include "run/dos_calls.h"
-#include "run/error_dispatch.h"
+#include "runtime/dos_calls.h"
+#include "runtime/error_dispatch.h"
 
 namespace {
 constexpr std::uint8_t CtrlZ = 26;
@@ -9,11 +9,11 @@ constexpr std::uint8_t Cr = 13;
 constexpr std::uint8_t Lf = 10;
 }  // namespace
 
-bool NoFurtherData(int fileNumber) {
+bool NoFurtherData(FileNumber fileNumber) {
     return AtEndOfFile(fileNumber) || PeekFileByte(fileNumber) == CtrlZ;
 }
 
-std::string ReadTextLine(int fileNumber) {
+std::string ReadTextLine(FileNumber fileNumber) {
     if (NoFurtherData(fileNumber)) RaiseError(ErrorCode::InputPastEndOfFile, "Line Input");
     std::string line;
     bool afterLoneLf = false;

@@ -4,9 +4,11 @@
 
 #include <string>
 
+#include "runtime/dos_calls.h"
+
 // True when nothing follows the current position or the next character is Ctrl-Z.
-bool NoFurtherData(int fileNumber);
+bool NoFurtherData(FileNumber fileNumber);
 // One line: a CR ends it (with an LF right after it); a lone LF is part of the line, and so is a
 // CR right after such an LF; NULs are dropped; Ctrl-Z ends the file. Reading past the end raises
 // "Input past end of file".
-std::string ReadTextLine(int fileNumber);
+std::string ReadTextLine(FileNumber fileNumber);

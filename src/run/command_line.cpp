@@ -5,12 +5,11 @@
 #include <array>
 #include <string_view>
 
-#include "run/run_control.h"
-#include "screen/frame.h"
+#include "runtime/run_control.h"
+#include "runtime/run_state.h"
+#include "runtime/product_texts.h"
 
 namespace {
-
-std::string tail;
 
 std::string FirstHelpLine() {
     std::string line = "      " + std::string(ProductTitle);
@@ -48,10 +47,10 @@ std::string HelpText() {
 
 }  // namespace
 
-void SetCommandTail(std::string commandTail) { tail = std::move(commandTail); }
+void SetCommandTail(std::string commandTail) { ProgramStart.CommandTail = std::move(commandTail); }
 
 void ParseCommandLine() {
-    if (tail.find('/') != std::string::npos) HelpScreen();
+    if (ProgramStart.CommandTail.find('/') != std::string::npos) HelpScreen();
 }
 
 void HelpScreen() {

@@ -5,22 +5,17 @@
 #include "catalog/catalogue.h"
 #include "catalog/entry_loop.h"
 #include "run/command_line.h"
-#include "run/dos_calls.h"
-#include "run/error_dispatch.h"
-#include "run/run_control.h"
-#include "run/run_state.h"
+#include "runtime/dos_calls.h"
+#include "runtime/error_dispatch.h"
+#include "runtime/run_control.h"
+#include "runtime/run_state.h"
 #include "run/start_directory.h"
 #include "screen/exit_screens.h"
 #include "screen/frame.h"
-#include "setup/path_validation.h"
+#include "screen/invalid_path_screen.h"
 #include "setup/setup_dialogue.h"
 
 namespace {
-
-// The directory the program was started in. A later pass would otherwise find the source
-// directory there whenever a failed validation had entered it on the start drive, and the run
-// would end far from where the user began.
-std::string firstStartDirectory;
 
 void SetDefaults() {
     RunState.ProgressBarText = std::string(40, '\xB2');
@@ -29,8 +24,9 @@ void SetDefaults() {
 }
 
 void RunPass() {
-    if (firstStartDirectory.empty()) firstStartDirectory = DiscoverStartDirectory();
-    RunState.StartDirectory = firstStartDirectory;
+    if (ProgramStart.FirstStartDirectory.empty())
+        ProgramStart.FirstStartDirectory = DiscoverStartDirectory();
+    RunState.StartDirectory = ProgramStart.FirstStartDirectory;
     SetDefaults();
     ParseCommandLine();
     TitleBanner();
@@ -40,17 +36,11 @@ void RunPass() {
 
 }  // namespace
 
-void Restart() {
-    CloseAllFiles();
-    ResetRunState();
-    throw RestartRun{};
-}
-
 void RunSequence() {
     SetHandlerBody(Handler::PathError, PathErrorHandler);
     SetHandlerBody(Handler::DiskError, DiskErrorHandler);
     SetHandlerBody(Handler::MissingDescription, MissingDescriptionHandler);
-    firstStartDirectory.clear();
+    ProgramStart.FirstStartDirectory.clear();
     ResetRunState();
     for (;;) {
         try {

@@ -3,6 +3,3 @@
 
 // The program's entry point. Returns only when the program ends.
 void RunSequence();
-// Closes all files, returns the run state, the file table and the counts to their start values
-// and begins the run sequence again. Abandons everything in progress; never returns.
-[[noreturn]] void Restart();

@@ -1,7 +1,7 @@
 #include "run/start_directory.h"
 
 #include "platform/ascii_case.h"
-#include "run/dos_services.h"
+#include "runtime/dos_services.h"
 
 std::string CurrentDriveLetter() {
     return std::string(1, static_cast<char>(TheDos().CurrentDrive() + 65));

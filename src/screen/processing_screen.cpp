@@ -3,8 +3,9 @@
 #include <string_view>
 
 #include "platform/ascii_case.h"
-#include "run/run_state.h"
-#include "screen/console_ops.h"
+#include "runtime/file_table.h"
+#include "runtime/run_state.h"
+#include "runtime/console_ops.h"
 #include "screen/frame.h"
 #include "screen/text_form.h"
 
@@ -36,7 +37,6 @@ constexpr Label CyanLabels[] = {
 constexpr int CountsEndColumn = 26;
 constexpr int MissingEndColumn = 15;
 constexpr int BarColumn = 35;
-constexpr int BarLength = 37;
 
 // A count whose last digit stands in column endColumn.
 void MoveForCount(int row, int endColumn, long count) {

@@ -1,5 +1,7 @@
 #include "screen/text_form.h"
 
+#include "runtime/console_ops.h"
+
 std::string NumberText(long count) {
     if (count < 0) return "-" + std::to_string(-count);
     return " " + std::to_string(count);
@@ -12,3 +14,5 @@ int CentreColumn(int k, int textLength) {
     const int below = (twice - 1) / 2;  // twice - 1 is even, so this division is exact
     return below % 2 == 0 ? below : below + 1;
 }
+
+void WriteNumber(long count) { WriteText(NumberText(count) + " "); }

@@ -1,6 +1,6 @@
 #include "setup/input_field.h"
 
-#include "screen/console_ops.h"
+#include "runtime/console_ops.h"
 
 std::optional<std::string> ExtractFieldValue(std::string_view line) {
     std::size_t at = line.find_first_not_of(' ');

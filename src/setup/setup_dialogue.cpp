@@ -3,11 +3,11 @@
 #include <string>
 
 #include "platform/ascii_case.h"
-#include "run/run_state.h"
-#include "screen/console_ops.h"
+#include "runtime/run_state.h"
+#include "runtime/console_ops.h"
 #include "screen/exit_screens.h"
 #include "setup/input_field.h"
-#include "setup/path_validation.h"
+#include "runtime/path_validation.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "catalog/file_table.h"
-#include "run/run_state.h"
+#include "runtime/file_table.h"
+#include "runtime/run_state.h"
 #include "support/model_console.h"
 
 namespace {
@@ -39,9 +39,9 @@ TEST(ExamineLine, FieldsFromFixedColumns) {
     const Case cases[] = {
         {Line("GAME1", "ZIP", "12,345", when), 0, {true, "GAME1.ZIP", "12,345", " 03-15-95 "}},
         {Line("README", "", "1,234", when), 0, {true, "README.   ", "1,234", " 03-15-95 "}},
-        {Line("README", "", "1,234", when), 1, {false}},
+        {Line("README", "", "1,234", when), 1, {false, "", "", ""}},
         {Line("LONGNAME", "ARJ", "999999999", when), 1, {true, "LONGNAME.ARJ", "999999999", " 03-15-95 "}},
-        {Line("game", "zip", "512", when), 1, {false}},
+        {Line("game", "zip", "512", when), 1, {false, "", "", ""}},
         {Line("game", "zip", "512", when), 0, {true, "game.zip", "512", " 03-15-95 "}},
         {Line("A", "", "1", " 01-01-80"), 0, {true, "A.   ", "1", " 01-01-80"}},
         {Line("BLANK", "TXT", "", when), 0, {true, "BLANK.TXT", "", " 03-15-95 "}},
@@ -49,11 +49,11 @@ TEST(ExamineLine, FieldsFromFixedColumns) {
         {"NOSIZE   TXT", 0, {true, "NOSIZE.TXT", "", ""}},
         {Line("NUL\0\0\0\0\0"s, "TXT", "7", when), 0, {true, "NUL.TXT", "7", " 03-15-95 "}},
         {Line("SIZENUL", "TXT", "\0\0     7"s, when), 0, {true, "SIZENUL.TXT", "7", " 03-15-95 "}},
-        {"", 0, {false}},
-        {" Volume in drive C has no label", 0, {false}},
-        {"        2 file(s)         13,579 bytes", 0, {false}},
-        {Line("DIRTEMP", "", "0", when), 0, {false}},
-        {Line("DIRTEMP1", "ZIP", "0", when), 0, {false}},
+        {"", 0, {false, "", "", ""}},
+        {" Volume in drive C has no label", 0, {false, "", "", ""}},
+        {"        2 file(s)         13,579 bytes", 0, {false, "", "", ""}},
+        {Line("DIRTEMP", "", "0", when), 0, {false, "", "", ""}},
+        {Line("DIRTEMP1", "ZIP", "0", when), 0, {false, "", "", ""}},
     };
     for (const Case& c : cases) {
         const Examined got = Examine(c.line, c.archivesOnly);

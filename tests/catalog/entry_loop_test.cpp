@@ -8,7 +8,7 @@
 
 #include "run/command_line.h"
 #include "run/run_sequence.h"
-#include "run/run_state.h"
+#include "runtime/run_state.h"
 #include "support/model_console.h"
 #include "support/scratch_drives.h"
 
@@ -74,7 +74,7 @@ TEST(EntryLoop, EscWhileADescriptionIsCopiedLeavesThePartialListing) {
     ResetRunState();
 }
 
-TEST(BarCells, ExtendedPrecisionAsTheOriginalComputedIt) {
+TEST(BarCells, ExtendedPrecisionLeavesSomeExactMultiplesOneCellShort) {
     EXPECT_EQ(BarCellsFor(1, 1), 37);
     EXPECT_EQ(BarCellsFor(37, 74), 18);
     EXPECT_EQ(BarCellsFor(74, 74), 37);
@@ -82,14 +82,17 @@ TEST(BarCells, ExtendedPrecisionAsTheOriginalComputedIt) {
     EXPECT_EQ(BarCellsFor(10, 74), 4);
     EXPECT_EQ(BarCellsFor(20, 37), 19);
     int shortByOne = 0;
-    for (int total = 1; total <= 500; ++total)
+    for (int total = 1; total <= 500; ++total) {
         for (int i = 1; i <= total; ++i) {
             const int exact = static_cast<int>((static_cast<long long>(i) * 37) / total);
             const int cells = BarCellsFor(i, total);
             ASSERT_TRUE(cells == exact || cells == exact - 1) << i << " of " << total;
             if (cells != exact) ++shortByOne;
-            if (i > 1) ASSERT_GE(cells, BarCellsFor(i - 1, total)) << "the bar only grows";
+            if (i > 1) {
+                ASSERT_GE(cells, BarCellsFor(i - 1, total)) << "the bar only grows";
+            }
         }
+    }
     EXPECT_EQ(shortByOne, 52);
 }
 

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "run/run_control.h"
-#include "run/run_state.h"
+#include "runtime/run_control.h"
+#include "runtime/run_state.h"
 #include "support/model_console.h"
 
 namespace {

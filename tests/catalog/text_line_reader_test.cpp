@@ -6,9 +6,9 @@
 #include <fstream>
 #include <vector>
 
-#include "run/dos_calls.h"
-#include "run/run_control.h"
-#include "run/run_state.h"
+#include "runtime/dos_calls.h"
+#include "runtime/run_control.h"
+#include "runtime/run_state.h"
 #include "support/model_console.h"
 #include "support/scratch_drives.h"
 
@@ -18,10 +18,10 @@ using namespace std::string_literals;
 
 std::vector<std::string> LinesOf(ScratchDrives& drives, const std::string& bytes) {
     std::ofstream(drives.Host("TEXT.TXT"), std::ios::binary) << bytes;
-    OpenForInput(3, "C:\\TEXT.TXT");
+    OpenForInput(FileNumber::Description, "C:\\TEXT.TXT");
     std::vector<std::string> lines;
-    while (!NoFurtherData(3)) lines.push_back(ReadTextLine(3));
-    CloseFile(3);
+    while (!NoFurtherData(FileNumber::Description)) lines.push_back(ReadTextLine(FileNumber::Description));
+    CloseFile(FileNumber::Description);
     return lines;
 }
 
@@ -51,8 +51,8 @@ TEST(ReadTextLine, ReadingAtTheEndIsAnError) {
     ModelConsole con;
     ResetRunState();
     std::ofstream(drives.Host("EMPTY.TXT"), std::ios::binary) << "";
-    OpenForInput(1, "C:\\EMPTY.TXT");
-    EXPECT_THROW(ReadTextLine(1), EndProgram);
+    OpenForInput(FileNumber::DirectoryListing, "C:\\EMPTY.TXT");
+    EXPECT_THROW(ReadTextLine(FileNumber::DirectoryListing), EndProgram);
     EXPECT_NE(con.Row(2).find("Input past end of file"), std::string::npos);
 }
 

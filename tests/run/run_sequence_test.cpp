@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "run/command_line.h"
-#include "run/run_state.h"
+#include "runtime/run_state.h"
 #include "run/start_directory.h"
 #include "support/model_console.h"
 #include "support/scratch_drives.h"

@@ -5,8 +5,8 @@
 
 #include <fstream>
 
-#include "run/run_control.h"
-#include "run/run_state.h"
+#include "runtime/run_control.h"
+#include "runtime/run_state.h"
 #include "platform/ascii_case.h"
 #include "support/model_console.h"
 #include "support/scratch_drives.h"

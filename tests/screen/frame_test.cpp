@@ -3,7 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "run/run_state.h"
+#include "runtime/product_texts.h"
+#include "runtime/run_state.h"
 #include "support/model_console.h"
 
 namespace {

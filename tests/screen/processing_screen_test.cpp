@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "run/run_state.h"
+#include "runtime/run_state.h"
 #include "screen/frame.h"
 #include "support/model_console.h"
 

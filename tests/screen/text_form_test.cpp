@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "screen/console_ops.h"
+#include "runtime/console_ops.h"
 #include "support/model_console.h"
 
 namespace {

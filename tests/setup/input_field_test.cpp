@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "run/run_control.h"
+#include "runtime/run_control.h"
 #include "support/model_console.h"
 
 namespace {

@@ -3,11 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include "run/error_dispatch.h"
-#include "run/run_control.h"
-#include "run/run_state.h"
+#include "runtime/error_dispatch.h"
+#include "runtime/run_control.h"
+#include "runtime/run_state.h"
 #include "screen/frame.h"
-#include "setup/path_validation.h"
+#include "runtime/path_validation.h"
+#include "screen/invalid_path_screen.h"
 #include "support/model_console.h"
 #include "support/scratch_drives.h"
 

@@ -9,7 +9,7 @@
 #include "platform/console/console.h"
 #include "platform/console/pipe_display.h"
 #include "platform/console/pipe_keyboard.h"
-#include "screen/active_console.h"
+#include "runtime/active_console.h"
 
 // Shows nothing; counts the beeps.
 class SilentDisplay : public NullDisplay {

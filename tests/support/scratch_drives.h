@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/dos/posix_file_system.h"
-#include "run/dos_services.h"
+#include "runtime/dos_services.h"
 #include "support/host_files.h"
 
 class ScratchDrives {

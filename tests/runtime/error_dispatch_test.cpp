@@ -1,11 +1,11 @@
 // Error dispatch: the armed handler runs at the point of the raise and never returns to the
 // failed operation; without one, or from inside one, the run ends with the standard report.
-#include "run/error_dispatch.h"
+#include "runtime/error_dispatch.h"
 
 #include <gtest/gtest.h>
 
-#include "run/run_control.h"
-#include "screen/console_ops.h"
+#include "runtime/run_control.h"
+#include "runtime/console_ops.h"
 #include "support/model_console.h"
 
 namespace {

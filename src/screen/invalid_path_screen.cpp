@@ -1,28 +1,11 @@
-#include "setup/path_validation.h"
+#include "screen/invalid_path_screen.h"
 
 #include <string>
 
 #include "platform/ascii_case.h"
-#include "run/dos_calls.h"
-#include "run/error_dispatch.h"
-#include "run/run_sequence.h"
-#include "run/run_state.h"
-#include "screen/console_ops.h"
+#include "runtime/console_ops.h"
+#include "runtime/run_state.h"
 #include "screen/frame.h"
-
-void ValidatePaths() {
-    ArmHandler(Handler::PathError);
-    ChangeDirectory(RunState.SourcePath);
-    ChangeDirectory(RunState.TargetPath);
-    const std::string& start = RunState.StartDirectory;
-    ChangeDirectory(start.size() > 3 ? std::string_view(start).substr(0, start.size() - 1)
-                                     : std::string_view(start));
-}
-
-void PathErrorHandler() {
-    InvalidPathScreen();
-    Restart();
-}
 
 namespace {
 
@@ -35,6 +18,11 @@ void ShowPath(int row, const char* label, const std::string& path) {
 }
 
 }  // namespace
+
+void PathErrorHandler() {
+    InvalidPathScreen();
+    Restart();
+}
 
 void InvalidPathScreen() {
     TitleBanner();

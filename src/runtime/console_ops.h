@@ -15,8 +15,6 @@ void MoveCursor(int row, int column);
 void WriteText(std::string_view text);
 void WriteLine(std::string_view text);
 void PadToColumn(int column);
-// A count written as a number: its NumberText and one blank more.
-void WriteNumber(long count);
 std::optional<Key> PollKey();
 // One poll of the keyboard, as the ESC checks make it: true when the key taken was ESC; any
 // other key taken is dropped.

@@ -1,4 +1,4 @@
-#include "setup/command_runner.h"
+#include "runtime/command_runner.h"
 
 #include <signal.h>
 #include <spawn.h>
@@ -12,9 +12,9 @@
 #include "platform/dos/drive_map.h"
 #include "platform/shell/command_processor.h"
 #include "platform/shell/teletype_console.h"
-#include "run/dos_services.h"
-#include "run/error_dispatch.h"
-#include "screen/active_console.h"
+#include "runtime/dos_services.h"
+#include "runtime/error_dispatch.h"
+#include "runtime/active_console.h"
 
 extern char** environ;
 

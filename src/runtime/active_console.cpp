@@ -1,4 +1,4 @@
-#include "screen/active_console.h"
+#include "runtime/active_console.h"
 
 namespace {
 Console* bound = nullptr;

@@ -1,4 +1,5 @@
-// The table of accepted directory entries and the counts of the cataloguing.
+// The table of accepted directory entries, the counts of the cataloguing and the two flags its
+// steps hand on to each other. A restart returns all of them to their start values.
 #pragma once
 
 #include <string>
@@ -10,6 +11,9 @@ struct FileTableEntry {
     std::string DateText;  // at most 10
 };
 
+// The cells of the progress bar, which BarCells fills.
+inline constexpr int BarLength = 37;
+
 struct CatalogCounts {
     int FilesToProcess = 0;
     int ZipCount = 0;
@@ -20,6 +24,15 @@ struct CatalogCounts {
     int MissingCount = 0;
     int FilesRemaining = 0;
     int BarCells = 0;
+};
+
+struct CatalogFlags {
+    // The listing writer's: an entry line has been started and no description text has
+    // followed it yet.
+    bool DescriptionPending = false;
+    // The entry loop's: the description file of the entry in hand opened, so it is deleted at
+    // the end of the entry.
+    bool DescriptionFound = false;
 };
 
 // Entries are numbered from 1 in the order of their lines in the directory listing; the table
@@ -39,5 +52,6 @@ private:
 
 extern FileTableEntries FileTable;
 extern CatalogCounts Counts;
+extern CatalogFlags Flags;
 
 void ResetFileTable();

@@ -1,8 +1,7 @@
-#include "screen/console_ops.h"
+#include "runtime/console_ops.h"
 
-#include "run/error_dispatch.h"
-#include "screen/active_console.h"
-#include "screen/text_form.h"
+#include "runtime/error_dispatch.h"
+#include "runtime/active_console.h"
 
 void ClearScreen() { TheConsole().ClearScreen(); }
 
@@ -21,7 +20,6 @@ void MoveCursor(int row, int column) {
 void WriteText(std::string_view text) { TheConsole().WriteText(text); }
 void WriteLine(std::string_view text) { TheConsole().WriteLine(text); }
 void PadToColumn(int column) { TheConsole().PadToColumn(column); }
-void WriteNumber(long count) { TheConsole().WriteText(NumberText(count) + " "); }
 
 std::optional<Key> PollKey() { return TheConsole().PollKey(); }
 

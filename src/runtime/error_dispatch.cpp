@@ -1,10 +1,10 @@
-#include "run/error_dispatch.h"
+#include "runtime/error_dispatch.h"
 
 #include <array>
 #include <string>
 
-#include "run/run_control.h"
-#include "screen/active_console.h"
+#include "runtime/run_control.h"
+#include "runtime/active_console.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "run/dos_services.h"
+#include "runtime/dos_services.h"
 
 namespace {
 DosMachine* bound = nullptr;

@@ -1,0 +1,49 @@
+#include "runtime/dos_calls.h"
+
+#include "runtime/dos_services.h"
+#include "runtime/error_dispatch.h"
+
+namespace {
+
+template <typename T>
+T ValueOrRaise(DosResult<T> result, std::string_view place) {
+    if (!result.Ok()) RaiseError(result.Error(), place);
+    return std::move(result).Value();
+}
+
+int Number(FileNumber number) { return static_cast<int>(number); }
+
+}  // namespace
+
+void ChangeDirectory(std::string_view dosPath) {
+    RaiseIfFailed(TheDos().ChangeDirectory(dosPath).Error(), "ChangeDirectory");
+}
+
+void DeleteFile(std::string_view dosPath) { RaiseIfFailed(TheDos().Delete(dosPath).Error(), "Kill"); }
+
+void OpenForInput(FileNumber number, std::string_view dosPath) {
+    RaiseIfFailed(TheDos().OpenForInput(Number(number), dosPath).Error(), "Open");
+}
+
+void CreateForOutput(FileNumber number, std::string_view dosPath) {
+    RaiseIfFailed(TheDos().CreateForOutput(Number(number), dosPath).Error(), "Open");
+}
+
+void WriteToFile(FileNumber number, std::string_view bytes) {
+    RaiseIfFailed(TheDos().Write(Number(number), bytes).Error(), "Print");
+}
+
+void FlushFile(FileNumber number) { RaiseIfFailed(TheDos().Flush(Number(number)).Error(), "Print"); }
+
+bool AtEndOfFile(FileNumber number) { return ValueOrRaise(TheDos().AtEnd(Number(number)), "EOF"); }
+std::uint8_t PeekFileByte(FileNumber number) { return ValueOrRaise(TheDos().PeekByte(Number(number)), "Input"); }
+std::uint8_t ReadFileByte(FileNumber number) { return ValueOrRaise(TheDos().ReadByte(Number(number)), "Input"); }
+
+void CloseFile(FileNumber number) { RaiseIfFailed(TheDos().Close(Number(number)).Error(), "Close"); }
+
+void CloseAllFiles() { RaiseIfFailed(TheDos().CloseAll().Error(), "Close"); }
+
+SystemDate Today() {
+    const DosDate date = TheDos().Today();
+    return {date.year, date.month, date.day};
+}

@@ -1,0 +1,36 @@
+// The DOS services as the procedures of a run call them: a failure is raised as a run-time
+// error and reaches the handler in force.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// Changes the current directory of the drive the path names; the current drive stays.
+void ChangeDirectory(std::string_view dosPath);
+void DeleteFile(std::string_view dosPath);
+
+// The files a run opens, by the numbers the DOS services know them by.
+enum class FileNumber : int {
+    DirectoryListing = 1,  // DIRTEMP, the source directory as the DIR command listed it
+    Listing = 2,           // the listing being written
+    Description = 3,       // the description file extracted from one archive
+};
+
+void OpenForInput(FileNumber number, std::string_view dosPath);
+void CreateForOutput(FileNumber number, std::string_view dosPath);
+void WriteToFile(FileNumber number, std::string_view bytes);
+void FlushFile(FileNumber number);
+// True when nothing follows the current position.
+bool AtEndOfFile(FileNumber number);
+// Pre: not AtEndOfFile(number).
+std::uint8_t PeekFileByte(FileNumber number);
+std::uint8_t ReadFileByte(FileNumber number);
+void CloseFile(FileNumber number);
+// Closing with nothing open is not an error.
+void CloseAllFiles();
+
+struct SystemDate {
+    int Year, Month, Day;
+};
+SystemDate Today();

@@ -1,0 +1,45 @@
+// The one global record of a run, with the start values every pass and every restart begin from.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+enum class Handler { None, PathError, DiskError, MissingDescription };
+
+struct RunStateFields {
+    std::string StartDirectory;
+    std::string SourcePath;
+    std::string TargetPath;
+    std::string TargetPrefix;
+    std::string ListName;
+    int ArchivesOnly = 0;
+    int IncludeHeader = 1;
+    std::string ProgressBarText;
+    std::string BlankLine;
+    std::int16_t BoxRow = 0;
+    std::int16_t BoxColumn = 0;
+    std::int16_t BoxInnerWidth = 0;
+    std::int16_t BoxInnerHeight = 0;
+    Handler ArmedHandler = Handler::None;
+    int HandlerRunning = 0;
+};
+
+extern RunStateFields RunState;
+
+// What every pass shares and a restart keeps: the program's start does not change while it runs.
+struct ProgramStartFields {
+    std::string CommandTail;  // everything after the program's name
+    // The directory the first pass started in. A later pass would otherwise find the source
+    // directory there whenever a failed validation had entered it on the start drive, and the
+    // run would end far from where the user began.
+    std::string FirstStartDirectory;
+};
+
+extern ProgramStartFields ProgramStart;
+
+// Every field, the file table and the cataloguing counts and flags back to their values at
+// program start.
+void ResetRunState();
+// Closes all files, resets the run state and begins the run sequence again. Abandons everything
+// in progress; never returns.
+[[noreturn]] void Restart();

@@ -5,8 +5,9 @@ use_tmux
 session=banner
 start_in_tmux "$session" "env TERM=xterm-256color TAVORIN_DRIVE_C='$SCRATCH' '$TAVORIN'"
 
+# The first question comes once the banner is drawn in full.
 wait_for "$session" "TAVORIN-LEXA v3.0" || finish
-sleep 0.3
+wait_for "$session" "Source drive and path" || finish
 screen="$SCRATCH/banner"
 tmux_ capture-pane -p -t "$session" >"$screen"
 expect_equal "row 1" "$(cells "$screen" 1 1 80)" "╔$(printf '═%.0s' $(seq 78))╗"
@@ -27,7 +28,6 @@ sed -n 2p "$escaped" | grep -qE "$blue" || fail "title is not blue: $(sed -n 2p 
 sed -n 2,4p "$escaped" | grep -qE '48;' && fail "title rows change the background"
 sed -n 25p "$escaped" | grep -qE "$cyan" || fail "status row is not on cyan"
 
-wait_for "$session" "Source drive and path" || finish
 tmux_ send-keys -t "$session" Enter
 wait_for "$session" "Program aborted!" || finish
 wait_for "$session" "EXITED 0" || finish
@@ -41,8 +41,7 @@ expect_equal "row 1 after abort" "$(cells "$screen" 1 1 1)" "╔"
 expect_terminal_restored "$session" "after the run"
 
 # A terminal too small for the screen: the message naming the size needed, nothing drawn.
-tmux_ -f /dev/null new-session -d -s small -x 70 -y 20 \
-  "env TERM=xterm-256color TAVORIN_DRIVE_C='$SCRATCH' '$TAVORIN'; echo EXITED \$?; sleep 30"
+start_in_tmux small "env TERM=xterm-256color TAVORIN_DRIVE_C='$SCRATCH' '$TAVORIN'" 70 20
 wait_for small "EXITED 0" || finish
 tmux_ capture-pane -p -t small >"$SCRATCH/small"
 grep -q "80 columns and 24 rows" "$SCRATCH/small" || fail "no size message: $(cat "$SCRATCH/small")"

@@ -47,18 +47,28 @@ use_tmux() {
 }
 tmux_() { tmux -S "$TMUX_SOCKET" "$@"; }
 
-# start_in_tmux SESSION COMMAND: an 80x25 pane running COMMAND, then "EXITED <status>".
+# start_in_tmux SESSION COMMAND [COLUMNS ROWS]: a pane (80x25 unless told) running COMMAND, then
+# "EXITED <status>"; the pane stays open after that until the server is removed.
 start_in_tmux() {
-  tmux_ -f /dev/null new-session -d -s "$1" -x 80 -y 25 "$2; echo EXITED \$?; sleep 30"
+  tmux_ -f /dev/null new-session -d -s "$1" -x "${3:-80}" -y "${4:-25}" \
+    "$2; echo EXITED \$?; exec sleep infinity"
 }
 
-wait_for() {  # session text
-  for _ in $(seq 1 100); do
-    tmux_ capture-pane -p -t "$1" | grep -qF "$2" && return 0
-    sleep 0.1
+# wait_for SESSION TEXT: polls the pane until TEXT shows, against a deadline rather than a count
+# of polls, so that a loaded machine gets the same ten seconds. On a timeout, fails and shows the
+# pane.
+WAIT_SECONDS=10
+wait_for() {
+  local deadline=$((SECONDS + WAIT_SECONDS))
+  local screen
+  while :; do
+    # Captured whole before the search: grep -q leaving early must not fail the pipeline.
+    screen=$(tmux_ capture-pane -p -t "$1" 2>/dev/null) && grep -qF -- "$2" <<<"$screen" && return 0
+    ((SECONDS < deadline)) || break
+    sleep 0.05
   done
-  fail "timed out waiting for: $2"
-  tmux_ capture-pane -p -t "$1" >&2
+  fail "timed out after ${WAIT_SECONDS}s waiting for: $2"
+  tmux_ capture-pane -p -t "$1" >&2 || true
   return 1
 }
 

@@ -76,9 +76,9 @@ TEST_F(TerminalInTmux, ShowsTheScreenTakesKeysAndRestoresTheTerminal) {
     tmux_.Start(80, 25, probe_);
     ASSERT_TRUE(tmux_.WaitFor([](const auto& shown) { return RowIs(shown, 2, "☺♥░▓"); })) << tmux_.Screen();
     std::vector<std::string> lines = Lines(tmux_.Screen());
+    ASSERT_EQ(lines.size(), 25u);
     EXPECT_EQ(lines[0], "╔══╗");
     EXPECT_EQ(lines[3], "blink");
-    ASSERT_EQ(lines.size(), 25u);
     EXPECT_EQ(lines[24], std::string(79, ' ') + "#");
     std::string coloured = tmux_.Screen(true);
     EXPECT_NE(coloured.find("\x1b[44m"), std::string::npos) << "value 0 shows as blue with palette entry 0 at 1";

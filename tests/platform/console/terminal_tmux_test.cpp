@@ -74,32 +74,32 @@ protected:
 
 TEST_F(TerminalInTmux, ShowsTheScreenTakesKeysAndRestoresTheTerminal) {
     tmux_.Start(80, 25, probe_);
-    ASSERT_TRUE(tmux_.WaitFor([](const auto& lines) { return RowIs(lines, 2, "☺♥░▓"); })) << tmux_.Screen();
+    ASSERT_TRUE(tmux_.WaitFor([](const auto& shown) { return RowIs(shown, 2, "☺♥░▓"); })) << tmux_.Screen();
     std::vector<std::string> lines = Lines(tmux_.Screen());
+    ASSERT_EQ(lines.size(), 25u);
     EXPECT_EQ(lines[0], "╔══╗");
     EXPECT_EQ(lines[3], "blink");
-    ASSERT_EQ(lines.size(), 25u);
     EXPECT_EQ(lines[24], std::string(79, ' ') + "#");
     std::string coloured = tmux_.Screen(true);
     EXPECT_NE(coloured.find("\x1b[44m"), std::string::npos) << "value 0 shows as blue with palette entry 0 at 1";
     EXPECT_NE(coloured.find("\x1b[5m\x1b[93m\x1b[41mblink"), std::string::npos) << coloured;
 
     tmux_.Command("send-keys Up");
-    ASSERT_TRUE(tmux_.WaitFor([](const auto& lines) { return RowIs(lines, 3, "K=0,72"); })) << tmux_.Screen();
+    ASSERT_TRUE(tmux_.WaitFor([](const auto& shown) { return RowIs(shown, 3, "K=0,72"); })) << tmux_.Screen();
     tmux_.Command("send-keys Escape");
-    ASSERT_TRUE(tmux_.WaitFor([](const auto& lines) { return RowIs(lines, 3, "K=0,72      K=27,0"); }))
+    ASSERT_TRUE(tmux_.WaitFor([](const auto& shown) { return RowIs(shown, 3, "K=0,72      K=27,0"); }))
         << tmux_.Screen();
 
     // Finished: the screen stays, and typing echoes at the cursor in the terminal's own modes.
     tmux_.Command("send-keys hello");
-    ASSERT_TRUE(tmux_.WaitFor([](const auto& lines) { return RowIs(lines, 6, "hello"); })) << tmux_.Screen();
+    ASSERT_TRUE(tmux_.WaitFor([](const auto& shown) { return RowIs(shown, 6, "hello"); })) << tmux_.Screen();
     EXPECT_EQ(Lines(tmux_.Screen())[0], "╔══╗");
     tmux_.Command("send-keys Enter");
 }
 
 TEST_F(TerminalInTmux, RefusesASmallTerminalBeforeDrawing) {
     tmux_.Start(70, 20, probe_ + "; sleep 10");
-    ASSERT_TRUE(tmux_.WaitFor([](const auto& lines) { return !lines.empty() && !lines[0].empty(); }));
+    ASSERT_TRUE(tmux_.WaitFor([](const auto& shown) { return !shown.empty() && !shown[0].empty(); }));
     std::string screen = tmux_.Screen();
     EXPECT_NE(screen.find("80 columns and 24 rows"), std::string::npos) << screen;
     EXPECT_EQ(screen.find("╔"), std::string::npos);

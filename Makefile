@@ -2,20 +2,34 @@
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: build test run clean
+# make run: drive D is a copy of the sample collection (with its dates; git keeps none) and
+# drive E a scratch folder for the listing, unless TAVORIN_DRIVE_D or TAVORIN_DRIVE_E is set.
+SAMPLE_DRIVE := $(abspath $(BUILD_DIR))/sample-drive
+RUN_TARGET := $(abspath $(BUILD_DIR))/run-target
 
-build:
+.PHONY: build test run clean configure programs
+
+configure:
 	@scripts/ensure-deps build
 	@cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+
+build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
+
+# Only the two programs, for the targets that need nothing else.
+programs: configure
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target tavorin tavorin-cmd
 
 test:
 	@scripts/ensure-deps test
 	@$(MAKE) --no-print-directory build
 	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 
-run: build
-	@$(BUILD_DIR)/tavorin
+run: programs
+	@if [ -z "$$TAVORIN_DRIVE_D" ]; then samples/make-collection --copy "$(SAMPLE_DRIVE)"; fi
+	@if [ -z "$$TAVORIN_DRIVE_E" ]; then mkdir -p "$(RUN_TARGET)"; fi
+	@TAVORIN_DRIVE_D="$${TAVORIN_DRIVE_D:-$(SAMPLE_DRIVE)}" \
+	  TAVORIN_DRIVE_E="$${TAVORIN_DRIVE_E:-$(RUN_TARGET)}" $(BUILD_DIR)/tavorin
 
 clean:
 	rm -rf $(BUILD_DIR)

@@ -9,6 +9,14 @@
 // Changes the current directory of the drive the path names; the current drive stays.
 void ChangeDirectory(std::string_view dosPath);
 void DeleteFile(std::string_view dosPath);
+// The letter of the current drive.
+char CurrentDrive();
+// The current directory of a drive in DOS names, without the drive and the leading "\"; empty at
+// the root. A drive that does not exist, or a directory longer than DOS's 63 characters, raises.
+std::string DriveCurrentDirectory(char driveLetter);
+// True when the name matches an entry (DOS names and host names alike, ignoring letter case).
+// A lookup that fails for any other reason than a missing name raises: the name may be there.
+bool EntryExists(std::string_view dosPath);
 
 // The files a run opens, by the numbers the DOS services know them by.
 enum class FileNumber : int {

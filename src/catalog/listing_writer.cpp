@@ -33,6 +33,14 @@ void WriteHeader() {
     WriteListingLine(rule);
 }
 
+// The move reports nothing back, and on a shared directory it can fail (a sticky folder where
+// the older file is another user's, a backup name taken by a directory). A file of the name
+// still there, in any letter case, would be emptied or taken for the run's own: the run ends
+// under the disk error handler instead, before anything is created.
+void EnsureMovedAside(const std::string& dosPath) {
+    if (EntryExists(dosPath)) RaiseError(ErrorCode::PathFileAccessError, "Name");
+}
+
 }  // namespace
 
 std::string BackupName(const std::string& listName) {
@@ -53,8 +61,10 @@ void OpenListing() {
     const std::string& list = RunState.ListName;
     const std::string backup = BackupName(list);
     CommandRunner("if exist " + prefix + list + " move /y " + prefix + list + " " + prefix + backup + " >nul");
+    EnsureMovedAside(prefix + list);
     CommandRunner("if exist " + prefix + "file_id.diz move /y " + prefix + "file_id.diz " + prefix +
                   "file_id.old >nul");
+    EnsureMovedAside(prefix + "file_id.diz");
     ArmHandler(Handler::DiskError);
     CreateForOutput(FileNumber::Listing, prefix + list);
     Flags.DescriptionPending = false;

@@ -1,6 +1,7 @@
 #include "catalog/directory_scan.h"
 
 #include "runtime/file_table.h"
+#include "catalog/dir_output.h"
 #include "catalog/text_line_reader.h"
 #include "runtime/dos_calls.h"
 #include "runtime/error_dispatch.h"
@@ -64,14 +65,19 @@ void ScanDirectory() {
     Counts.FilesToProcess = 0;
     Counts.ZipCount = 0;
     Counts.ArjCount = 0;
+    std::string lineBefore;
+    std::string line;
     for (;;) {
         if (EscPressed()) AbortedExit();
-        const std::string line = ReadTextLine(FileNumber::DirectoryListing);
+        line = ReadTextLine(FileNumber::DirectoryListing);
         if (NoFurtherData(FileNumber::DirectoryListing)) break;  // the last line is never an entry
         ExamineLine(line);
+        lineBefore = std::move(line);
     }
     CloseFile(FileNumber::DirectoryListing);
     DeleteFile(RunState.TargetPrefix + "dirtemp");
+    // A listing cut short would leave entries out of the catalogue without a word.
+    if (!EndsCompleteDirOutput(lineBefore, line)) RaiseError(ErrorCode::DeviceIoError, "Input");
 
     if (Counts.FilesToProcess == 0 && RunState.ArchivesOnly == 1) NoArchivesScreen();
     if (Counts.FilesToProcess == 0) NoFilesScreen();

@@ -58,6 +58,24 @@ private:
     TerminalSession* terminal_;
 };
 
+std::string lastConsoleText;
+
+// The console a command writes on, keeping a copy of what it wrote: the screen that follows a
+// command may draw over its messages before anyone has read them.
+class RecordingConsole final : public ShellConsole {
+public:
+    RecordingConsole(ShellConsole& console, std::string& record) : console_(console), record_(record) {}
+    void WriteOutput(std::string_view bytes) override {
+        record_ += bytes;
+        console_.WriteOutput(bytes);
+    }
+    Console& Screen() override { return console_.Screen(); }
+
+private:
+    ShellConsole& console_;
+    std::string& record_;
+};
+
 // Pre: processor names a program. Returns false when it cannot be started.
 bool RunHostProcessor(const std::string& processor, std::string_view text) {
     std::string slashC = "/C";
@@ -89,14 +107,18 @@ bool RunHostProcessor(const std::string& processor, std::string_view text) {
 }  // namespace
 
 void CommandRunner(std::string_view text) {
+    lastConsoleText.clear();
     if (text.size() > CommandTextLimit) RaiseError(ErrorCode::IllegalFunctionCall, "Shell");
     const char* comspec = std::getenv("COMSPEC");
     if (comspec != nullptr && *comspec != '\0') {
         if (!RunHostProcessor(comspec, text)) RaiseError(ErrorCode::FileNotFound, "Shell");
         return;
     }
-    TeletypeConsole output(TheConsole());
+    TeletypeConsole screen(TheConsole());
+    RecordingConsole output(screen, lastConsoleText);
     ShellContext context{TheDos(), output, ProcessEnvironment()};
     RunCommandText(text, context);
     TheConsole().Present();
 }
+
+const std::string& LastCommandConsoleText() { return lastConsoleText; }

@@ -29,7 +29,7 @@ std::string DriveCurrentDirectory(char driveLetter) {
 
 bool EntryExists(std::string_view dosPath) {
     const DosResult<HostLocation> entry = TheDos().ResolveExisting(dosPath);
-    if (entry.Ok()) return true;
+    if (entry.Ok()) return entry.Value().device == DosDevice::None;
     if (entry.Error() == ErrorCode::FileNotFound) return false;
     RaiseError(entry.Error(), "Dir$");
 }

@@ -14,7 +14,8 @@ char CurrentDrive();
 // The current directory of a drive in DOS names, without the drive and the leading "\"; empty at
 // the root. A drive that does not exist, or a directory longer than DOS's 63 characters, raises.
 std::string DriveCurrentDirectory(char driveLetter);
-// True when the name matches an entry (DOS names and host names alike, ignoring letter case).
+// True when the name matches a file or directory (DOS names and host names alike, ignoring
+// letter case); a device name is no entry of a directory.
 // A lookup that fails for any other reason than a missing name raises: the name may be there.
 bool EntryExists(std::string_view dosPath);
 

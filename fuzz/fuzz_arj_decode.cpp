@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <span>
 
-#include "platform/archive/arj_decode.h"
+#include "platform/archive/arj/arj_decode.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 4) return 0;

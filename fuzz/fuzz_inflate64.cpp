@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <span>
 
-#include "platform/archive/zip_decoders.h"
+#include "platform/archive/zip/zip_decoders.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 2) return 0;

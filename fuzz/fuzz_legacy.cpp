@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <span>
 
-#include "platform/archive/zip_decoders.h"
+#include "platform/archive/zip/zip_decoders.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 3) return 0;

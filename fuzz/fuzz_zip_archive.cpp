@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/archive/archive_engine.h"
-#include "platform/archive/zip_archive.h"
+#include "platform/archive/zip/zip_archive.h"
 
 namespace {
 

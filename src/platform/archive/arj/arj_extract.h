@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "platform/archive/archive_engine.h"
-#include "platform/archive/arj_byte_source.h"
-#include "platform/archive/arj_reader.h"
+#include "platform/archive/arj/arj_byte_source.h"
+#include "platform/archive/arj/arj_reader.h"
 
 namespace arj {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/archive/archive_engine.h"
-#include "platform/archive/zip_decoders.h"
+#include "platform/archive/zip/zip_decoders.h"
 #include "zip_bit_writer.h"
 
 using ziptest::BitWriter;

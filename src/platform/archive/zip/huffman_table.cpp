@@ -1,4 +1,4 @@
-#include "platform/archive/huffman_table.h"
+#include "platform/archive/zip/huffman_table.h"
 
 #include <array>
 

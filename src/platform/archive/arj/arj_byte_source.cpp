@@ -1,4 +1,4 @@
-#include "platform/archive/arj_byte_source.h"
+#include "platform/archive/arj/arj_byte_source.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

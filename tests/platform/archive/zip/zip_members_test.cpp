@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/archive/crc32.h"
-#include "platform/archive/zip_archive.h"
+#include "platform/archive/zip/zip_archive.h"
 #include "zip_test_support.h"
 
 namespace {

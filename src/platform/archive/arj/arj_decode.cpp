@@ -1,4 +1,4 @@
-#include "platform/archive/arj_decode.h"
+#include "platform/archive/arj/arj_decode.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 
 #include "platform/archive/archive_engine.h"
 #include "platform/archive/member_output.h"
-#include "platform/archive/zip_archive.h"
+#include "platform/archive/zip/zip_archive.h"
 
 ExtractOutcome ExtractZipMember(const std::filesystem::path& archive, std::string_view memberName,
                                 const std::filesystem::path& target) {

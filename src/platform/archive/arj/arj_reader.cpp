@@ -1,9 +1,9 @@
-#include "platform/archive/arj_reader.h"
+#include "platform/archive/arj/arj_reader.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "platform/archive/arj_byte_reader.h"
+#include "platform/archive/arj/arj_byte_reader.h"
 #include "platform/archive/crc32.h"
 
 namespace arj {

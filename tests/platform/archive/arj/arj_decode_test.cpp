@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/archive/archive_engine.h"
-#include "platform/archive/arj_decode.h"
+#include "platform/archive/arj/arj_decode.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/archive/arj_byte_source.h"
+#include "platform/archive/arj/arj_byte_source.h"
 
 namespace arj {
 

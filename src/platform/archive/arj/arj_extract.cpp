@@ -1,6 +1,6 @@
-#include "platform/archive/arj_extract.h"
+#include "platform/archive/arj/arj_extract.h"
 
-#include "platform/archive/arj_decode.h"
+#include "platform/archive/arj/arj_decode.h"
 #include "platform/archive/crc32.h"
 #include "platform/archive/member_output.h"
 

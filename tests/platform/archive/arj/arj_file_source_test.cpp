@@ -8,10 +8,10 @@
 #include <string>
 
 #include "platform/archive/archive_engine.h"
-#include "platform/archive/arj_builder.h"
-#include "platform/archive/arj_byte_source.h"
-#include "platform/archive/arj_extract.h"
-#include "platform/archive/arj_test_support.h"
+#include "platform/archive/arj/arj_builder.h"
+#include "platform/archive/arj/arj_byte_source.h"
+#include "platform/archive/arj/arj_extract.h"
+#include "platform/archive/arj/arj_test_support.h"
 
 namespace {
 

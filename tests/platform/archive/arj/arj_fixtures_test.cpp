@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/archive/archive_engine.h"
-#include "platform/archive/arj_extract.h"
-#include "platform/archive/arj_reader.h"
-#include "platform/archive/arj_test_support.h"
+#include "platform/archive/arj/arj_extract.h"
+#include "platform/archive/arj/arj_reader.h"
+#include "platform/archive/arj/arj_test_support.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/archive/arj_huffman.h"
+#include "platform/archive/arj/arj_huffman.h"
 
 #include <algorithm>
 

@@ -10,7 +10,7 @@
 
 #include "platform/archive/archive_engine.h"
 #include "platform/archive/bit_reader.h"
-#include "platform/archive/zip_decoders.h"
+#include "platform/archive/zip/zip_decoders.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-#include "platform/archive/arj_bit_reader.h"
+#include "platform/archive/arj/arj_bit_reader.h"
 
 namespace arj {
 

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "platform/archive/archive_engine.h"
-#include "platform/archive/arj_builder.h"
-#include "platform/archive/arj_extract.h"
-#include "platform/archive/arj_reader.h"
+#include "platform/archive/arj/arj_builder.h"
+#include "platform/archive/arj/arj_extract.h"
+#include "platform/archive/arj/arj_reader.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <bit>
 
-#include "platform/archive/arj_bit_reader.h"
-#include "platform/archive/arj_decode.h"
-#include "platform/archive/arj_lz_copy.h"
+#include "platform/archive/arj/arj_bit_reader.h"
+#include "platform/archive/arj/arj_decode.h"
+#include "platform/archive/arj/arj_lz_copy.h"
 
 namespace arj {
 namespace {

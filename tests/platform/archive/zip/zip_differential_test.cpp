@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 
-#include "platform/archive/zip_archive.h"
+#include "platform/archive/zip/zip_archive.h"
 #include "support/sample_data.h"
 #include "zip_test_support.h"
 

@@ -5,9 +5,9 @@
 #include <map>
 
 #include "platform/archive/archive_engine.h"
-#include "platform/archive/arj_extract.h"
-#include "platform/archive/arj_reader.h"
-#include "platform/archive/arj_test_support.h"
+#include "platform/archive/arj/arj_extract.h"
+#include "platform/archive/arj/arj_reader.h"
+#include "platform/archive/arj/arj_test_support.h"
 #include "support/sample_data.h"
 
 namespace {

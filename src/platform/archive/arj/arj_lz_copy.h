@@ -6,7 +6,7 @@
 #include <cstring>
 #include <span>
 
-#include "platform/archive/arj_decode.h"
+#include "platform/archive/arj/arj_decode.h"
 
 namespace arj {
 

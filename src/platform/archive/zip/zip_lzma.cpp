@@ -8,7 +8,7 @@
 #include <cstdlib>
 
 #include "platform/archive/archive_engine.h"
-#include "platform/archive/zip_decoders.h"
+#include "platform/archive/zip/zip_decoders.h"
 
 namespace {
 

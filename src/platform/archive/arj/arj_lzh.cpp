@@ -16,10 +16,10 @@
 //   (5 or 9 bits), and each of its codes takes no bits.
 #include <array>
 
-#include "platform/archive/arj_bit_reader.h"
-#include "platform/archive/arj_decode.h"
-#include "platform/archive/arj_huffman.h"
-#include "platform/archive/arj_lz_copy.h"
+#include "platform/archive/arj/arj_bit_reader.h"
+#include "platform/archive/arj/arj_decode.h"
+#include "platform/archive/arj/arj_huffman.h"
+#include "platform/archive/arj/arj_lz_copy.h"
 
 namespace arj {
 namespace {

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/archive/arj_reader.h"
+#include "platform/archive/arj/arj_reader.h"
 #include "platform/archive/crc32.h"
 
 namespace arjtest {

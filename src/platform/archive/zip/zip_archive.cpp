@@ -1,9 +1,9 @@
-#include "platform/archive/zip_archive.h"
+#include "platform/archive/zip/zip_archive.h"
 
 #include <zip.h>
 
 #include "platform/archive/crc32.h"
-#include "platform/archive/zip_decoders.h"
+#include "platform/archive/zip/zip_decoders.h"
 
 namespace {
 

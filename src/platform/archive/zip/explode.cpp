@@ -18,6 +18,7 @@
 #include "platform/archive/zip/huffman_table.h"
 #include "platform/archive/zip/zip_decoders.h"
 
+namespace zipfmt {
 namespace {
 
 // Reads one stored tree of `size` values into a decode table.
@@ -114,3 +115,5 @@ DecodeResult Explode(std::span<const std::uint8_t> input, std::size_t expectedSi
     }
     return DecodeResult{DecodeStatus::Ok, std::move(out)};
 }
+
+}  // namespace zipfmt

@@ -2,6 +2,7 @@
 
 #include <array>
 
+namespace zipfmt {
 namespace {
 
 constexpr unsigned MaxCodeLength = 16;
@@ -55,3 +56,5 @@ bool HuffmanTable::BuildCanonical(std::span<const std::uint8_t> lengths) {
     }
     return Build(lengths, codes);
 }
+
+}  // namespace zipfmt

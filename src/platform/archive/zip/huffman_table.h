@@ -8,6 +8,8 @@
 
 #include "platform/archive/bit_reader.h"
 
+namespace zipfmt {
+
 class HuffmanTable {
 public:
     static constexpr int Invalid = -1;    // the bits form no code of the table
@@ -50,3 +52,5 @@ inline std::uint16_t ReverseBits(std::uint16_t code, unsigned length) {
     }
     return reversed;
 }
+
+}  // namespace zipfmt

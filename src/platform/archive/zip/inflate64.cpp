@@ -8,6 +8,7 @@
 #include "platform/archive/zip/huffman_table.h"
 #include "platform/archive/zip/zip_decoders.h"
 
+namespace zipfmt {
 namespace {
 
 constexpr std::array<std::uint16_t, 29> LengthBase = {
@@ -169,3 +170,5 @@ DecodeResult Inflate64(std::span<const std::uint8_t> input, std::size_t expected
     if (expectedSize > MaxMemberSize) return DecodeFailure(DecodeStatus::OutputOverCap);
     return Inflater(input, expectedSize).Run();
 }
+
+}  // namespace zipfmt

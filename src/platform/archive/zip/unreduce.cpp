@@ -16,6 +16,7 @@
 #include "platform/archive/bit_reader.h"
 #include "platform/archive/zip/zip_decoders.h"
 
+namespace zipfmt {
 namespace {
 
 constexpr std::uint8_t Escape = 0x90;
@@ -125,3 +126,5 @@ DecodeResult Unreduce(std::span<const std::uint8_t> input, std::size_t expectedS
     if (expectedSize > MaxMemberSize) return DecodeFailure(DecodeStatus::OutputOverCap);
     return Unreducer(input, expectedSize, factor).Run();
 }
+
+}  // namespace zipfmt

@@ -12,6 +12,7 @@
 #include "platform/archive/bit_reader.h"
 #include "platform/archive/zip/zip_decoders.h"
 
+namespace zipfmt {
 namespace {
 
 constexpr unsigned MinCodeSize = 9;
@@ -126,3 +127,5 @@ DecodeResult Unshrink(std::span<const std::uint8_t> input, std::size_t expectedS
     if (expectedSize > MaxMemberSize) return DecodeFailure(DecodeStatus::OutputOverCap);
     return Unshrinker(input, expectedSize).Run();
 }
+
+}  // namespace zipfmt

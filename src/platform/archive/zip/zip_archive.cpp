@@ -5,6 +5,7 @@
 #include "platform/archive/crc32.h"
 #include "platform/archive/zip/zip_decoders.h"
 
+namespace zipfmt {
 namespace {
 
 // Raw data this much larger than the cap cannot hold a member within it for any method.
@@ -190,3 +191,5 @@ std::uint16_t ZipArchive::GeneralPurposeFlags(std::size_t index) const {
     zip_source_free(source);
     return flags;
 }
+
+}  // namespace zipfmt

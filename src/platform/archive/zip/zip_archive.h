@@ -13,6 +13,9 @@
 
 struct zip;
 
+// Not `zip`: libzip has taken that name for its archive handle in the global namespace.
+namespace zipfmt {
+
 struct ZipMemberInfo {
     // The stored name's bytes (code page 437 in DOS archives), or its UTF-8 form when the
     // archive records one (general-purpose bit 11 or a Unicode path extra field).
@@ -56,3 +59,5 @@ private:
     zip* archive_ = nullptr;
     ExtractOutcome openOutcome_ = ExtractOutcome::NotAnArchive;
 };
+
+}  // namespace zipfmt

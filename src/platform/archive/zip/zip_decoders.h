@@ -10,6 +10,8 @@
 
 #include "platform/archive/decode_status.h"
 
+namespace zipfmt {
+
 // Method 1, LZW with 9- to 13-bit codes and partial clearing.
 DecodeResult Unshrink(std::span<const std::uint8_t> input, std::size_t expectedSize);
 
@@ -30,3 +32,5 @@ DecodeResult Inflate64(std::span<const std::uint8_t> input, std::size_t expected
 // Method 14: the ZIP LZMA header (version, properties size, properties), then raw LZMA data
 // with or without an end marker.
 DecodeResult DecodeZipLzma(std::span<const std::uint8_t> input, std::size_t expectedSize);
+
+}  // namespace zipfmt

@@ -6,7 +6,7 @@
 
 ExtractOutcome ExtractZipMember(const std::filesystem::path& archive, std::string_view memberName,
                                 const std::filesystem::path& target) {
-    const ZipArchive zip(archive);
+    const zipfmt::ZipArchive zip(archive);
     if (zip.OpenOutcome() != ExtractOutcome::Extracted) return zip.OpenOutcome();
     const std::optional<std::size_t> index = zip.FindRootMember(memberName);
     if (!index) return ExtractOutcome::NoSuchMember;

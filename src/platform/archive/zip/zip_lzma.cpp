@@ -10,6 +10,7 @@
 #include "platform/archive/archive_engine.h"
 #include "platform/archive/zip/zip_decoders.h"
 
+namespace zipfmt {
 namespace {
 
 constexpr std::size_t HeaderSize = 4;
@@ -79,3 +80,5 @@ DecodeResult DecodeZipLzma(std::span<const std::uint8_t> input, std::size_t expe
     if (status != DecodeStatus::Ok) return DecodeFailure(status);
     return DecodeResult{DecodeStatus::Ok, std::move(out)};
 }
+
+}  // namespace zipfmt

@@ -9,6 +9,12 @@
 #include "zip_bit_writer.h"
 
 using ziptest::BitWriter;
+using zipfmt::DecodeZipLzma;
+using zipfmt::Explode;
+using zipfmt::ExplodeOptions;
+using zipfmt::Inflate64;
+using zipfmt::Unreduce;
+using zipfmt::Unshrink;
 
 namespace {
 

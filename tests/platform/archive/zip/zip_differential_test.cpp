@@ -14,6 +14,8 @@
 namespace {
 
 using namespace ziptest;
+using zipfmt::ZipArchive;
+using zipfmt::ZipMemberInfo;
 using Bytes = std::vector<std::uint8_t>;
 
 // Noise, then the same noise again: matches only a window over 32K (Deflate64) can reach.

@@ -13,6 +13,8 @@
 namespace {
 
 using namespace ziptest;
+using zipfmt::ZipArchive;
+using zipfmt::ZipMemberInfo;
 using Bytes = std::vector<std::uint8_t>;
 
 // Decodes every member; fails the test for any member that does not decode.

@@ -5,6 +5,7 @@
 
 #include "platform/archive/arj/arj_byte_reader.h"
 #include "platform/archive/crc32.h"
+#include "platform/archive/root_member.h"
 
 namespace arj {
 namespace {
@@ -193,15 +194,6 @@ std::optional<HeaderResult> FindMainHeader(const ByteSource& source) {
     return std::nullopt;
 }
 
-bool IsRootName(std::string_view name, std::string_view wanted) {
-    if (name.size() != wanted.size()) return false;
-    if (name.find_first_of("/\\") != std::string_view::npos) return false;
-    auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-    for (std::size_t i = 0; i < name.size(); ++i)
-        if (lower(name[i]) != lower(wanted[i])) return false;
-    return true;
-}
-
 }  // namespace
 
 ArchiveWalker::ArchiveWalker(const ByteSource& archive) : archive_(archive) {
@@ -256,7 +248,8 @@ Lookup FindRootMember(const ByteSource& archive, std::string_view memberName) {
     ArchiveWalker walker(archive);
     while (auto member = walker.Next()) {
         bool isFile = member->fileType == TypeBinary || member->fileType == TypeText;
-        if (isFile && IsRootName(member->name, memberName)) return {ReadError::None, std::move(member)};
+        if (isFile && IsRootMemberNamed(member->name, memberName))
+            return {ReadError::None, std::move(member)};
     }
     return {walker.Error(), std::nullopt};
 }

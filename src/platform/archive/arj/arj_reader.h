@@ -82,8 +82,8 @@ struct Listing {
 
 Listing ListMembers(const ByteSource& archive);
 
-// The member named memberName at the archive's root: the whole stored name equals memberName
-// ignoring ASCII letter case and holds neither '/' nor '\'. The first such member wins.
+// The first binary or text member whose stored name is memberName at the archive's root
+// (IsRootMemberNamed); directories and the other entry types never match.
 struct Lookup {
     ReadError error = ReadError::None;  // why no member was found, when the walk failed first
     std::optional<Member> member;

@@ -3,6 +3,7 @@
 #include <zip.h>
 
 #include "platform/archive/crc32.h"
+#include "platform/archive/root_member.h"
 #include "platform/archive/zip/zip_decoders.h"
 
 namespace zipfmt {
@@ -10,19 +11,6 @@ namespace {
 
 // Raw data this much larger than the cap cannot hold a member within it for any method.
 constexpr std::uint64_t MaxCompressedSize = 4 * std::uint64_t{MaxMemberSize};
-
-bool IsRootName(std::string_view name) {
-    return name.find('/') == std::string_view::npos && name.find('\\') == std::string_view::npos;
-}
-
-bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-        if (lower(a[i]) != lower(b[i])) return false;
-    }
-    return true;
-}
 
 class ZipFile {
 public:
@@ -99,8 +87,7 @@ std::optional<std::size_t> ZipArchive::FindRootMember(std::string_view name) con
     for (std::size_t i = 0; i < count; ++i) {
         const char* stored = zip_get_name(archive_, i, ZIP_FL_ENC_RAW);
         if (stored == nullptr) continue;
-        const std::string_view storedName(stored);
-        if (IsRootName(storedName) && EqualsIgnoringAsciiCase(storedName, name)) return i;
+        if (IsRootMemberNamed(stored, name)) return i;
     }
     return std::nullopt;
 }

@@ -41,8 +41,7 @@ public:
     std::size_t MemberCount() const;
     std::optional<ZipMemberInfo> Member(std::size_t index) const;
 
-    // The first member at the archive's root (no folder in its name) whose name equals `name`
-    // ignoring ASCII letter case.
+    // The first member whose stored name is `name` at the archive's root (IsRootMemberNamed).
     std::optional<std::size_t> FindRootMember(std::string_view name) const;
 
     // Decodes member `index` whole and checks its size and CRC-32. `bytes` holds the member only

@@ -12,9 +12,9 @@ DecodeError CheckMember(std::uint8_t method, std::uint32_t originalSize) {
     return DecodeError::None;
 }
 
-Decoded DecodeMember(std::uint8_t method, std::span<const std::uint8_t> packed,
-                     std::uint32_t originalSize) {
-    Decoded result;
+DecodeResult DecodeMember(std::uint8_t method, std::span<const std::uint8_t> packed,
+                          std::uint32_t originalSize) {
+    DecodeResult result;
     result.error = CheckMember(method, originalSize);
     if (result.error != DecodeError::None) return result;
     result.bytes.resize(originalSize);

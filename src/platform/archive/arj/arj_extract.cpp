@@ -7,15 +7,6 @@
 namespace arj {
 namespace {
 
-ExtractOutcome OutcomeOf(DecodeError error) {
-    switch (error) {
-        case DecodeError::None: return ExtractOutcome::Extracted;
-        case DecodeError::UnsupportedMethod: return ExtractOutcome::UnsupportedMethod;
-        case DecodeError::TooLarge: return ExtractOutcome::TooLarge;
-        default: return ExtractOutcome::Corrupt;
-    }
-}
-
 ExtractOutcome CheckBeforeReading(const Member& member) {
     if (member.flags & FlagGarbled) return ExtractOutcome::Encrypted;
     if (member.flags & (FlagVolume | FlagExtFile)) return ExtractOutcome::UnsupportedMethod;
@@ -36,7 +27,7 @@ Extraction ExtractMember(const ByteSource& archive, const Member& member) {
         result.outcome = ExtractOutcome::Corrupt;  // the file shrank since it was walked
         return result;
     }
-    Decoded decoded = DecodeMember(member.method, packed, member.originalSize);
+    DecodeResult decoded = DecodeMember(member.method, packed, member.originalSize);
     result.outcome = OutcomeOf(decoded.error);
     if (result.outcome != ExtractOutcome::Extracted) return result;
     if (Crc32(decoded.bytes) != member.crc) {

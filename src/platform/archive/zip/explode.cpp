@@ -22,7 +22,7 @@ namespace zipfmt {
 namespace {
 
 // Reads one stored tree of `size` values into a decode table.
-DecodeStatus ReadTree(BitReader& reader, std::size_t size, HuffmanTable& table) {
+DecodeError ReadTree(BitReader& reader, std::size_t size, HuffmanTable& table) {
     std::array<std::uint8_t, 256> lengths{};
     const unsigned groups = reader.Read(8) + 1;
     std::size_t value = 0;
@@ -30,11 +30,11 @@ DecodeStatus ReadTree(BitReader& reader, std::size_t size, HuffmanTable& table) 
         const std::uint32_t byte = reader.Read(8);
         const unsigned count = (byte >> 4) + 1;
         const std::uint8_t length = static_cast<std::uint8_t>((byte & 0x0F) + 1);
-        if (count > size - value) return DecodeStatus::InvalidData;
+        if (count > size - value) return DecodeError::BadData;
         for (unsigned k = 0; k < count; ++k) lengths[value++] = length;
     }
-    if (reader.Overrun()) return DecodeStatus::TruncatedInput;
-    if (value != size) return DecodeStatus::InvalidData;
+    if (reader.Overrun()) return DecodeError::Truncated;
+    if (value != size) return DecodeError::BadData;
 
     // Values in order of length, then value; codes are handed out from the last one back.
     std::array<std::uint16_t, 256> order{};
@@ -52,36 +52,36 @@ DecodeStatus ReadTree(BitReader& reader, std::size_t size, HuffmanTable& table) 
             lastLength = lengths[symbol];
             increment = std::uint32_t{1} << (16 - lastLength);
         }
-        if (code > 0xFFFF) return DecodeStatus::InvalidData;  // the lengths overflow the code space
+        if (code > 0xFFFF) return DecodeError::BadData;  // the lengths overflow the code space
         const auto top = static_cast<std::uint16_t>(code >> (16 - lastLength));
         codes[symbol] = ReverseBits(top, lastLength);
     }
     if (!table.Build(std::span(lengths).first(size), std::span(codes).first(size))) {
-        return DecodeStatus::InvalidData;
+        return DecodeError::BadData;
     }
-    return DecodeStatus::Ok;
+    return DecodeError::None;
 }
 
-DecodeStatus Symbol(const HuffmanTable& table, BitReader& reader, unsigned& symbol) {
+DecodeError Symbol(const HuffmanTable& table, BitReader& reader, unsigned& symbol) {
     const int decoded = table.Decode(reader);
-    if (decoded == HuffmanTable::Truncated) return DecodeStatus::TruncatedInput;
-    if (decoded < 0) return DecodeStatus::InvalidData;
+    if (decoded == HuffmanTable::Truncated) return DecodeError::Truncated;
+    if (decoded < 0) return DecodeError::BadData;
     symbol = static_cast<unsigned>(decoded);
-    return DecodeStatus::Ok;
+    return DecodeError::None;
 }
 
 }  // namespace
 
 DecodeResult Explode(std::span<const std::uint8_t> input, std::size_t expectedSize,
                      ExplodeOptions options) {
-    if (expectedSize > MaxMemberSize) return DecodeFailure(DecodeStatus::OutputOverCap);
+    if (expectedSize > MaxMemberSize) return DecodeFailure(DecodeError::TooLarge);
     BitReader reader(input);
     HuffmanTable literals, lengths, distances;
-    DecodeStatus status = DecodeStatus::Ok;
-    if (options.literalTree) status = ReadTree(reader, 256, literals);
-    if (status == DecodeStatus::Ok) status = ReadTree(reader, 64, lengths);
-    if (status == DecodeStatus::Ok) status = ReadTree(reader, 64, distances);
-    if (status != DecodeStatus::Ok) return DecodeFailure(status);
+    DecodeError error = DecodeError::None;
+    if (options.literalTree) error = ReadTree(reader, 256, literals);
+    if (error == DecodeError::None) error = ReadTree(reader, 64, lengths);
+    if (error == DecodeError::None) error = ReadTree(reader, 64, distances);
+    if (error != DecodeError::None) return DecodeFailure(error);
 
     const unsigned lowBits = options.largeWindow ? 7 : 6;
     const std::size_t minMatch = options.literalTree ? 3 : 2;
@@ -91,18 +91,18 @@ DecodeResult Explode(std::span<const std::uint8_t> input, std::size_t expectedSi
         if (reader.Read(1) != 0) {
             unsigned literal = 0;
             if (options.literalTree) {
-                status = Symbol(literals, reader, literal);
+                error = Symbol(literals, reader, literal);
             } else {
                 literal = reader.Read(8);
             }
-            if (status != DecodeStatus::Ok) return DecodeFailure(status);
+            if (error != DecodeError::None) return DecodeFailure(error);
             out.push_back(static_cast<std::uint8_t>(literal));
         } else {
             const std::uint32_t low = reader.Read(lowBits);
             unsigned high = 0, length = 0;
-            status = Symbol(distances, reader, high);
-            if (status == DecodeStatus::Ok) status = Symbol(lengths, reader, length);
-            if (status != DecodeStatus::Ok) return DecodeFailure(status);
+            error = Symbol(distances, reader, high);
+            if (error == DecodeError::None) error = Symbol(lengths, reader, length);
+            if (error != DecodeError::None) return DecodeFailure(error);
             std::size_t count = length + minMatch + (length == 63 ? reader.Read(8) : 0);
             const std::size_t distance = ((std::size_t{high} << lowBits) | low) + 1;
             count = std::min(count, expectedSize - out.size());
@@ -111,9 +111,9 @@ DecodeResult Explode(std::span<const std::uint8_t> input, std::size_t expectedSi
                 out.push_back(at >= distance ? out[at - distance] : 0);
             }
         }
-        if (reader.Overrun()) return DecodeFailure(DecodeStatus::TruncatedInput);
+        if (reader.Overrun()) return DecodeFailure(DecodeError::Truncated);
     }
-    return DecodeResult{DecodeStatus::Ok, std::move(out)};
+    return DecodeResult{DecodeError::None, std::move(out)};
 }
 
 }  // namespace zipfmt

@@ -39,32 +39,32 @@ public:
         while (!last) {
             last = reader_.Read(1) != 0;
             const std::uint32_t type = reader_.Read(2);
-            DecodeStatus status = DecodeStatus::InvalidData;
-            if (type == 0) status = Stored();
-            if (type == 1) status = Fixed();
-            if (type == 2) status = Dynamic();
-            if (reader_.Overrun()) status = DecodeStatus::TruncatedInput;
-            if (status != DecodeStatus::Ok) return DecodeFailure(status);
+            DecodeError error = DecodeError::BadData;
+            if (type == 0) error = Stored();
+            if (type == 1) error = Fixed();
+            if (type == 2) error = Dynamic();
+            if (reader_.Overrun()) error = DecodeError::Truncated;
+            if (error != DecodeError::None) return DecodeFailure(error);
         }
-        if (out_.size() != expected_) return DecodeFailure(DecodeStatus::InvalidData);
-        return DecodeResult{DecodeStatus::Ok, std::move(out_)};
+        if (out_.size() != expected_) return DecodeFailure(DecodeError::BadData);
+        return DecodeResult{DecodeError::None, std::move(out_)};
     }
 
 private:
-    DecodeStatus Stored() {
+    DecodeError Stored() {
         reader_.AlignToByte();
         const std::uint32_t length = reader_.Read(16);
         const std::uint32_t complement = reader_.Read(16);
-        if (reader_.Overrun()) return DecodeStatus::TruncatedInput;
-        if ((length ^ 0xFFFF) != complement) return DecodeStatus::InvalidData;
-        if (length > expected_ - out_.size()) return DecodeStatus::InvalidData;
+        if (reader_.Overrun()) return DecodeError::Truncated;
+        if ((length ^ 0xFFFF) != complement) return DecodeError::BadData;
+        if (length > expected_ - out_.size()) return DecodeError::BadData;
         const std::size_t start = out_.size();
         out_.resize(start + length);
-        if (!reader_.ReadBytes(length, out_.data() + start)) return DecodeStatus::TruncatedInput;
-        return DecodeStatus::Ok;
+        if (!reader_.ReadBytes(length, out_.data() + start)) return DecodeError::Truncated;
+        return DecodeError::None;
     }
 
-    DecodeStatus Fixed() {
+    DecodeError Fixed() {
         if (!fixedBuilt_) {
             std::array<std::uint8_t, 288> literal{};
             for (std::size_t i = 0; i < literal.size(); ++i) {
@@ -79,25 +79,25 @@ private:
         return Codes(fixedLiteral_, fixedDistance_);
     }
 
-    DecodeStatus Dynamic() {
+    DecodeError Dynamic() {
         const unsigned literalCount = reader_.Read(5) + 257;
         const unsigned distanceCount = reader_.Read(5) + 1;
         const unsigned codeLengthCount = reader_.Read(4) + 4;
-        if (literalCount > 286) return DecodeStatus::InvalidData;
+        if (literalCount > 286) return DecodeError::BadData;
         std::array<std::uint8_t, 19> codeLengthLengths{};
         for (unsigned i = 0; i < codeLengthCount; ++i) {
             codeLengthLengths[CodeLengthOrder[i]] = static_cast<std::uint8_t>(reader_.Read(3));
         }
-        if (reader_.Overrun()) return DecodeStatus::TruncatedInput;
+        if (reader_.Overrun()) return DecodeError::Truncated;
         HuffmanTable codeLengths;
-        if (!codeLengths.BuildCanonical(codeLengthLengths)) return DecodeStatus::InvalidData;
+        if (!codeLengths.BuildCanonical(codeLengthLengths)) return DecodeError::BadData;
 
         std::array<std::uint8_t, 286 + 32> lengths{};
         const unsigned total = literalCount + distanceCount;
         for (unsigned i = 0; i < total;) {
             const int symbol = codeLengths.Decode(reader_);
-            if (symbol == HuffmanTable::Truncated) return DecodeStatus::TruncatedInput;
-            if (symbol < 0) return DecodeStatus::InvalidData;
+            if (symbol == HuffmanTable::Truncated) return DecodeError::Truncated;
+            if (symbol < 0) return DecodeError::BadData;
             if (symbol < 16) {
                 lengths[i++] = static_cast<std::uint8_t>(symbol);
                 continue;
@@ -105,7 +105,7 @@ private:
             std::uint8_t value = 0;
             unsigned repeat = 0;
             if (symbol == 16) {
-                if (i == 0) return DecodeStatus::InvalidData;
+                if (i == 0) return DecodeError::BadData;
                 value = lengths[i - 1];
                 repeat = 3 + reader_.Read(2);
             } else if (symbol == 17) {
@@ -113,44 +113,44 @@ private:
             } else {
                 repeat = 11 + reader_.Read(7);
             }
-            if (reader_.Overrun()) return DecodeStatus::TruncatedInput;
-            if (repeat > total - i) return DecodeStatus::InvalidData;
+            if (reader_.Overrun()) return DecodeError::Truncated;
+            if (repeat > total - i) return DecodeError::BadData;
             for (unsigned k = 0; k < repeat; ++k) lengths[i++] = value;
         }
-        if (lengths[EndOfBlock] == 0) return DecodeStatus::InvalidData;
+        if (lengths[EndOfBlock] == 0) return DecodeError::BadData;
         std::span<const std::uint8_t> all(lengths.data(), total);
-        if (!literal_.BuildCanonical(all.first(literalCount))) return DecodeStatus::InvalidData;
+        if (!literal_.BuildCanonical(all.first(literalCount))) return DecodeError::BadData;
         // A block of literals only may have no distance codes at all.
         auto distances = all.subspan(literalCount);
         bool anyDistance = false;
         for (std::uint8_t length : distances) anyDistance = anyDistance || length != 0;
-        if (anyDistance && !distance_.BuildCanonical(distances)) return DecodeStatus::InvalidData;
+        if (anyDistance && !distance_.BuildCanonical(distances)) return DecodeError::BadData;
         if (!anyDistance) distance_ = HuffmanTable{};
         return Codes(literal_, distance_);
     }
 
-    DecodeStatus Codes(const HuffmanTable& literal, const HuffmanTable& distance) {
+    DecodeError Codes(const HuffmanTable& literal, const HuffmanTable& distance) {
         for (;;) {
             const int symbol = literal.Decode(reader_);
-            if (symbol == HuffmanTable::Truncated) return DecodeStatus::TruncatedInput;
-            if (symbol < 0) return DecodeStatus::InvalidData;
+            if (symbol == HuffmanTable::Truncated) return DecodeError::Truncated;
+            if (symbol < 0) return DecodeError::BadData;
             if (symbol < 256) {
-                if (out_.size() == expected_) return DecodeStatus::InvalidData;
+                if (out_.size() == expected_) return DecodeError::BadData;
                 out_.push_back(static_cast<std::uint8_t>(symbol));
                 continue;
             }
-            if (symbol == EndOfBlock) return DecodeStatus::Ok;
+            if (symbol == EndOfBlock) return DecodeError::None;
             const unsigned lengthCode = static_cast<unsigned>(symbol) - 257;
-            if (lengthCode >= LengthBase.size()) return DecodeStatus::InvalidData;
+            if (lengthCode >= LengthBase.size()) return DecodeError::BadData;
             const std::size_t length = LengthBase[lengthCode] + reader_.Read(LengthExtra[lengthCode]);
             const int distanceCode = distance.Decode(reader_);
-            if (distanceCode == HuffmanTable::Truncated) return DecodeStatus::TruncatedInput;
-            if (distanceCode < 0) return DecodeStatus::InvalidData;
+            if (distanceCode == HuffmanTable::Truncated) return DecodeError::Truncated;
+            if (distanceCode < 0) return DecodeError::BadData;
             const std::size_t dist =
                 DistanceBase[distanceCode] + reader_.Read(DistanceExtra[distanceCode]);
-            if (reader_.Overrun()) return DecodeStatus::TruncatedInput;
+            if (reader_.Overrun()) return DecodeError::Truncated;
             if (dist > out_.size() || length > expected_ - out_.size()) {
-                return DecodeStatus::InvalidData;
+                return DecodeError::BadData;
             }
             const std::size_t from = out_.size() - dist;
             for (std::size_t k = 0; k < length; ++k) out_.push_back(out_[from + k]);
@@ -167,7 +167,7 @@ private:
 }  // namespace
 
 DecodeResult Inflate64(std::span<const std::uint8_t> input, std::size_t expectedSize) {
-    if (expectedSize > MaxMemberSize) return DecodeFailure(DecodeStatus::OutputOverCap);
+    if (expectedSize > MaxMemberSize) return DecodeFailure(DecodeError::TooLarge);
     return Inflater(input, expectedSize).Run();
 }
 

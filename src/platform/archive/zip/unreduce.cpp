@@ -44,7 +44,7 @@ public:
         for (int set = 255; set >= 0; --set) {
             FollowerSet& followers = sets_[static_cast<std::size_t>(set)];
             followers.count = static_cast<std::uint8_t>(reader_.Read(6));
-            if (followers.count > 32) return DecodeFailure(DecodeStatus::InvalidData);
+            if (followers.count > 32) return DecodeFailure(DecodeError::BadData);
             followers.indexBits = IndexBits(followers.count);
             for (unsigned k = 0; k < followers.count; ++k) {
                 followers.bytes[k] = static_cast<std::uint8_t>(reader_.Read(8));
@@ -58,14 +58,14 @@ public:
                 byte = reader_.Read(8);
             } else {
                 const std::uint32_t index = reader_.Read(followers.indexBits);
-                if (index >= followers.count) return DecodeFailure(DecodeStatus::InvalidData);
+                if (index >= followers.count) return DecodeFailure(DecodeError::BadData);
                 byte = followers.bytes[index];
             }
-            if (reader_.Overrun()) return DecodeFailure(DecodeStatus::TruncatedInput);
+            if (reader_.Overrun()) return DecodeFailure(DecodeError::Truncated);
             last = static_cast<std::uint8_t>(byte);
             Expand(last);
         }
-        return DecodeResult{DecodeStatus::Ok, std::move(out_)};
+        return DecodeResult{DecodeError::None, std::move(out_)};
     }
 
 private:
@@ -122,8 +122,8 @@ private:
 }  // namespace
 
 DecodeResult Unreduce(std::span<const std::uint8_t> input, std::size_t expectedSize, int factor) {
-    if (factor < 1 || factor > 4) return DecodeFailure(DecodeStatus::InvalidData);
-    if (expectedSize > MaxMemberSize) return DecodeFailure(DecodeStatus::OutputOverCap);
+    if (factor < 1 || factor > 4) return DecodeFailure(DecodeError::BadData);
+    if (expectedSize > MaxMemberSize) return DecodeFailure(DecodeError::TooLarge);
     return Unreducer(input, expectedSize, factor).Run();
 }
 

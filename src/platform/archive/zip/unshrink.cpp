@@ -37,27 +37,27 @@ public:
     DecodeResult Run() {
         while (out_.size() < expected_) {
             const std::uint32_t code = reader_.Read(codeSize_);
-            if (reader_.Overrun()) return DecodeFailure(DecodeStatus::TruncatedInput);
-            const DecodeStatus status = code == ControlCode ? Control() : Emit(code);
-            if (status != DecodeStatus::Ok) return DecodeFailure(status);
+            if (reader_.Overrun()) return DecodeFailure(DecodeError::Truncated);
+            const DecodeError error = code == ControlCode ? Control() : Emit(code);
+            if (error != DecodeError::None) return DecodeFailure(error);
         }
-        return DecodeResult{DecodeStatus::Ok, std::move(out_)};
+        return DecodeResult{DecodeError::None, std::move(out_)};
     }
 
 private:
-    DecodeStatus Control() {
+    DecodeError Control() {
         const std::uint32_t command = reader_.Read(codeSize_);
-        if (reader_.Overrun()) return DecodeStatus::TruncatedInput;
+        if (reader_.Overrun()) return DecodeError::Truncated;
         if (command == 1) {
-            if (codeSize_ == MaxCodeSize) return DecodeStatus::InvalidData;
+            if (codeSize_ == MaxCodeSize) return DecodeError::BadData;
             ++codeSize_;
-            return DecodeStatus::Ok;
+            return DecodeError::None;
         }
         if (command == 2) {
             PartialClear();
-            return DecodeStatus::Ok;
+            return DecodeError::None;
         }
-        return DecodeStatus::InvalidData;
+        return DecodeError::BadData;
     }
 
     void PartialClear() {
@@ -76,7 +76,7 @@ private:
         while (nextFree_ < TableSize && table_[nextFree_].length != 0) ++nextFree_;
     }
 
-    DecodeStatus Emit(std::uint32_t code) {
+    DecodeError Emit(std::uint32_t code) {
         const std::size_t at = out_.size();
         std::uint32_t length = 1;
         if (code < ControlCode) {
@@ -92,7 +92,7 @@ private:
                 offset = previousOffset_;
                 length = previousLength_ + 1;
             } else {
-                return DecodeStatus::InvalidData;
+                return DecodeError::BadData;
             }
             const std::size_t count = std::min<std::size_t>(length, expected_ - at);
             for (std::size_t k = 0; k < count; ++k) out_.push_back(out_[offset + k]);
@@ -106,7 +106,7 @@ private:
         previousCode_ = code;
         previousOffset_ = static_cast<std::uint32_t>(at);
         previousLength_ = length;
-        return DecodeStatus::Ok;
+        return DecodeError::None;
     }
 
     BitReader reader_;
@@ -124,7 +124,7 @@ private:
 }  // namespace
 
 DecodeResult Unshrink(std::span<const std::uint8_t> input, std::size_t expectedSize) {
-    if (expectedSize > MaxMemberSize) return DecodeFailure(DecodeStatus::OutputOverCap);
+    if (expectedSize > MaxMemberSize) return DecodeFailure(DecodeError::TooLarge);
     return Unshrinker(input, expectedSize).Run();
 }
 

@@ -39,16 +39,6 @@ private:
     zip_file_t* file_;
 };
 
-ExtractOutcome FromDecodeStatus(DecodeStatus status) {
-    switch (status) {
-        case DecodeStatus::Ok: return ExtractOutcome::Extracted;
-        case DecodeStatus::OutputOverCap: return ExtractOutcome::TooLarge;
-        case DecodeStatus::TruncatedInput:
-        case DecodeStatus::InvalidData: break;
-    }
-    return ExtractOutcome::Corrupt;
-}
-
 }  // namespace
 
 ZipArchive::ZipArchive(const std::filesystem::path& path) {
@@ -161,7 +151,7 @@ ExtractOutcome ZipArchive::DecodeRaw(std::size_t index, const ZipMemberInfo& mem
         default: result = Unreduce(raw, size, member.method - 1); break;
     }
     bytes = std::move(result.bytes);
-    return FromDecodeStatus(result.status);
+    return OutcomeOf(result.error);
 }
 
 std::uint16_t ZipArchive::GeneralPurposeFlags(std::size_t index) const {

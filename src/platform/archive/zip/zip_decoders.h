@@ -1,6 +1,6 @@
 // The engine's own decoders for the ZIP methods libzip leaves to it. Each takes a member's raw
 // compressed bytes and the uncompressed size its header states, and gives exactly that many bytes
-// or a failure. A stated size over MaxMemberSize is OutputOverCap before any work is done. The
+// or a failure. A stated size over MaxMemberSize is TooLarge before any work is done. The
 // CRC is checked by the caller.
 #pragma once
 
@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <span>
 
-#include "platform/archive/decode_status.h"
+#include "platform/archive/decode_result.h"
 
 namespace zipfmt {
 

@@ -32,40 +32,40 @@ private:
     lzma_stream stream_ = LZMA_STREAM_INIT;
 };
 
-DecodeStatus RunDecoder(lzma_options_lzma& options, std::span<const std::uint8_t> data,
+DecodeError RunDecoder(lzma_options_lzma& options, std::span<const std::uint8_t> data,
                         std::vector<std::uint8_t>& out) {
     lzma_filter filters[2] = {{LZMA_FILTER_LZMA1EXT, &options},
                               {LZMA_VLI_UNKNOWN, nullptr}};
     LzmaStream stream;
-    if (lzma_raw_decoder(stream.get(), filters) != LZMA_OK) return DecodeStatus::InvalidData;
+    if (lzma_raw_decoder(stream.get(), filters) != LZMA_OK) return DecodeError::BadData;
     std::uint8_t none = 0;
     stream->next_in = data.data();
     stream->avail_in = data.size();
     stream->next_out = out.empty() ? &none : out.data();
     stream->avail_out = out.size();
     const lzma_ret result = lzma_code(stream.get(), LZMA_FINISH);
-    if (result == LZMA_STREAM_END && stream->avail_out == 0) return DecodeStatus::Ok;
+    if (result == LZMA_STREAM_END && stream->avail_out == 0) return DecodeError::None;
     if (result == LZMA_OK || result == LZMA_BUF_ERROR) {
-        return stream->avail_in == 0 ? DecodeStatus::TruncatedInput : DecodeStatus::InvalidData;
+        return stream->avail_in == 0 ? DecodeError::Truncated : DecodeError::BadData;
     }
-    return DecodeStatus::InvalidData;
+    return DecodeError::BadData;
 }
 
 }  // namespace
 
 DecodeResult DecodeZipLzma(std::span<const std::uint8_t> input, std::size_t expectedSize) {
-    if (expectedSize > MaxMemberSize) return DecodeFailure(DecodeStatus::OutputOverCap);
-    if (input.size() < HeaderSize) return DecodeFailure(DecodeStatus::TruncatedInput);
+    if (expectedSize > MaxMemberSize) return DecodeFailure(DecodeError::TooLarge);
+    if (input.size() < HeaderSize) return DecodeFailure(DecodeError::Truncated);
     const std::size_t propertiesSize = input[2] | (std::size_t{input[3]} << 8);
-    if (propertiesSize != PropertiesSize) return DecodeFailure(DecodeStatus::InvalidData);
+    if (propertiesSize != PropertiesSize) return DecodeFailure(DecodeError::BadData);
     if (input.size() < HeaderSize + propertiesSize) {
-        return DecodeFailure(DecodeStatus::TruncatedInput);
+        return DecodeFailure(DecodeError::Truncated);
     }
 
     lzma_filter properties{LZMA_FILTER_LZMA1, nullptr};
     if (lzma_properties_decode(&properties, nullptr, input.data() + HeaderSize, propertiesSize) !=
         LZMA_OK) {
-        return DecodeFailure(DecodeStatus::InvalidData);
+        return DecodeFailure(DecodeError::BadData);
     }
     auto* options = static_cast<lzma_options_lzma*>(properties.options);
     const auto needed = std::max(static_cast<std::uint32_t>(expectedSize), MinDictionary);
@@ -74,11 +74,11 @@ DecodeResult DecodeZipLzma(std::span<const std::uint8_t> input, std::size_t expe
     lzma_set_ext_size(*options, expectedSize);
 
     std::vector<std::uint8_t> out(expectedSize);
-    const DecodeStatus status =
+    const DecodeError error =
         RunDecoder(*options, input.subspan(HeaderSize + propertiesSize), out);
     std::free(options);
-    if (status != DecodeStatus::Ok) return DecodeFailure(status);
-    return DecodeResult{DecodeStatus::Ok, std::move(out)};
+    if (error != DecodeError::None) return DecodeFailure(error);
+    return DecodeResult{DecodeError::None, std::move(out)};
 }
 
 }  // namespace zipfmt

@@ -6,10 +6,10 @@
 
 #include "platform/archive/archive_engine.h"
 #include "platform/archive/arj/arj_decode.h"
+#include "platform/archive/decode_error_print.h"
 
 namespace {
 
-using arj::DecodeError;
 using Bytes = std::vector<std::uint8_t>;
 
 // "0100 0001" -> {0x41}; blanks are for reading only, the last byte is padded with zeros.
@@ -85,7 +85,7 @@ TEST(ArjDecode, HandMadeStreams) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        arj::Decoded decoded = arj::DecodeMember(c.method, Bits(c.bits), c.originalSize);
+        DecodeResult decoded = arj::DecodeMember(c.method, Bits(c.bits), c.originalSize);
         EXPECT_EQ(decoded.error, c.error);
         EXPECT_EQ(decoded.bytes, Text(c.expected));
     }
@@ -108,7 +108,7 @@ TEST(ArjDecode, FastLongDistance) {
     auto [packed, literals] = stream(513);
     Bytes expected = literals;
     expected.insert(expected.end(), {literals[0], literals[1], literals[2]});
-    arj::Decoded decoded = arj::DecodeMember(4, packed, 516);
+    DecodeResult decoded = arj::DecodeMember(4, packed, 516);
     EXPECT_EQ(decoded.error, DecodeError::None);
     EXPECT_EQ(decoded.bytes, expected);
     EXPECT_EQ(arj::DecodeMember(4, stream(512).first, 515).error, DecodeError::BadDistance);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/archive/archive_engine.h"
+#include "platform/archive/decode_error_print.h"
 #include "platform/archive/zip/zip_decoders.h"
 #include "zip_bit_writer.h"
 
@@ -22,22 +23,12 @@ using Bytes = std::vector<std::uint8_t>;
 
 Bytes Text(const std::string& s) { return Bytes(s.begin(), s.end()); }
 
-std::string Show(DecodeStatus status) {
-    switch (status) {
-        case DecodeStatus::Ok: return "Ok";
-        case DecodeStatus::TruncatedInput: return "TruncatedInput";
-        case DecodeStatus::InvalidData: return "InvalidData";
-        case DecodeStatus::OutputOverCap: return "OutputOverCap";
-    }
-    return "?";
-}
-
 struct Case {
     const char* what;
     Bytes input;
     std::size_t size;
-    DecodeStatus status;
-    Bytes output;  // checked when status is Ok
+    DecodeError error;
+    Bytes output;  // checked when error is None
 };
 
 template <typename Decode>
@@ -45,8 +36,8 @@ void Check(const std::vector<Case>& cases, Decode decode) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const DecodeResult result = decode(c.input, c.size);
-        EXPECT_EQ(Show(result.status), Show(c.status));
-        if (c.status == DecodeStatus::Ok) {
+        EXPECT_EQ(result.error, c.error);
+        if (c.error == DecodeError::None) {
             EXPECT_EQ(result.bytes, c.output);
         } else {
             EXPECT_TRUE(result.bytes.empty());
@@ -69,24 +60,24 @@ TEST(Unshrink, Streams) {
     const Bytes widened = BitWriter().Bits(256, 9).Bits(1, 9).Bits('A', 10).Done();
     Check(
         {
-            {"one literal", Codes9({'A'}), 1, DecodeStatus::Ok, Text("A")},
-            {"code defined by its own use", Codes9({'A', 257}), 3, DecodeStatus::Ok, Text("AAA")},
-            {"wider codes after 256 1", widened, 1, DecodeStatus::Ok, Text("A")},
+            {"one literal", Codes9({'A'}), 1, DecodeError::None, Text("A")},
+            {"code defined by its own use", Codes9({'A', 257}), 3, DecodeError::None, Text("AAA")},
+            {"wider codes after 256 1", widened, 1, DecodeError::None, Text("A")},
             // 257 = AB and 258 = BA are leaves; the clear frees both, so 257 is next redefined
             // as AB + C.
             {"partial clear frees leaves", Codes9({'A', 'B', 257, 256, 2, 'C', 257}), 8,
-             DecodeStatus::Ok, Text("ABABCABC")},
+             DecodeError::None, Text("ABABCABC")},
             // 259 = AB + B keeps its prefix 257 alive through the clear.
             {"partial clear keeps prefixes", Codes9({'A', 'B', 257, 258, 256, 2, 257}), 8,
-             DecodeStatus::Ok, Text("ABABBAAB")},
-            {"undefined code", Codes9({'A', 300}), 4, DecodeStatus::InvalidData, {}},
-            {"undefined first code", Codes9({257}), 2, DecodeStatus::InvalidData, {}},
-            {"unknown control", Codes9({'A', 256, 3}), 2, DecodeStatus::InvalidData, {}},
-            {"wider than 13 bits", wide.Done(), 1, DecodeStatus::InvalidData, {}},
-            {"ends early", Codes9({'A'}), 2, DecodeStatus::TruncatedInput, {}},
-            {"empty input", {}, 1, DecodeStatus::TruncatedInput, {}},
-            {"empty member", {}, 0, DecodeStatus::Ok, {}},
-            {"over the cap", Codes9({'A'}), MaxMemberSize + 1, DecodeStatus::OutputOverCap, {}},
+             DecodeError::None, Text("ABABBAAB")},
+            {"undefined code", Codes9({'A', 300}), 4, DecodeError::BadData, {}},
+            {"undefined first code", Codes9({257}), 2, DecodeError::BadData, {}},
+            {"unknown control", Codes9({'A', 256, 3}), 2, DecodeError::BadData, {}},
+            {"wider than 13 bits", wide.Done(), 1, DecodeError::BadData, {}},
+            {"ends early", Codes9({'A'}), 2, DecodeError::Truncated, {}},
+            {"empty input", {}, 1, DecodeError::Truncated, {}},
+            {"empty member", {}, 0, DecodeError::None, {}},
+            {"over the cap", Codes9({'A'}), MaxMemberSize + 1, DecodeError::TooLarge, {}},
         },
         [](const Bytes& in, std::size_t size) { return Unshrink(in, size); });
 }
@@ -113,19 +104,19 @@ TEST(Unreduce, Streams) {
     };
     Check(
         {
-            {"literals", Reduced(Text("AB")), 2, DecodeStatus::Ok, Text("AB")},
-            {"escaped 0x90", Reduced({0x90, 0x00}), 1, DecodeStatus::Ok, {0x90}},
-            {"copy of 4 at distance 1", Reduced({'A', 0x90, 0x01, 0x00}), 5, DecodeStatus::Ok,
+            {"literals", Reduced(Text("AB")), 2, DecodeError::None, Text("AB")},
+            {"escaped 0x90", Reduced({0x90, 0x00}), 1, DecodeError::None, {0x90}},
+            {"copy of 4 at distance 1", Reduced({'A', 0x90, 0x01, 0x00}), 5, DecodeError::None,
              Text("AAAAA")},
             {"long copy adds the extra byte", Reduced({'A', 0x90, 0x7F, 0x10, 0x00}), 147,
-             DecodeStatus::Ok, Bytes(147, 'A')},
+             DecodeError::None, Bytes(147, 'A')},
             {"copy before the start gives zeros", Reduced({0x90, 0x01, 0x05}), 4,
-             DecodeStatus::Ok, Bytes(4, 0)},
+             DecodeError::None, Bytes(4, 0)},
             {"copy clipped at the stated size", Reduced({'A', 0x90, 0x01, 0x00}), 3,
-             DecodeStatus::Ok, Text("AAA")},
-            {"empty input", {}, 1, DecodeStatus::TruncatedInput, {}},
-            {"ends in the data", Reduced(Text("A")), 2, DecodeStatus::TruncatedInput, {}},
-            {"follower set over 32", BitWriter().Bits(33, 6).Done(), 1, DecodeStatus::InvalidData,
+             DecodeError::None, Text("AAA")},
+            {"empty input", {}, 1, DecodeError::Truncated, {}},
+            {"ends in the data", Reduced(Text("A")), 2, DecodeError::Truncated, {}},
+            {"follower set over 32", BitWriter().Bits(33, 6).Done(), 1, DecodeError::BadData,
              {}},
         },
         factor(1));
@@ -138,22 +129,22 @@ TEST(Unreduce, Streams) {
     const Bytes outOfSet = BitWriter(pick).Bits(0, 1).Bits(3, 2).Done();
     Check(
         {
-            {"follower index", picked, 1, DecodeStatus::Ok, Text("Z")},
-            {"index past the set", outOfSet, 1, DecodeStatus::InvalidData, {}},
+            {"follower index", picked, 1, DecodeError::None, Text("Z")},
+            {"index past the set", outOfSet, 1, DecodeError::BadData, {}},
         },
         factor(1));
 
     // Factor 2: V = 0x41 holds length 1 and distance high bits 1, so the copy reaches 262 back.
-    Check({{"distance high bits", Reduced({0x90, 0x41, 0x05}), 4, DecodeStatus::Ok, Bytes(4, 0)}},
+    Check({{"distance high bits", Reduced({0x90, 0x41, 0x05}), 4, DecodeError::None, Bytes(4, 0)}},
           factor(2));
     // Factor 4: length mask 0x0F.
-    Check({{"factor 4 long copy", Reduced({'A', 0x90, 0x0F, 0x01, 0x00}), 20, DecodeStatus::Ok,
+    Check({{"factor 4 long copy", Reduced({'A', 0x90, 0x0F, 0x01, 0x00}), 20, DecodeError::None,
             Bytes(20, 'A')}},
           factor(4));
 
-    EXPECT_EQ(Unreduce(Reduced(Text("A")), 1, 0).status, DecodeStatus::InvalidData);
-    EXPECT_EQ(Unreduce(Reduced(Text("A")), 1, 5).status, DecodeStatus::InvalidData);
-    EXPECT_EQ(Unreduce({}, MaxMemberSize + 1, 1).status, DecodeStatus::OutputOverCap);
+    EXPECT_EQ(Unreduce(Reduced(Text("A")), 1, 0).error, DecodeError::BadData);
+    EXPECT_EQ(Unreduce(Reduced(Text("A")), 1, 5).error, DecodeError::BadData);
+    EXPECT_EQ(Unreduce({}, MaxMemberSize + 1, 1).error, DecodeError::TooLarge);
 }
 
 // --- Implode ------------------------------------------------------------------------------
@@ -189,20 +180,20 @@ TEST(Explode, Streams) {
 
     Check(
         {
-            {"literal and copy", copy.Done(), 3, DecodeStatus::Ok, Text("AAA")},
-            {"long copy", longCopy.Done(), 76, DecodeStatus::Ok, Bytes(76, 'A')},
-            {"copy before the start gives zeros", farCopy.Done(), 4, DecodeStatus::Ok,
+            {"literal and copy", copy.Done(), 3, DecodeError::None, Text("AAA")},
+            {"long copy", longCopy.Done(), 76, DecodeError::None, Bytes(76, 'A')},
+            {"copy before the start gives zeros", farCopy.Done(), 4, DecodeError::None,
              farExpected},
-            {"empty input", {}, 1, DecodeStatus::TruncatedInput, {}},
-            {"tree ends early", {0x03, 0xF5}, 1, DecodeStatus::TruncatedInput, {}},
-            {"tree covers one value of 64", {0x00, 0x05}, 1, DecodeStatus::InvalidData, {}},
+            {"empty input", {}, 1, DecodeError::Truncated, {}},
+            {"tree ends early", {0x03, 0xF5}, 1, DecodeError::Truncated, {}},
+            {"tree covers one value of 64", {0x00, 0x05}, 1, DecodeError::BadData, {}},
             {"tree covers too many values", {0x04, 0xF5, 0xF5, 0xF5, 0xF5, 0x05}, 1,
-             DecodeStatus::InvalidData, {}},
+             DecodeError::BadData, {}},
             {"64 one-bit codes overflow", {0x03, 0xF0, 0xF0, 0xF0, 0xF0}, 1,
-             DecodeStatus::InvalidData, {}},
+             DecodeError::BadData, {}},
             {"data ends early", BitWriter(trees).Bits(1, 1).Bits('A', 8).Done(), 2,
-             DecodeStatus::TruncatedInput, {}},
-            {"over the cap", {}, MaxMemberSize + 1, DecodeStatus::OutputOverCap, {}},
+             DecodeError::Truncated, {}},
+            {"over the cap", {}, MaxMemberSize + 1, DecodeError::TooLarge, {}},
         },
         twoTrees);
 
@@ -217,7 +208,7 @@ TEST(Explode, Streams) {
     FlatSymbol(three, 0);
     FlatSymbol(three, 0);
     const DecodeResult result = Explode(three.Done(), 4, ExplodeOptions{true, true});
-    EXPECT_EQ(Show(result.status), "Ok");
+    EXPECT_EQ(result.error, DecodeError::None);
     EXPECT_EQ(result.bytes, Text("AAAA"));
 }
 
@@ -258,7 +249,7 @@ TEST(Inflate64, Deflate64Codes) {
     w.Bits(1000, 16).Code(0, 5);
     FixedLiteral(w, 256);
     DecodeResult result = Inflate64(w.Done(), 1004);
-    EXPECT_EQ(Show(result.status), "Ok");
+    EXPECT_EQ(result.error, DecodeError::None);
     EXPECT_EQ(result.bytes, Bytes(1004, 'a'));
 
     // Distance codes 30 and 31 reach 32769 and 49153 + extra back.
@@ -270,7 +261,7 @@ TEST(Inflate64, Deflate64Codes) {
     for (Far far : {Far{30, 0, 32769}, Far{31, 5, 49158}}) {
         SCOPED_TRACE(far.code);
         result = Inflate64(StoredThenCopy(data, far.code, 14, far.extra), data.size() + 3);
-        ASSERT_EQ(Show(result.status), "Ok");
+        ASSERT_EQ(result.error, DecodeError::None);
         Bytes expected = data;
         for (int k = 0; k < 3; ++k) expected.push_back(expected[expected.size() - far.distance]);
         EXPECT_EQ(result.bytes, expected);
@@ -293,23 +284,23 @@ TEST(Inflate64, Malformed) {
     const Bytes hi = {0x01, 0x02, 0x00, 0xFD, 0xFF, 'h', 'i'};
     Check(
         {
-            {"stored block", hi, 2, DecodeStatus::Ok, Text("hi")},
-            {"empty stored block", {0x01, 0x00, 0x00, 0xFF, 0xFF}, 0, DecodeStatus::Ok, {}},
-            {"block type 3", {0x07}, 1, DecodeStatus::InvalidData, {}},
+            {"stored block", hi, 2, DecodeError::None, Text("hi")},
+            {"empty stored block", {0x01, 0x00, 0x00, 0xFF, 0xFF}, 0, DecodeError::None, {}},
+            {"block type 3", {0x07}, 1, DecodeError::BadData, {}},
             {"stored length check fails", {0x01, 0x02, 0x00, 0x00, 0x00, 'h', 'i'}, 2,
-             DecodeStatus::InvalidData, {}},
+             DecodeError::BadData, {}},
             {"stored data cut", {0x01, 0x02, 0x00, 0xFD, 0xFF, 'h'}, 2,
-             DecodeStatus::TruncatedInput, {}},
-            {"more data than stated", hi, 1, DecodeStatus::InvalidData, {}},
-            {"less data than stated", hi, 3, DecodeStatus::InvalidData, {}},
-            {"distance before the start", tooFar.Done(), 4, DecodeStatus::InvalidData, {}},
-            {"length symbol 286", badLength.Done(), 4, DecodeStatus::InvalidData, {}},
-            {"no end of block", noEnd.Done(), 1, DecodeStatus::TruncatedInput, {}},
-            {"empty input", {}, 0, DecodeStatus::TruncatedInput, {}},
+             DecodeError::Truncated, {}},
+            {"more data than stated", hi, 1, DecodeError::BadData, {}},
+            {"less data than stated", hi, 3, DecodeError::BadData, {}},
+            {"distance before the start", tooFar.Done(), 4, DecodeError::BadData, {}},
+            {"length symbol 286", badLength.Done(), 4, DecodeError::BadData, {}},
+            {"no end of block", noEnd.Done(), 1, DecodeError::Truncated, {}},
+            {"empty input", {}, 0, DecodeError::Truncated, {}},
             // Dynamic block announcing 287 literal/length codes.
             {"too many literal codes", BitWriter().Bits(1, 1).Bits(2, 2).Bits(30, 5).Bits(0, 9).Done(), 1,
-             DecodeStatus::InvalidData, {}},
-            {"over the cap", hi, MaxMemberSize + 1, DecodeStatus::OutputOverCap, {}},
+             DecodeError::BadData, {}},
+            {"over the cap", hi, MaxMemberSize + 1, DecodeError::TooLarge, {}},
         },
         [](const Bytes& in, std::size_t size) { return Inflate64(in, size); });
 }
@@ -335,18 +326,18 @@ TEST(DecodeZipLzma, Streams) {
     propertiesSize4[2] = 4;
     Check(
         {
-            {"with end marker", Lzma(LzmaHeader, LzmaData), hello.size(), DecodeStatus::Ok,
+            {"with end marker", Lzma(LzmaHeader, LzmaData), hello.size(), DecodeError::None,
              Text(hello)},
             {"stated size short of the end marker", Lzma(LzmaHeader, LzmaData), hello.size() - 1,
-             DecodeStatus::InvalidData, {}},
+             DecodeError::BadData, {}},
             {"data cut", Lzma(LzmaHeader, Bytes(LzmaData.begin(), LzmaData.begin() + 10)),
-             hello.size(), DecodeStatus::TruncatedInput, {}},
-            {"header cut", {0x09, 0x14, 0x05}, 1, DecodeStatus::TruncatedInput, {}},
-            {"properties cut", {0x09, 0x14, 0x05, 0x00, 0x5d}, 1, DecodeStatus::TruncatedInput, {}},
-            {"properties size 4", Lzma(propertiesSize4, LzmaData), 1, DecodeStatus::InvalidData, {}},
-            {"bad properties", Lzma(badProperties, LzmaData), 1, DecodeStatus::InvalidData, {}},
+             hello.size(), DecodeError::Truncated, {}},
+            {"header cut", {0x09, 0x14, 0x05}, 1, DecodeError::Truncated, {}},
+            {"properties cut", {0x09, 0x14, 0x05, 0x00, 0x5d}, 1, DecodeError::Truncated, {}},
+            {"properties size 4", Lzma(propertiesSize4, LzmaData), 1, DecodeError::BadData, {}},
+            {"bad properties", Lzma(badProperties, LzmaData), 1, DecodeError::BadData, {}},
             {"over the cap", Lzma(LzmaHeader, LzmaData), MaxMemberSize + 1,
-             DecodeStatus::OutputOverCap, {}},
+             DecodeError::TooLarge, {}},
         },
         [](const Bytes& in, std::size_t size) { return DecodeZipLzma(in, size); });
 }

@@ -7,16 +7,16 @@
 #include <algorithm>
 #include <bit>
 
-#include "platform/archive/arj/arj_bit_reader.h"
 #include "platform/archive/arj/arj_decode.h"
 #include "platform/archive/arj/arj_lz_copy.h"
+#include "platform/archive/bit_reader.h"
 
 namespace arj {
 namespace {
 
 // The count of leading one bits, at most limit, and the bits it takes (the ones and the zero
 // that ends them, which is absent at the limit).
-unsigned ReadOnes(BitReader& bits, unsigned limit) {
+unsigned ReadOnes(MsbBitReader& bits, unsigned limit) {
     auto top = static_cast<std::uint8_t>(bits.Peek(8));
     unsigned ones = std::min<unsigned>(std::countl_one(top), limit);
     bits.Skip(ones < limit ? ones + 1 : ones);
@@ -26,19 +26,19 @@ unsigned ReadOnes(BitReader& bits, unsigned limit) {
 }  // namespace
 
 DecodeError DecodeFast(std::span<const std::uint8_t> packed, std::span<std::uint8_t> out) {
-    BitReader bits(packed);
+    MsbBitReader bits(packed);
     std::size_t at = 0;
     while (at < out.size()) {
         if (bits.Overrun()) return DecodeError::Truncated;
         unsigned ones = ReadOnes(bits, 7);
-        unsigned value = (1u << ones) - 1 + bits.Get(ones);
+        unsigned value = (1u << ones) - 1 + bits.Read(ones);
         if (value == 0) {
-            out[at++] = static_cast<std::uint8_t>(bits.Get(8));
+            out[at++] = static_cast<std::uint8_t>(bits.Read(8));
             continue;
         }
         std::size_t length = value + 2;
         unsigned wide = ReadOnes(bits, 4);
-        std::size_t distance = (1u << (9 + wide)) - (1u << 9) + bits.Get(9 + wide) + 1;
+        std::size_t distance = (1u << (9 + wide)) - (1u << 9) + bits.Read(9 + wide) + 1;
         DecodeError error = CopyMatch(out, at, distance, length);
         if (error != DecodeError::None) return bits.Overrun() ? DecodeError::Truncated : error;
         at += length;

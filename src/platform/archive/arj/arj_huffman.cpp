@@ -51,7 +51,7 @@ void HuffmanTable::SetSingle(unsigned symbol) {
     maxLength_ = 0;
 }
 
-unsigned HuffmanTable::DecodeLong(BitReader& bits) const {
+unsigned HuffmanTable::DecodeLong(MsbBitReader& bits) const {
     std::uint32_t window = bits.Peek(maxLength_);
     std::uint32_t code = 0;
     std::uint32_t first = 0;

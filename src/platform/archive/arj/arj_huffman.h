@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-#include "platform/archive/arj/arj_bit_reader.h"
+#include "platform/archive/bit_reader.h"
 
 namespace arj {
 
@@ -24,7 +24,7 @@ public:
     // A code with one symbol, sent in zero bits.
     void SetSingle(unsigned symbol);
 
-    unsigned Decode(BitReader& bits) const {
+    unsigned Decode(MsbBitReader& bits) const {
         std::uint16_t entry = fast_[bits.Peek(fastBits_)];
         unsigned length = entry & LengthMask;
         if (length == LongCode) return DecodeLong(bits);
@@ -37,7 +37,7 @@ private:
     static constexpr unsigned LengthMask = 31;
     static constexpr unsigned LongCode = 31;  // the entry is the prefix of a code over FastBits
 
-    unsigned DecodeLong(BitReader& bits) const;
+    unsigned DecodeLong(MsbBitReader& bits) const;
 
     std::vector<std::uint16_t> fast_ = std::vector<std::uint16_t>(1, NoSymbol << 5);
     unsigned fastBits_ = 0;

@@ -16,10 +16,10 @@
 //   (5 or 9 bits), and each of its codes takes no bits.
 #include <array>
 
-#include "platform/archive/arj/arj_bit_reader.h"
 #include "platform/archive/arj/arj_decode.h"
 #include "platform/archive/arj/arj_huffman.h"
 #include "platform/archive/arj/arj_lz_copy.h"
+#include "platform/archive/bit_reader.h"
 
 namespace arj {
 namespace {
@@ -33,10 +33,10 @@ constexpr unsigned MinMatch = 3;
 
 // The position code or the code-length code. zerosAfter is the index after which a 2-bit count
 // of zero lengths follows (the code-length code), or 0 for none.
-bool ReadSmallCode(BitReader& bits, unsigned symbols, unsigned zerosAfter, HuffmanTable& table) {
-    unsigned count = bits.Get(SmallCountBits);
+bool ReadSmallCode(MsbBitReader& bits, unsigned symbols, unsigned zerosAfter, HuffmanTable& table) {
+    unsigned count = bits.Read(SmallCountBits);
     if (count == 0) {
-        unsigned symbol = bits.Get(SmallCountBits);
+        unsigned symbol = bits.Read(SmallCountBits);
         if (symbol >= symbols) return false;
         table.SetSingle(symbol);
         return true;
@@ -45,14 +45,14 @@ bool ReadSmallCode(BitReader& bits, unsigned symbols, unsigned zerosAfter, Huffm
     std::array<std::uint8_t, LengthSymbols> lengths{};
     unsigned i = 0;
     while (i < count) {
-        unsigned length = bits.Get(3);
+        unsigned length = bits.Read(3);
         if (length == 7) {
-            while (bits.Get(1) != 0)
+            while (bits.Read(1) != 0)
                 if (++length > HuffmanTable::MaxLength) return false;
         }
         lengths[i++] = static_cast<std::uint8_t>(length);
         if (i == zerosAfter) {
-            unsigned zeros = bits.Get(2);
+            unsigned zeros = bits.Read(2);
             if (i + zeros > symbols) return false;
             i += zeros;  // already zero
         }
@@ -60,10 +60,10 @@ bool ReadSmallCode(BitReader& bits, unsigned symbols, unsigned zerosAfter, Huffm
     return table.Build(std::span(lengths).first(symbols));
 }
 
-bool ReadCharCode(BitReader& bits, const HuffmanTable& lengthCode, HuffmanTable& table) {
-    unsigned count = bits.Get(CharCountBits);
+bool ReadCharCode(MsbBitReader& bits, const HuffmanTable& lengthCode, HuffmanTable& table) {
+    unsigned count = bits.Read(CharCountBits);
     if (count == 0) {
-        unsigned symbol = bits.Get(CharCountBits);
+        unsigned symbol = bits.Read(CharCountBits);
         if (symbol >= CharSymbols) return false;
         table.SetSingle(symbol);
         return true;
@@ -78,7 +78,7 @@ bool ReadCharCode(BitReader& bits, const HuffmanTable& lengthCode, HuffmanTable&
             lengths[i++] = static_cast<std::uint8_t>(symbol - 2);
             continue;
         }
-        unsigned zeros = symbol == 0 ? 1 : symbol == 1 ? bits.Get(4) + 3 : bits.Get(9) + 20;
+        unsigned zeros = symbol == 0 ? 1 : symbol == 1 ? bits.Read(4) + 3 : bits.Read(9) + 20;
         if (i + zeros > count) return false;
         i += zeros;  // already zero
     }
@@ -91,8 +91,8 @@ struct BlockCodes {
     HuffmanTable positions;
 };
 
-DecodeError ReadBlockHeader(BitReader& bits, BlockCodes& codes, unsigned& codesLeft) {
-    codesLeft = bits.Get(16);
+DecodeError ReadBlockHeader(MsbBitReader& bits, BlockCodes& codes, unsigned& codesLeft) {
+    codesLeft = bits.Read(16);
     if (codesLeft == 0) return DecodeError::BadBlock;
     if (!ReadSmallCode(bits, LengthSymbols, 3, codes.lengths) ||
         !ReadCharCode(bits, codes.lengths, codes.chars) ||
@@ -104,7 +104,7 @@ DecodeError ReadBlockHeader(BitReader& bits, BlockCodes& codes, unsigned& codesL
 }  // namespace
 
 DecodeError DecodeLzh(std::span<const std::uint8_t> packed, std::span<std::uint8_t> out) {
-    BitReader bits(packed);
+    MsbBitReader bits(packed);
     BlockCodes codes;
     unsigned codesLeft = 0;
     std::size_t at = 0;
@@ -132,7 +132,7 @@ DecodeError DecodeLzh(std::span<const std::uint8_t> packed, std::span<std::uint8
             error = DecodeError::BadTable;
             break;
         }
-        std::size_t distance = position == 0 ? 1 : (1u << (position - 1)) + bits.Get(position - 1) + 1;
+        std::size_t distance = position == 0 ? 1 : (1u << (position - 1)) + bits.Read(position - 1) + 1;
         error = CopyMatch(out, at, distance, length);
         if (error != DecodeError::None) break;
         at += length;

@@ -22,7 +22,7 @@ namespace zipfmt {
 namespace {
 
 // Reads one stored tree of `size` values into a decode table.
-DecodeError ReadTree(BitReader& reader, std::size_t size, HuffmanTable& table) {
+DecodeError ReadTree(LsbBitReader& reader, std::size_t size, HuffmanTable& table) {
     std::array<std::uint8_t, 256> lengths{};
     const unsigned groups = reader.Read(8) + 1;
     std::size_t value = 0;
@@ -62,7 +62,7 @@ DecodeError ReadTree(BitReader& reader, std::size_t size, HuffmanTable& table) {
     return DecodeError::None;
 }
 
-DecodeError Symbol(const HuffmanTable& table, BitReader& reader, unsigned& symbol) {
+DecodeError Symbol(const HuffmanTable& table, LsbBitReader& reader, unsigned& symbol) {
     const int decoded = table.Decode(reader);
     if (decoded == HuffmanTable::Truncated) return DecodeError::Truncated;
     if (decoded < 0) return DecodeError::BadData;
@@ -75,7 +75,7 @@ DecodeError Symbol(const HuffmanTable& table, BitReader& reader, unsigned& symbo
 DecodeResult Explode(std::span<const std::uint8_t> input, std::size_t expectedSize,
                      ExplodeOptions options) {
     if (expectedSize > MaxMemberSize) return DecodeFailure(DecodeError::TooLarge);
-    BitReader reader(input);
+    LsbBitReader reader(input);
     HuffmanTable literals, lengths, distances;
     DecodeError error = DecodeError::None;
     if (options.literalTree) error = ReadTree(reader, 256, literals);

@@ -24,7 +24,7 @@ public:
     bool BuildCanonical(std::span<const std::uint8_t> lengths);
 
     // The next symbol, Invalid or Truncated.
-    int Decode(BitReader& reader) const {
+    int Decode(LsbBitReader& reader) const {
         if (entries_.empty()) return Invalid;
         const Entry entry = entries_[reader.Peek(maxLength_)];
         if (entry.length == 0) return reader.BitsLeft() < maxLength_ ? Truncated : Invalid;

@@ -157,7 +157,7 @@ private:
         }
     }
 
-    BitReader reader_;
+    LsbBitReader reader_;
     std::size_t expected_;
     std::vector<std::uint8_t> out_;
     HuffmanTable literal_, distance_, fixedLiteral_, fixedDistance_;

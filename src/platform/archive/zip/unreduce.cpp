@@ -109,7 +109,7 @@ private:
         }
     }
 
-    BitReader reader_;
+    LsbBitReader reader_;
     std::size_t expected_;
     unsigned factor_;
     std::vector<std::uint8_t> out_;

@@ -109,7 +109,7 @@ private:
         return DecodeError::None;
     }
 
-    BitReader reader_;
+    LsbBitReader reader_;
     std::size_t expected_;
     std::vector<std::uint8_t> out_;
     std::vector<Code> table_ = std::vector<Code>(TableSize);

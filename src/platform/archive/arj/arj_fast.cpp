@@ -18,7 +18,7 @@ namespace {
 // that ends them, which is absent at the limit).
 unsigned ReadOnes(MsbBitReader& bits, unsigned limit) {
     auto top = static_cast<std::uint8_t>(bits.Peek(8));
-    unsigned ones = std::min<unsigned>(std::countl_one(top), limit);
+    unsigned ones = std::min(static_cast<unsigned>(std::countl_one(top)), limit);
     bits.Skip(ones < limit ? ones + 1 : ones);
     return ones;
 }

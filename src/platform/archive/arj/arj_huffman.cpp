@@ -37,7 +37,7 @@ bool HuffmanTable::Build(std::span<const std::uint8_t> lengths) {
         for (unsigned k = 0; k < counts_[length]; ++k, ++index, ++code) {
             std::uint32_t first = code << (fastBits_ - length);
             std::uint32_t span = 1u << (fastBits_ - length);
-            auto entry = static_cast<std::uint16_t>(sorted_[index] << 5 | length);
+            auto entry = static_cast<std::uint16_t>(unsigned{sorted_[index]} << 5 | length);
             std::fill_n(fast_.begin() + first, span, entry);
         }
         code <<= 1;

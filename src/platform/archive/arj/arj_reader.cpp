@@ -164,7 +164,7 @@ HeaderResult ParseHeader(const ByteSource& source, std::uint64_t offset) {
 // Cheap tests first: most stray 60 EA pairs fail them before any CRC is computed.
 bool MayBeMainHeader(std::span<const std::uint8_t> bytes, std::size_t offset) {
     if (bytes.size() - offset < ProbeSize) return false;
-    std::size_t size = bytes[offset + 2] | bytes[offset + 3] << 8;
+    std::size_t size = std::size_t{bytes[offset + 2]} | std::size_t{bytes[offset + 3]} << 8;
     std::size_t firstSize = bytes[offset + 4];
     return size != 0 && size <= MaxBasicHeaderSize && firstSize >= MinFirstHeaderSize &&
            firstSize <= size && bytes[offset + 4 + 6] == TypeMain;

@@ -143,9 +143,11 @@ private:
             const unsigned lengthCode = static_cast<unsigned>(symbol) - 257;
             if (lengthCode >= LengthBase.size()) return DecodeError::BadData;
             const std::size_t length = LengthBase[lengthCode] + reader_.Read(LengthExtra[lengthCode]);
-            const int distanceCode = distance.Decode(reader_);
-            if (distanceCode == HuffmanTable::Truncated) return DecodeError::Truncated;
-            if (distanceCode < 0) return DecodeError::BadData;
+            const int distanceSymbol = distance.Decode(reader_);
+            if (distanceSymbol == HuffmanTable::Truncated) return DecodeError::Truncated;
+            if (distanceSymbol < 0) return DecodeError::BadData;
+            // A distance table has at most 32 symbols, one per entry of DistanceBase.
+            const auto distanceCode = static_cast<std::size_t>(distanceSymbol);
             const std::size_t dist =
                 DistanceBase[distanceCode] + reader_.Read(DistanceExtra[distanceCode]);
             if (reader_.Overrun()) return DecodeError::Truncated;

@@ -42,10 +42,10 @@ struct Header {
     std::string comment;
     std::uint8_t firstSize = 30;
     bool terminateName = true;
-    Bytes extended;          // one extended header when not empty
-    int basicCrcDelta = 0;     // added to the stored basic header CRC
-    int extendedCrcDelta = 0;  // added to the stored extended header CRC
-    int sizeDelta = 0;         // added to the stored basic header size
+    Bytes extended;                      // one extended header when not empty
+    std::uint32_t basicCrcDelta = 0;     // added to the stored basic header CRC
+    std::uint32_t extendedCrcDelta = 0;  // added to the stored extended header CRC
+    int sizeDelta = 0;                   // added to the stored basic header size
 };
 
 inline Bytes Encode(const Header& h) {
@@ -77,7 +77,7 @@ inline Bytes Encode(const Header& h) {
     return out;
 }
 
-inline Bytes MainHeader(int crcDelta = 0) {
+inline Bytes MainHeader(std::uint32_t crcDelta = 0) {
     Header h;
     h.basicCrcDelta = crcDelta;
     h.fileType = arj::TypeMain;

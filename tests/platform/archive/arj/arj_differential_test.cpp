@@ -74,8 +74,8 @@ INSTANTIATE_TEST_SUITE_P(Methods, ArjDifferential,
                                            std::pair{3, false}, std::pair{4, false}, std::pair{0, true},
                                            std::pair{1, true}, std::pair{2, true}, std::pair{3, true},
                                            std::pair{4, true}),
-                         [](const auto& info) {
-                             return "m" + std::to_string(info.param.first) + (info.param.second ? "_dos" : "");
+                         [](const auto& test) {
+                             return "m" + std::to_string(test.param.first) + (test.param.second ? "_dos" : "");
                          });
 
 // The cap holds at its exact edge: a member of MaxMemberSize bytes is given, one more is not.

@@ -81,7 +81,8 @@ TEST(ArjFileSource, DescriptionBeyondAHugeMemberIsFoundWithoutReadingIt) {
     {
         arj::FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644));
         ASSERT_TRUE(WriteAt(fd, head, 0));
-        ASSERT_TRUE(WriteAt(fd, Cat({Stored("FILE_ID.DIZ", Diz), End}), head.size() + off_t{HoleSize}));
+        ASSERT_TRUE(WriteAt(fd, Cat({Stored("FILE_ID.DIZ", Diz), End}),
+                            static_cast<off_t>(head.size()) + off_t{HoleSize}));
     }
     auto file = arj::FileSource::Open(path);
     ASSERT_TRUE(file);
@@ -119,7 +120,7 @@ TEST(ArjFileSource, PackedDataOverItsCapIsNotRead) {
         {
             arj::FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644));
             ASSERT_TRUE(WriteAt(fd, head, 0));
-            ASSERT_TRUE(WriteAt(fd, End, head.size() + off_t{packedSize}));
+            ASSERT_TRUE(WriteAt(fd, End, static_cast<off_t>(head.size()) + off_t{packedSize}));
         }
         auto file = arj::FileSource::Open(path);
         ASSERT_TRUE(file);

@@ -20,14 +20,13 @@ arj::Extraction Extract(const Bytes& archive) {
     return arj::ExtractRootMember(arj::SpanSource(archive), "FILE_ID.DIZ");
 }
 
-struct Case {
-    const char* what;
-    Bytes archive;
-    ExtractOutcome outcome;
-    ReadError walkError;
-};
-
 TEST(ArjReader, OneFaultAtATime) {
+    struct Case {
+        const char* what;
+        Bytes archive;
+        ExtractOutcome outcome;
+        ReadError walkError;
+    };
     const Bytes good = Stored("FILE_ID.DIZ", Diz);
     const Bytes before = Stored("README.TXT", Text("read me"));
     Bytes cutData = Archive({Stored("FILE_ID.DIZ", Diz)});
@@ -177,7 +176,7 @@ TEST(ArjReader, CutAtEveryLength) {
     std::size_t dizEnd = archive.size() - End.size();
     for (std::size_t size = 0; size < archive.size(); ++size) {
         SCOPED_TRACE(size);
-        Bytes cut(archive.begin(), archive.begin() + size);
+        Bytes cut(archive.data(), archive.data() + size);
         ExtractOutcome outcome = Extract(cut).outcome;
         if (size >= dizEnd)
             EXPECT_EQ(outcome, ExtractOutcome::Extracted);

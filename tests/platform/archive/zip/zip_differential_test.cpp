@@ -29,7 +29,7 @@ Bytes FarRepeat() {
 // Runs far longer than 258 bytes, for Deflate64's 16-bit lengths.
 Bytes Runs() {
     Bytes bytes;
-    for (int run = 0; run < 6; ++run) {
+    for (std::size_t run = 0; run < 6; ++run) {
         bytes.insert(bytes.end(), 9000 + run * 1000, static_cast<std::uint8_t>('A' + run));
         bytes.push_back('\n');
     }

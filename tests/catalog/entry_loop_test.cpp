@@ -18,12 +18,12 @@ namespace fs = std::filesystem;
 
 // Answers the dialogue from its script, and presses ESC at the third poll made while the
 // processing screen says "Working".
-class EscWhileWorking : public ScriptedKeyboard {
+class EscWhileWorking : public StringKeyboard {
 public:
-    using ScriptedKeyboard::ScriptedKeyboard;
+    using StringKeyboard::StringKeyboard;
     std::optional<Key> Poll() override {
         if (console && console->Model().At(16, 46).Character == 'W' && ++workingPolls == 3) return Key{27, 0};
-        return ScriptedKeyboard::Poll();
+        return StringKeyboard::Poll();
     }
     Console* console = nullptr;
     int workingPolls = 0;

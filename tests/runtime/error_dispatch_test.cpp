@@ -79,8 +79,8 @@ TEST_F(ErrorDispatch, AHandlerAlreadyRunningIsNotEnteredAgain) {
 
 TEST_F(ErrorDispatch, InteractiveReportDiscardsTypedAheadKeysThenWaitsForOne) {
     // A terminal's keyboard drops what was typed ahead; here all but the last key.
-    struct TypedAhead : ScriptedKeyboard {
-        using ScriptedKeyboard::ScriptedKeyboard;
+    struct TypedAhead : StringKeyboard {
+        using StringKeyboard::StringKeyboard;
         void DiscardPending() override {
             while (Remaining() > 1) Wait();
             ++discards;

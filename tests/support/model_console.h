@@ -50,7 +50,7 @@ struct ModelConsole {
     }
 
     SilentDisplay display;
-    ScriptedKeyboard keyboard;
+    StringKeyboard keyboard;
     Console console{display, keyboard};
     ConsoleBinding binding;
 };

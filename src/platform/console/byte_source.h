@@ -1,5 +1,5 @@
 // Where the bytes of a pipe keyboard come from: a descriptor (standard input as a pipe or a file)
-// or a string (the scripted keyboard of tests).
+// or a string (the string keyboard).
 #pragma once
 
 #include <cstddef>

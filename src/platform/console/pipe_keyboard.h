@@ -24,16 +24,17 @@ private:
     std::unique_ptr<ByteSource> source_;
 };
 
-// The keyboard of tests: the keys of a string, as a pipe would deliver them.
-class ScriptedKeyboard : public PipeKeyboard {
+// Keys given as a string, delivered as a pipe delivers them: the keyboard of a viewer with no
+// terminal to read (an empty string: no key comes, so it leaves at once), and of tests.
+class StringKeyboard : public PipeKeyboard {
 public:
-    explicit ScriptedKeyboard(std::string keys) : ScriptedKeyboard(new StringByteSource(std::move(keys))) {}
+    explicit StringKeyboard(std::string keys) : StringKeyboard(new StringByteSource(std::move(keys))) {}
     // Keys (bytes) not yet taken.
     std::size_t Remaining() const { return script_->Remaining(); }
 
 private:
     // The base owns the script; this keeps a view of it.
-    explicit ScriptedKeyboard(StringByteSource* script)
+    explicit StringKeyboard(StringByteSource* script)
         : PipeKeyboard(std::unique_ptr<ByteSource>(script)), script_(script) {}
 
     StringByteSource* script_;

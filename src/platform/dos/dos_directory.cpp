@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/dos/dos_device.h"
+#include "platform/ascii_case.h"
 #include "platform/dos/short_name.h"
 
 bool KeepsItsOwnName(std::string_view hostName) {

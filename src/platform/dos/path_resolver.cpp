@@ -4,7 +4,7 @@
 
 #include "platform/dos/dos_directory.h"
 #include "platform/dos/errno_mapping.h"
-#include "platform/dos/short_name.h"
+#include "platform/ascii_case.h"
 
 std::string JoinHostPath(const std::string& root, const std::vector<std::string>& components) {
     std::string path = root;

@@ -1,5 +1,7 @@
 #include "platform/dos/short_name.h"
 
+#include "platform/ascii_case.h"
+
 #include <algorithm>
 
 bool IsShortNameCharacter(unsigned char c) {

@@ -5,8 +5,6 @@
 #include <string>
 #include <string_view>
 
-#include "platform/ascii_case.h"
-
 // Letters, digits and ! # $ % & ' ( ) - @ ^ _ ` { } ~ (never a byte of 128 or above).
 bool IsShortNameCharacter(unsigned char c);
 

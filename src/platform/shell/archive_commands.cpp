@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "platform/archive/archive_engine.h"
-#include "platform/dos/short_name.h"
+#include "platform/ascii_case.h"
 #include "platform/shell/command_handlers.h"
 #include "platform/shell/command_processor.h"
 #include "platform/shell/processor_messages.h"
@@ -76,7 +76,7 @@ std::optional<std::string> MemberTarget(DosMachine& dos, const ExtractionRequest
 }
 
 void Extract(const ArchiveTool& tool, const ExtractionRequest& request, const CommandCall& call) {
-    DosMachine& dos = call.context.Dos;
+    DosMachine& dos = call.context.dos;
     CommandOutput& out = call.output;
     const std::optional<std::string> archive =
         FindArchive(dos, request.archive, tool.defaultExtension);

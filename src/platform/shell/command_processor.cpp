@@ -14,7 +14,7 @@ void RunCommandText(std::string_view text, ShellContext& context) {
         output = OpenOutputTarget(*command.output, context);
         if (!output) return;
     } else {
-        output = std::make_unique<ConsoleOutput>(context.Output);
+        output = std::make_unique<ConsoleOutput>(context.output);
     }
     RunCommandWords(command.words, *output, context);
     output->Close();

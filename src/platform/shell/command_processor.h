@@ -20,9 +20,9 @@ public:
 };
 
 struct ShellContext {
-    DosMachine& Dos;
-    ShellConsole& Output;
-    EnvironmentLookup Environment;  // TAVORIN_PRN names the printer command
+    DosMachine& dos;
+    ShellConsole& output;
+    EnvironmentLookup environment;  // TAVORIN_PRN names the printer command
 };
 
 // Runs the text to its end. Failures print the processor's messages to the output and raise

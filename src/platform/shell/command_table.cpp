@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "platform/dos/short_name.h"
+#include "platform/ascii_case.h"
 #include "platform/shell/command_handlers.h"
 #include "platform/shell/processor_messages.h"
 

@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "platform/dos/short_name.h"
+#include "platform/ascii_case.h"
 #include "platform/shell/command_handlers.h"
 #include "platform/shell/command_processor.h"
 #include "platform/shell/dir_layout.h"
@@ -122,7 +122,7 @@ void RunDir(const CommandCall& call) {
         call.output.WriteLine(*message);
         return;
     }
-    DosMachine& dos = call.context.Dos;
+    DosMachine& dos = call.context.dos;
     const std::string path = options.path.value_or(".");
     if (path.size() >= 2 && path[1] == ':' && !dos.DriveExists(path[0])) {
         call.output.WriteLine(InvalidDriveMessage);

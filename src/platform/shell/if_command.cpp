@@ -1,6 +1,6 @@
 // IF [NOT] EXIST name command: the rest of the line runs as a command of its own, with the
 // output of the whole line.
-#include "platform/dos/short_name.h"
+#include "platform/ascii_case.h"
 #include "platform/shell/command_handlers.h"
 #include "platform/shell/command_processor.h"
 #include "platform/shell/processor_messages.h"
@@ -27,7 +27,7 @@ void RunIf(const CommandCall& call) {
         call.output.WriteLine(SyntaxErrorMessage);
         return;
     }
-    if (FileExists(call.context.Dos, rest[1]) != negated) {
+    if (FileExists(call.context.dos, rest[1]) != negated) {
         RunCommandWords(rest.subspan(2), call.output, call.context);
     }
 }

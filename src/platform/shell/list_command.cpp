@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "platform/dos/short_name.h"
+#include "platform/ascii_case.h"
 #include "platform/shell/command_handlers.h"
 #include "platform/shell/command_processor.h"
 #include "platform/shell/processor_messages.h"
@@ -23,7 +23,7 @@ void RunList(const CommandCall& call) {
         call.output.WriteLine(MissingParameterMessage);
         return;
     }
-    const DosResult<HostLocation> location = call.context.Dos.ResolveExisting(call.arguments[0]);
+    const DosResult<HostLocation> location = call.context.dos.ResolveExisting(call.arguments[0]);
     if (!location) {
         call.output.WriteLine(ProcessorMessage(location.Error()));
         return;
@@ -43,5 +43,5 @@ void RunList(const CommandCall& call) {
             text.append(buffer.data(), static_cast<std::size_t>(got));
         }
     }
-    ViewText(call.context.Output.Screen(), UpperAscii(call.arguments[0]), text);
+    ViewText(call.context.output.Screen(), UpperAscii(call.arguments[0]), text);
 }

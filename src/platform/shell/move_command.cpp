@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <optional>
 
-#include "platform/dos/short_name.h"
+#include "platform/ascii_case.h"
 #include "platform/shell/command_handlers.h"
 #include "platform/shell/command_processor.h"
 #include "platform/shell/processor_messages.h"
@@ -103,7 +103,7 @@ std::optional<MoveNames> ParseMoveArguments(std::span<const std::string> argumen
 void RunMove(const CommandCall& call) {
     const std::optional<MoveNames> names = ParseMoveArguments(call.arguments, call.output);
     if (!names) return;
-    DosMachine& dos = call.context.Dos;
+    DosMachine& dos = call.context.dos;
     const DosResult<HostLocation> source = dos.ResolveExisting(names->from);
     if (!source) {
         call.output.WriteLine(ProcessorMessage(source.Error()));

@@ -13,13 +13,13 @@ constexpr mode_t NewFileMode = 0666;
 
 std::unique_ptr<CommandOutput> OpenDevice(DosDevice device, ShellContext& context) {
     switch (device) {
-        case DosDevice::Con: return std::make_unique<ConsoleOutput>(context.Output);
+        case DosDevice::Con: return std::make_unique<ConsoleOutput>(context.output);
         case DosDevice::Prn:
         case DosDevice::Lpt1:
         case DosDevice::Lpt2:
         case DosDevice::Lpt3:
-            return std::make_unique<PrinterOutput>(PrinterCommand(context.Environment),
-                                                   context.Output);
+            return std::make_unique<PrinterOutput>(PrinterCommand(context.environment),
+                                                   context.output);
         default:
             // No serial port is attached: the bytes go nowhere, as to NUL.
             return std::make_unique<NullOutput>();
@@ -27,7 +27,7 @@ std::unique_ptr<CommandOutput> OpenDevice(DosDevice device, ShellContext& contex
 }
 
 void PrintCreationError(ShellContext& context) {
-    context.Output.WriteOutput(std::string(FileCreationErrorMessage) + "\r\n");
+    context.output.WriteOutput(std::string(FileCreationErrorMessage) + "\r\n");
 }
 
 }  // namespace
@@ -44,7 +44,7 @@ std::unique_ptr<CommandOutput> OpenOutputTarget(const OutputRedirection& redirec
         PrintCreationError(context);
         return nullptr;
     }
-    const DosResult<HostLocation> location = context.Dos.ResolveForCreate(redirection.target);
+    const DosResult<HostLocation> location = context.dos.ResolveForCreate(redirection.target);
     if (!location) {
         PrintCreationError(context);
         return nullptr;

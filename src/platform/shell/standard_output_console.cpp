@@ -4,22 +4,9 @@
 
 #include "platform/console/console_devices.h"
 #include "platform/console/cp437.h"
+#include "platform/console/pipe_display.h"
 #include "platform/console/pipe_keyboard.h"
 #include "platform/shell/unique_fd.h"
-
-namespace {
-
-// Stands in for a terminal that refused the screen: nothing is shown and no key comes, so a
-// viewer leaves at once.
-class NoDisplay final : public Display {
-public:
-    void Present(const ScreenModel&) override {}
-    void Invalidate() override {}
-    void Finish(const ScreenModel&) override {}
-    void Beep() override {}
-};
-
-}  // namespace
 
 struct StandardOutputConsole::ScreenDevices {
     std::unique_ptr<Display> display;
@@ -74,8 +61,10 @@ Console& StandardOutputConsole::Screen() {
     } else {
         const std::string message = opening.Refusal + "\n";
         WriteAll(STDERR_FILENO, message.data(), message.size());
-        screen_->display = std::make_unique<NoDisplay>();
-        screen_->keyboard = std::make_unique<ScriptedKeyboard>("");
+        // A terminal that refused the screen: nothing is shown and no key comes, so a viewer
+        // leaves at once.
+        screen_->display = std::make_unique<NullDisplay>();
+        screen_->keyboard = std::make_unique<StringKeyboard>("");
         screen_->console = std::make_unique<Console>(*screen_->display, *screen_->keyboard);
     }
     return *screen_->console;

@@ -23,7 +23,7 @@ void RunType(const CommandCall& call) {
         call.output.WriteLine("Too many parameters - " + call.arguments[1]);
         return;
     }
-    const DosResult<HostLocation> location = call.context.Dos.ResolveExisting(call.arguments[0]);
+    const DosResult<HostLocation> location = call.context.dos.ResolveExisting(call.arguments[0]);
     if (!location) {
         call.output.WriteLine(ProcessorMessage(location.Error()));
         return;

@@ -16,7 +16,7 @@ void ExpectWaitGives(Keyboard& keyboard, Key key) {
 }
 
 TEST(PipeKeyboard, PollTakesOnlyAPendingEscape) {
-    ScriptedKeyboard keys(std::string("a\x1b\0;c", 5));
+    StringKeyboard keys(std::string("a\x1b\0;c", 5));
     EXPECT_EQ(keys.Poll(), std::nullopt) << "a waits for the next Wait";
     ExpectWaitGives(keys, Plain('a'));
     EXPECT_EQ(keys.Poll(), Plain(27));
@@ -27,7 +27,7 @@ TEST(PipeKeyboard, PollTakesOnlyAPendingEscape) {
 }
 
 TEST(PipeKeyboard, EndedInputFailsWaitsAndPollsEmpty) {
-    ScriptedKeyboard keys(std::string("\0", 1));
+    StringKeyboard keys(std::string("\0", 1));
     ExpectWaitGives(keys, Key{0, 0});  // a 0 as the last byte still makes one key
     EXPECT_EQ(keys.Wait().Error, ErrorCode::InputPastEndOfFile);
     EXPECT_EQ(keys.Wait().Error, ErrorCode::InputPastEndOfFile);

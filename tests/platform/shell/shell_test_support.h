@@ -41,7 +41,7 @@ public:
 
     std::string written;
     NullDisplay display;
-    ScriptedKeyboard keyboard;
+    StringKeyboard keyboard;
     Console console{display, keyboard};
 };
 

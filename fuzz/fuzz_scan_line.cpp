@@ -48,7 +48,7 @@ std::vector<std::string> SplitLines(std::string_view input) {
 // A fresh run examines the lines in order.
 void ExamineAll(const std::vector<std::string>& lines, bool archivesOnly) {
     NullDisplay display;
-    ScriptedKeyboard keyboard{std::string()};
+    StringKeyboard keyboard{std::string()};
     Console console(display, keyboard);
     ConsoleBinding binding(console, false);
     ResetRunState();

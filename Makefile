@@ -24,7 +24,7 @@ programs: configure
 
 test:
 	@scripts/ensure-deps test
-	@$(MAKE) --no-print-directory build CMAKE_OPTIONS="-DTAVORIN_TESTS=ON"
+	@$(MAKE) --no-print-directory build CMAKE_OPTIONS="-DTAVORIN_TESTS=ON -DTAVORIN_WERROR=ON"
 	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 
 run: programs
@@ -47,7 +47,7 @@ deb:
 # .clang-format to the tree.
 lint:
 	@scripts/ensure-deps lint
-	@$(MAKE) --no-print-directory build CMAKE_OPTIONS="-DTAVORIN_TESTS=ON"
+	@$(MAKE) --no-print-directory build CMAKE_OPTIONS="-DTAVORIN_TESTS=ON -DTAVORIN_WERROR=ON"
 	@run-clang-tidy -p $(BUILD_DIR) -quiet -j $(JOBS) >$(BUILD_DIR)/lint.log 2>&1 || \
 	  { grep -E "(warning|error):" $(BUILD_DIR)/lint.log; exit 1; }
 	@echo "clang-tidy: no findings"

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <span>
 
-#include "platform/archive/arj_extract.h"
-#include "platform/archive/arj_reader.h"
+#include "platform/archive/arj/arj_extract.h"
+#include "platform/archive/arj/arj_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     arj::SpanSource archive(std::span<const std::uint8_t>(data, size));

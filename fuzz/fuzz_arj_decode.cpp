@@ -7,14 +7,15 @@
 #include <cstdlib>
 #include <span>
 
-#include "platform/archive/arj_decode.h"
+#include "platform/archive/arj/arj_decode.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 4) return 0;
     auto method = static_cast<std::uint8_t>(data[0] % 6);
-    std::uint32_t originalSize = (data[1] | data[2] << 8) << ((data[3] & 0x80) ? 5 : 0);
-    arj::Decoded decoded = arj::DecodeMember(method, std::span(data + 4, size - 4), originalSize);
+    const std::uint32_t stated = std::uint32_t{data[1]} | std::uint32_t{data[2]} << 8;
+    std::uint32_t originalSize = stated << ((data[3] & 0x80) ? 5 : 0);
+    DecodeResult decoded = arj::DecodeMember(method, std::span(data + 4, size - 4), originalSize);
     bool whole = decoded.bytes.size() == originalSize;
-    if ((decoded.error == arj::DecodeError::None) != whole && originalSize != 0) std::abort();
+    if ((decoded.error == DecodeError::None) != whole && originalSize != 0) std::abort();
     return 0;
 }

@@ -4,11 +4,11 @@
 #include <cstdint>
 #include <span>
 
-#include "platform/archive/zip_decoders.h"
+#include "platform/archive/zip/zip_decoders.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 2) return 0;
     const std::size_t expected = data[0] | (std::size_t{data[1]} << 8);
-    Inflate64(std::span<const std::uint8_t>(data + 2, size - 2), expected);
+    zipfmt::Inflate64(std::span<const std::uint8_t>(data + 2, size - 2), expected);
     return 0;
 }

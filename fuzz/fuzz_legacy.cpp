@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <span>
 
-#include "platform/archive/zip_decoders.h"
+#include "platform/archive/zip/zip_decoders.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 3) return 0;
@@ -15,11 +15,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::span<const std::uint8_t> stream(data + 3, size - 3);
     const unsigned kind = selector & 7;
     if (kind == 0) {
-        Unshrink(stream, expected);
+        zipfmt::Unshrink(stream, expected);
     } else if (kind <= 4) {
-        Unreduce(stream, expected, static_cast<int>(kind));
+        zipfmt::Unreduce(stream, expected, static_cast<int>(kind));
     } else {
-        Explode(stream, expected, ExplodeOptions{(selector & 8) != 0, (selector & 16) != 0});
+        zipfmt::Explode(stream, expected,
+                        zipfmt::ExplodeOptions{(selector & 8) != 0, (selector & 16) != 0});
     }
     return 0;
 }

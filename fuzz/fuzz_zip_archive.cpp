@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/archive/archive_engine.h"
-#include "platform/archive/zip_archive.h"
+#include "platform/archive/zip/zip_archive.h"
 
 namespace {
 
@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (ExtractZipMember(archive, "FILE_ID.DIZ", target) == ExtractOutcome::Extracted) {
         std::filesystem::remove(target);
     }
-    const ZipArchive zip(archive);
+    const zipfmt::ZipArchive zip(archive);
     if (zip.OpenOutcome() == ExtractOutcome::Extracted) {
         std::vector<std::uint8_t> bytes;
         const std::size_t count = std::min(zip.MemberCount(), MaxMembersDecoded);

@@ -1,52 +1,87 @@
-// The title banner and frames, cell by cell.
+// The title banner and frames as they read on the screen and in their colours.
 #include "screen/frame.h"
 
 #include <gtest/gtest.h>
 
-#include "runtime/product_texts.h"
 #include "runtime/run_state.h"
 #include "support/model_console.h"
+#include "support/screen_picture.h"
 
 namespace {
 
-std::string Times(char c, int n) { return std::string(n, c); }
+const Legend Colours = {
+    {'c', 11, 3},  // the title frame, blank inside
+    {'t', 1, 3},   // the titles and the status row
+    {'.', 7, 0},   // cleared in the colours current at the call
+    {'f', 10, 1},  // a frame drawn by the test
+};
+
+// Rows 1 and 5 filled to column 80 with nothing scrolled; row 25 filled to column 80 too.
+constexpr std::string_view Banner = R"(
+╔══════════════════════════════════════════════════════════════════════════════╗
+║                             TAVORIN-LEXA v3.0                                ║
+║                  File Cataloging System and .DIZ Extractor                   ║
+║                           Written for BBS sysops                             ║
+╚══════════════════════════════════════════════════════════════════════════════╝
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+                         Catalogues ZIP and ARJ files.
+)";
+constexpr std::string_view BannerColours = R"(
+cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc
+cccccccccccccccccccccccccccccctttttttttttttttttccccccccccccccccccccccccccccccccc
+ccccccccccccccccccctttttttttttttttttttttttttttttttttttttttttcccccccccccccccccccc
+ccccccccccccccccccccccccccccttttttttttttttttttttttcccccccccccccccccccccccccccccc
+cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+tttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttt
+)";
 
 TEST(TitleBanner, DrawsTheDoubleFrameTitlesAndStatusRowExactly) {
     ModelConsole con;
     con.Model().MoveCursor(12, 5);
     TitleBanner();
     const ScreenModel& m = con.Model();
-
-    EXPECT_EQ(con.Row(1), "\xC9" + Times('\xCD', 78) + "\xBB");
-    EXPECT_EQ(con.Row(5), "\xC8" + Times('\xCD', 78) + "\xBC");
-    for (int r = 2; r <= 4; ++r) {
-        EXPECT_EQ(m.At(r, 1).Character, 0xBA) << r;
-        EXPECT_EQ(m.At(r, 80).Character, 0xBA) << r;
-    }
-    EXPECT_EQ(con.Text(2, 31, 17), "TAVORIN-LEXA v3.0");
-    EXPECT_EQ(con.Text(2, 30, 1), " ");
-    EXPECT_EQ(con.Text(3, 20, 41), "File Cataloging System and .DIZ Extractor");
-    EXPECT_EQ(con.Text(4, 29, 22), std::string(CreditLine));
-    EXPECT_EQ(con.Row(25), Times(' ', 25) + std::string(StatusText) + Times(' ', 26));
-
-    // Frame in 11 on 3, titles and status row in 1 on 3, rows 6-24 blank in the clearing colours.
-    EXPECT_EQ(m.At(1, 1).Foreground, 11);
-    EXPECT_EQ(m.At(1, 1).Background, 3);
-    EXPECT_EQ(m.At(3, 2).Background, 3);
-    EXPECT_EQ(m.At(2, 31).Foreground, 1);
-    EXPECT_EQ(m.At(2, 31).Background, 3);
-    for (int c = 1; c <= 80; ++c) {
-        ASSERT_EQ(m.At(25, c).Foreground, 1) << c;
-        ASSERT_EQ(m.At(25, c).Background, 3) << c;
-    }
-    for (int r = 6; r <= 24; ++r) {
-        ASSERT_EQ(con.Row(r), Times(' ', 80)) << r;
-        ASSERT_EQ(m.At(r, 40).Background, 0) << r;
-    }
+    EXPECT_TRUE(ShowsScreen(m, Banner, BannerColours, Colours));
     EXPECT_EQ(m.ForegroundValue(), 1);
     EXPECT_EQ(m.BackgroundValue(), 3);
     EXPECT_EQ(m.CursorRow(), 25);
-    EXPECT_EQ(m.CursorColumn(), 81);
+    EXPECT_EQ(m.CursorColumn(), 81) << "beyond column 80, with no line end given";
     EXPECT_EQ(m.PaletteEntry0(), 0);
 }
 
@@ -57,12 +92,28 @@ TEST(TitleBanner, ClearsInTheColoursCurrentWhenCalled) {
     EXPECT_EQ(con.Model().At(10, 10).Background, 4);
 }
 
+// A box of inner height 1 over rows of '#': three rows high, its inside blanked.
+constexpr std::string_view LowBox = R"(
+################################################################################
+#############################╔═══════════════════════════════════════════════╗##
+#############################║                                               ║##
+#############################╚═══════════════════════════════════════════════╝##
+################################################################################
+)";
+constexpr std::string_view LowBoxColours = R"(
+................................................................................
+.............................fffffffffffffffffffffffffffffffffffffffffffffffff..
+.............................fffffffffffffffffffffffffffffffffffffffffffffffff..
+.............................fffffffffffffffffffffffffffffffffffffffffffffffff..
+................................................................................
+)";
+
 TEST(DrawBox, InnerHeightOneIsThreeRowsAndBlanksWhatLayUnder) {
     ModelConsole con;
     ScreenModel& m = con.Model();
     for (int r = 17; r <= 21; ++r) {
         m.MoveCursor(r, 1);
-        m.WriteText(Times('#', 80));
+        m.WriteText(std::string(80, '#'));
     }
     m.SetColour(10, 1);
     RunState.BoxRow = 18;
@@ -70,15 +121,7 @@ TEST(DrawBox, InnerHeightOneIsThreeRowsAndBlanksWhatLayUnder) {
     RunState.BoxInnerWidth = 47;
     RunState.BoxInnerHeight = 1;
     DrawBox();
-    EXPECT_EQ(con.Text(17, 30, 49), Times('#', 49));
-    EXPECT_EQ(con.Text(18, 30, 49), "\xC9" + Times('\xCD', 47) + "\xBB");
-    EXPECT_EQ(con.Text(19, 30, 49), "\xBA" + Times(' ', 47) + "\xBA");
-    EXPECT_EQ(con.Text(20, 30, 49), "\xC8" + Times('\xCD', 47) + "\xBC");
-    EXPECT_EQ(con.Text(21, 30, 49), Times('#', 49));
-    EXPECT_EQ(con.Text(19, 29, 1), "#");
-    EXPECT_EQ(con.Text(19, 79, 1), "#");
-    EXPECT_EQ(m.At(19, 31).Background, 1);
-    EXPECT_EQ(m.At(18, 30).Foreground, 10);
+    EXPECT_TRUE(ShowsRows(m, 17, LowBox, LowBoxColours, Colours));
     EXPECT_EQ(m.CursorRow(), 21);
     EXPECT_EQ(m.CursorColumn(), 1);
 }

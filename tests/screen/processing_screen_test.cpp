@@ -1,4 +1,5 @@
-// The processing screen cell by cell, and its fields as the cataloguing updates them.
+// The processing screen as it reads and in its colours, and its fields as the cataloguing
+// updates them.
 #include "screen/processing_screen.h"
 
 #include <gtest/gtest.h>
@@ -6,8 +7,76 @@
 #include "runtime/run_state.h"
 #include "screen/frame.h"
 #include "support/model_console.h"
+#include "support/screen_picture.h"
 
 namespace {
+
+const Legend Colours = {
+    {'c', 11, 3},  // the title frame
+    {'t', 1, 3},   // the titles and status row of the banner
+    {'.', 7, 0},   // cleared by the banner
+    {'f', 10, 1},  // the panel frames, blank inside
+    {'T', 15, 3},  // the panel titles
+    {'l', 11, 0},  // labels
+    {'w', 15, 0},  // values, and the labels of the entry in hand
+    {'s', 0, 3},   // the empty status bar
+};
+
+// Drawn after a banner cleared in 7 on 0; no field holds a value yet.
+constexpr std::string_view EmptyScreen = R"(
+╔══════════════════════════════════════════════════════════════════════════════╗
+║                             TAVORIN-LEXA v3.0                                ║
+║                  File Cataloging System and .DIZ Extractor                   ║
+║                           Written for BBS sysops                             ║
+╚══════════════════════════════════════════════════════════════════════════════╝
+
+
+ ╔══════ File Totals ══════╗ ╔═══════════════ Path Information ══════════════╗
+ ║ Files to process :      ║ ║ Source path :                                 ║
+ ║ Number of ZIP's  :      ║ ║ Target path :                                 ║
+ ║ Number of ARJ's  :      ║ ║ File List   :                                 ║
+ ╚═════════════════════════╝ ╚═══════════════════════════════════════════════╝
+ ╔══════ Statistics ═══════╗ ╔══════════════════ Processing ═════════════════╗
+ ║ Files Remaining  :      ║ ║ File Name   :                                 ║
+ ║ ZIP's Processed  :    0 ║ ║ File Size   :                                 ║
+ ║ ARJ's Processed  :    0 ║ ║ Status      :                                 ║
+ ╚═════════════════════════╝ ╚═══════════════════════════════════════════════╝
+ ╔═════ Descriptions ══════╗ ╔═══════════════════ Progress ══════════════════╗
+ ║ Missing:  0  Found:   0 ║ ║ 0% ░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░ 100% ║
+ ╚═════════════════════════╝ ╚═══════════════════════════════════════════════╝
+
+
+
+
+
+)";
+constexpr std::string_view EmptyScreenColours = R"(
+cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc
+cccccccccccccccccccccccccccccctttttttttttttttttccccccccccccccccccccccccccccccccc
+ccccccccccccccccccctttttttttttttttttttttttttttttttttttttttttcccccccccccccccccccc
+ccccccccccccccccccccccccccccttttttttttttttttttttttcccccccccccccccccccccccccccccc
+cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc
+................................................................................
+................................................................................
+.fffffffTTTTTTTTTTTTTfffffff.ffffffffffffffffTTTTTTTTTTTTTTTTTTfffffffffffffff..
+.ffllllllllllllllllllfffffff.ffllllllllllllllfffffffffffffffffffffffffffffffff..
+.ffllllllllllllllllllfffffff.ffllllllllllllllfffffffffffffffffffffffffffffffff..
+.ffllllllllllllllllllfffffff.fflllllllllllllffffffffffffffffffffffffffffffffff..
+.fffffffffffffffffffffffffff.fffffffffffffffffffffffffffffffffffffffffffffffff..
+.fffffffTTTTTTTTTTTTffffffff.fffffffffffffffffffTTTTTTTTTTTTffffffffffffffffff..
+.ffllllllllllllllllllfffffff.ffwwwwwwwwwwwwwffffffffffffffffffffffffffffffffff..
+.ffllllllllllllllllllllllwff.ffwwwwwwwwwwwwwffffffffffffffffffffffffffffffffff..
+.ffllllllllllllllllllllllwff.ffwwwwwwwwwwwwwffffffffffffffffffffffffffffffffff..
+.fffffffffffffffffffffffffff.fffffffffffffffffffffffffffffffffffffffffffffffff..
+.ffffffTTTTTTTTTTTTTTfffffff.ffffffffffffffffffffTTTTTTTTTTfffffffffffffffffff..
+.ffllllllllllwllllllllfffwff.ffwwfwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwfwwwwff..
+.fffffffffffffffffffffffffff.fffffffffffffffffffffffffffffffffffffffffffffffff..
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+ssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssst
+)";
 
 class Processing : public ::testing::Test {
 protected:
@@ -26,41 +95,10 @@ protected:
 
 TEST_F(Processing, StaticLayout) {
     const ScreenModel& m = con.Model();
-    EXPECT_EQ(m.PaletteEntry0(), 1);
-    EXPECT_TRUE(con.Shows(8, 2, "\xC9\xCD\xCD\xCD\xCD\xCD\xCD", 10, 1));
-    EXPECT_TRUE(con.Shows(8, 9, " File Totals ", 15, 3));
-    EXPECT_TRUE(con.Shows(8, 28, "\xBB", 10, 1));
-    EXPECT_TRUE(con.Shows(12, 2, "\xC8", 10, 1));
-    EXPECT_TRUE(con.Shows(8, 46, " Path Information ", 15, 3));
-    EXPECT_TRUE(con.Shows(8, 78, "\xBB", 10, 1));
-    EXPECT_TRUE(con.Shows(13, 9, " Statistics ", 15, 3));
-    EXPECT_TRUE(con.Shows(13, 49, " Processing ", 15, 3));
-    EXPECT_TRUE(con.Shows(18, 50, " Progress ", 15, 3));
-    EXPECT_TRUE(con.Shows(18, 8, " Descriptions ", 15, 3));
-    EXPECT_TRUE(con.Shows(20, 2, "\xC8" + std::string(25, '\xCD') + "\xBC", 10, 1));
-    EXPECT_TRUE(con.Shows(20, 30, "\xC8" + std::string(47, '\xCD') + "\xBC", 10, 1));
-    EXPECT_TRUE(con.Shows(10, 3, std::string(1, ' '), 10, 1)) << "inside the frames: blanks on 1";
-    EXPECT_TRUE(con.Shows(25, 1, std::string(79, ' '), 0, 3));
-    EXPECT_TRUE(con.Shows(25, 80, " ", 1, 3)) << "column 80 keeps the banner's blank";
-    EXPECT_TRUE(con.Shows(19, 32, "0%", 15, 0));
-    EXPECT_TRUE(con.Shows(19, 73, "100%", 15, 0));
-    EXPECT_TRUE(con.Shows(9, 4, "Files to process :", 11, 0));
-    EXPECT_TRUE(con.Shows(11, 4, "Number of ARJ's  :", 11, 0));
-    EXPECT_TRUE(con.Shows(9, 32, "Source path : ", 11, 0));
-    EXPECT_TRUE(con.Shows(11, 32, "File List   :", 11, 0));
-    EXPECT_TRUE(con.Shows(16, 4, "ARJ's Processed  :    ", 11, 0));
-    EXPECT_TRUE(con.Shows(15, 26, "0", 15, 0));
-    EXPECT_TRUE(con.Shows(16, 26, "0", 15, 0));
-    EXPECT_TRUE(con.Shows(14, 32, "File Name   :", 15, 0));
-    EXPECT_TRUE(con.Shows(16, 32, "Status      :", 15, 0));
-    EXPECT_TRUE(con.Shows(19, 4, "Missing:  ", 11, 0));
-    EXPECT_TRUE(con.Shows(19, 17, "Found:", 11, 0));
-    EXPECT_TRUE(con.Shows(19, 14, "0", 15, 0));
-    EXPECT_TRUE(con.Shows(19, 26, "0", 15, 0));
-    EXPECT_TRUE(con.Shows(19, 35, std::string(37, '\xB0'), 15, 0));
+    EXPECT_TRUE(ShowsScreen(m, EmptyScreen, EmptyScreenColours, Colours));
+    EXPECT_EQ(m.PaletteEntry0(), 1) << "background 0 shows as blue";
     EXPECT_EQ(m.ForegroundValue(), 15);
     EXPECT_EQ(m.BackgroundValue(), 0);
-    EXPECT_EQ(con.Text(2, 31, 17), "TAVORIN-LEXA v3.0");
 }
 
 TEST_F(Processing, FieldsUpdateInPlace) {
@@ -105,11 +143,65 @@ TEST_F(Processing, LongSourcePathsFollowTheTextFitRule) {
     EXPECT_TRUE(con.Shows(10, 1, "C:\\BBB", 15, 0));
 }
 
+constexpr std::string_view NoticeScreen = R"(
+╔══════════════════════════════════════════════════════════════════════════════╗
+║                             TAVORIN-LEXA v3.0                                ║
+║                  File Cataloging System and .DIZ Extractor                   ║
+║                           Written for BBS sysops                             ║
+╚══════════════════════════════════════════════════════════════════════════════╝
+
+
+
+
+
+
+
+                        Analyzing And Sorting Files
+
+
+
+
+
+
+
+
+
+
+
+                         Catalogues ZIP and ARJ files.
+)";
+constexpr std::string_view NoticeColours = R"(
+cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc
+cccccccccccccccccccccccccccccctttttttttttttttttccccccccccccccccccccccccccccccccc
+ccccccccccccccccccctttttttttttttttttttttttttttttttttttttttttcccccccccccccccccccc
+ccccccccccccccccccccccccccccttttttttttttttttttttttcccccccccccccccccccccccccccccc
+cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+........................lllllllllllllllllllllllllll.............................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+tttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttt
+)";
+
 TEST(ScanNotice, OnTheBannerScreen) {
     ModelConsole con;
     ShowScanNotice();
-    EXPECT_TRUE(con.Shows(13, 25, "Analyzing And Sorting Files", 11, 0));
-    EXPECT_EQ(con.Text(2, 31, 17), "TAVORIN-LEXA v3.0");
+    EXPECT_TRUE(ShowsScreen(con.Model(), NoticeScreen, NoticeColours, Colours));
 }
 
 }  // namespace

@@ -11,10 +11,22 @@
 #include "screen/invalid_path_screen.h"
 #include "support/model_console.h"
 #include "support/scratch_drives.h"
+#include "support/screen_picture.h"
 
 namespace {
 
 using namespace std::string_literals;
+
+const Legend Colours = {
+    {'c', 11, 3},  // the title frame
+    {'t', 1, 3},   // the titles and status row of the banner
+    {'.', 7, 0},   // cleared by the banner before the dialogue
+    {'l', 11, 0},  // questions, and the "? " of every answer
+    {'w', 15, 0},  // the list name offered, every echo and path
+    {'g', 10, 0},  // the labels of the invalid-path screen
+    {'y', 30, 0},  // yellow, blinking
+    {'p', 15, 1},  // the key prompt
+};
 
 enum class Ending { Returned, Ended, Restarted };
 
@@ -48,23 +60,68 @@ protected:
     ScratchDrives drives;
 };
 
+// Answered with C:\DL, ENTER for the target and the list name, then y and y: every typed answer
+// is echoed again in white from column 51, and the answers typed at the keys are not shown.
+constexpr std::string_view Answered = R"(
+╔══════════════════════════════════════════════════════════════════════════════╗
+║                             TAVORIN-LEXA v3.0                                ║
+║                  File Cataloging System and .DIZ Extractor                   ║
+║                           Written for BBS sysops                             ║
+╚══════════════════════════════════════════════════════════════════════════════╝
+
+
+
+
+ Source drive and path (example C:\DOWNLOADS) : ? C:\DL
+ Target drive and path or press ENTER if same : ? C:\DL
+
+ Enter the file name for the list you wish to
+       create or press ENTER to use FILES.BBS : ? FILES.BBS
+
+      List all files regardless of type? (Y/n): ? Y
+
+ Include a header at the top of the list (Y/n): ? Y
+
+
+
+
+
+
+                         Catalogues ZIP and ARJ files.
+)";
+constexpr std::string_view AnsweredColours = R"(
+cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc
+cccccccccccccccccccccccccccccctttttttttttttttttccccccccccccccccccccccccccccccccc
+ccccccccccccccccccctttttttttttttttttttttttttttttttttttttttttcccccccccccccccccccc
+ccccccccccccccccccccccccccccttttttttttttttttttttttcccccccccccccccccccccccccccccc
+cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+.lllllllllllllllllllllllllllllllllllllllllllllllllwwwwwlllllllllllllllllllll....
+.lllllllllllllllllllllllllllllllllllllllllllllllllwwwwwlllllllllllllllllllll....
+................................................................................
+.llllllllllllllllllllllllllllllllllllllllllll...................................
+......llllllllllllllllllllllllllllllwwwwwwwwwlllllwwwwwwwww.....................
+................................................................................
+......llllllllllllllllllllllllllllllllllllllllllllw.............................
+................................................................................
+.lllllllllllllllllllllllllllllllllllllllllllllllllw.............................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+................................................................................
+tttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttt
+)";
+
 TEST_F(Dialogue, DrawsItsQuestionsOnBlue) {
     ModelConsole con("C:\\DL\r\r\ryy");
     ASSERT_EQ(Run(con), Ending::Returned);
-    EXPECT_EQ(con.Model().PaletteEntry0(), 1);
-    EXPECT_TRUE(con.Shows(10, 2, "Source drive and path (example C:\\DOWNLOADS) : ", 11, 0));
-    EXPECT_TRUE(con.Shows(11, 2, "Target drive and path or press ENTER if same : ", 11, 0));
-    EXPECT_TRUE(con.Shows(13, 2, "Enter the file name for the list you wish to", 11, 0));
-    EXPECT_TRUE(con.Shows(14, 7, " create or press ENTER to use ", 11, 0));
-    EXPECT_TRUE(con.Shows(14, 37, "FILES.BBS", 15, 0));
-    EXPECT_TRUE(con.Shows(14, 46, " : ", 11, 0));
-    EXPECT_TRUE(con.Shows(16, 7, "List all files regardless of type? (Y/n): ", 11, 0));
-    EXPECT_TRUE(con.Shows(18, 2, "Include a header at the top of the list (Y/n): ", 11, 0));
-    EXPECT_TRUE(con.Shows(10, 49, "? ", 11, 0));
-    EXPECT_TRUE(con.Shows(10, 51, "C:\\DL", 15, 0));
-    EXPECT_TRUE(con.Shows(16, 49, "? ", 11, 0));
-    EXPECT_TRUE(con.Shows(16, 51, "Y", 15, 0));
-    EXPECT_TRUE(con.Shows(18, 51, "Y", 15, 0));
+    EXPECT_TRUE(ShowsScreen(con.Model(), Answered, AnsweredColours, Colours));
+    EXPECT_EQ(con.Model().PaletteEntry0(), 1) << "background 0 shows as blue";
 }
 
 TEST_F(Dialogue, TypedAnswersStoredAndEchoed) {
@@ -114,9 +171,11 @@ TEST_F(Dialogue, RowFourteenIsPlacedByTheListNameLength) {
     RunState.ListName = "MYFILES.TXT";
     ModelConsole con("");
     EXPECT_EQ(Run(con), Ending::Ended);  // the input ends at the first question
-    EXPECT_TRUE(con.Shows(14, 5, " create or press ENTER to use ", 11, 0));
-    EXPECT_TRUE(con.Shows(14, 35, "MYFILES.TXT", 15, 0));
-    EXPECT_TRUE(con.Shows(14, 46, " : ", 11, 0));
+    EXPECT_TRUE(ShowsRows(con.Model(), 14,
+                          R"(     create or press ENTER to use MYFILES.TXT :)",
+                          "....llllllllllllllllllllllllllllllwwwwwwwwwwwlll................................",
+                          Colours))
+        << "the question still ends in column 48";
 }
 
 TEST_F(Dialogue, EmptySourceAborts) {
@@ -144,15 +203,66 @@ TEST_F(Dialogue, TheSecondQuestionWaitsForAKeyOfItsOwn) {
     EXPECT_EQ(con.Text(18, 51, 1), " ");
 }
 
+// The banner clears in the 15 on 0 the dialogue left; each path upper-cased, with a "\" after it.
+constexpr std::string_view InvalidPath = R"(
+╔══════════════════════════════════════════════════════════════════════════════╗
+║                             TAVORIN-LEXA v3.0                                ║
+║                  File Cataloging System and .DIZ Extractor                   ║
+║                           Written for BBS sysops                             ║
+╚══════════════════════════════════════════════════════════════════════════════╝
+
+
+
+
+                        Source : C:\DL\
+                        Target : C:\NOPE\
+
+                 Invalid source or target directory path.
+
+
+
+
+
+
+
+
+
+                          PRESS ANY KEY TO CONTINUE
+
+                         Catalogues ZIP and ARJ files.
+)";
+constexpr std::string_view InvalidPathColours = R"(
+cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc
+cccccccccccccccccccccccccccccctttttttttttttttttccccccccccccccccccccccccccccccccc
+ccccccccccccccccccctttttttttttttttttttttttttttttttttttttttttcccccccccccccccccccc
+ccccccccccccccccccccccccccccttttttttttttttttttttttcccccccccccccccccccccccccccccc
+cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc
+wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww
+wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww
+wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww
+wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww
+wwwwwwwwwwwwwwwwwwwwwwwwgggggggggwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww
+wwwwwwwwwwwwwwwwwwwwwwwwgggggggggwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww
+wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww
+wwwwwwwwwwwwwwwwwyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyywwwwwwwwwwwwwwwwwwwwwww
+wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww
+wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww
+wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww
+wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww
+wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww
+wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww
+wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww
+wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww
+wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww
+wwwwwwwwwwwwwwwwwwwwwwwwwwpppppppppppppppppppppppppwwwwwwwwwwwwwwwwwwwwwwwwwwwww
+wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww
+tttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttt
+)";
+
 TEST_F(Dialogue, MissingTargetShowsTheInvalidPathScreenAndRestarts) {
     ModelConsole con("c:\\dl\rc:\\nope\r\ryy\0A"s);
     EXPECT_EQ(Run(con), Ending::Restarted);
-    EXPECT_TRUE(con.Shows(10, 25, "Source : ", 10, 0));
-    EXPECT_TRUE(con.Shows(10, 34, "C:\\DL\\", 15, 0));
-    EXPECT_TRUE(con.Shows(11, 25, "Target : ", 10, 0));
-    EXPECT_TRUE(con.Shows(11, 34, "C:\\NOPE\\", 15, 0));
-    EXPECT_TRUE(con.Shows(13, 18, "Invalid source or target directory path.", 30, 0));
-    EXPECT_TRUE(con.Shows(23, 27, "PRESS ANY KEY TO CONTINUE", 15, 1));
+    EXPECT_TRUE(ShowsScreen(con.Model(), InvalidPath, InvalidPathColours, Colours));
     EXPECT_EQ(con.keyboard.Remaining(), 0u) << "a two-character key counts as the one key";
     // The source's drive was left in the source directory; the restart cleared the run state.
     EXPECT_EQ(drives.CurrentDirectory(), "DL");

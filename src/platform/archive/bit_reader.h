@@ -1,6 +1,7 @@
-// Least-significant-bit-first reader over a whole buffer, the bit order of every ZIP method
-// (Shrink, Reduce, Implode, Deflate). Reading past the end never touches memory: missing bits
-// read as zero and are counted, so a decoder can tell truncated input from bad data.
+// Bit reading over a whole buffer, in either order: least significant bit first for every ZIP
+// method (Shrink, Reduce, Implode, Deflate), most significant bit first for ARJ's. Reading past
+// the end never touches memory: missing bits read as zero, as the formats' own decoders see
+// them, and Overrun() tells a decoder that its input was too short for what it decoded.
 #pragma once
 
 #include <cstddef>
@@ -8,6 +9,9 @@
 #include <cstring>
 #include <span>
 
+enum class BitOrder { LsbFirst, MsbFirst };
+
+template <BitOrder Order>
 class BitReader {
 public:
     explicit BitReader(std::span<const std::uint8_t> input) : input_(input) {}
@@ -15,7 +19,11 @@ public:
     // Pre: n <= 32. Returns the next n bits without consuming them; bits past the end are zero.
     std::uint32_t Peek(unsigned n) {
         if (count_ < n) Refill();
-        return static_cast<std::uint32_t>(bits_ & ((std::uint64_t{1} << n) - 1));
+        if constexpr (Order == BitOrder::LsbFirst) {
+            return static_cast<std::uint32_t>(bits_ & ((std::uint64_t{1} << n) - 1));
+        } else {
+            return n == 0 ? 0 : static_cast<std::uint32_t>(bits_ >> (64 - n));
+        }
     }
 
     // Consumes n bits; consuming more than remain marks the reader as overrun.
@@ -27,13 +35,17 @@ public:
             count_ = 0;
             return;
         }
-        bits_ >>= n;
+        if constexpr (Order == BitOrder::LsbFirst) {
+            bits_ >>= n;
+        } else {
+            bits_ <<= n;
+        }
         count_ -= n;
     }
 
     // Pre: n <= 32.
     std::uint32_t Read(unsigned n) {
-        std::uint32_t value = Peek(n);
+        const std::uint32_t value = Peek(n);
         Skip(n);
         return value;
     }
@@ -42,7 +54,9 @@ public:
     void AlignToByte() { Skip(count_ % 8); }
 
     // Pre: the reader is byte aligned. Copies n whole bytes; false when fewer remain.
-    bool ReadBytes(std::size_t n, std::uint8_t* out) {
+    bool ReadBytes(std::size_t n, std::uint8_t* out)
+        requires(Order == BitOrder::LsbFirst)
+    {
         while (n > 0 && count_ >= 8) {
             *out++ = static_cast<std::uint8_t>(bits_);
             bits_ >>= 8;
@@ -66,9 +80,16 @@ public:
     std::size_t BitsLeft() const { return count_ + 8 * (input_.size() - pos_); }
 
 private:
+    // Invariant: the count_ valid bits sit at the low end of bits_ (LsbFirst) or at its top
+    // (MsbFirst), and every other bit of bits_ is zero.
     void Refill() {
         while (count_ <= 56 && pos_ < input_.size()) {
-            bits_ |= std::uint64_t{input_[pos_++]} << count_;
+            const std::uint64_t byte = input_[pos_++];
+            if constexpr (Order == BitOrder::LsbFirst) {
+                bits_ |= byte << count_;
+            } else {
+                bits_ |= byte << (56 - count_);
+            }
             count_ += 8;
         }
     }
@@ -79,3 +100,6 @@ private:
     unsigned count_ = 0;
     bool overrun_ = false;
 };
+
+using LsbBitReader = BitReader<BitOrder::LsbFirst>;  // ZIP
+using MsbBitReader = BitReader<BitOrder::MsbFirst>;  // ARJ

@@ -45,7 +45,7 @@ TEST(Crc32, ContinuesARunningValue) {
     std::vector<std::uint8_t> bytes(1000);
     for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * 7 + i / 13);
     std::span<const std::uint8_t> all(bytes);
-    for (std::size_t cut : {0, 1, 7, 8, 9, 500, 999, 1000}) {
+    for (std::size_t cut : {0u, 1u, 7u, 8u, 9u, 500u, 999u, 1000u}) {
         SCOPED_TRACE(cut);
         EXPECT_EQ(Crc32(all.subspan(cut), Crc32(all.first(cut))), Crc32(all));
         EXPECT_EQ(Crc32(all), BitwiseCrc32(all));

@@ -1,0 +1,62 @@
+#include "platform/archive/arj/arj_extract.h"
+
+#include "platform/archive/arj/arj_decode.h"
+#include "platform/archive/crc32.h"
+#include "platform/archive/member_output.h"
+
+namespace arj {
+namespace {
+
+ExtractOutcome CheckBeforeReading(const Member& member) {
+    if (member.flags & FlagGarbled) return ExtractOutcome::Encrypted;
+    if (member.flags & (FlagVolume | FlagExtFile)) return ExtractOutcome::UnsupportedMethod;
+    ExtractOutcome outcome = OutcomeOf(CheckMember(member.method, member.originalSize));
+    if (outcome == ExtractOutcome::Extracted && member.packedSize > MaxPackedSize)
+        return ExtractOutcome::TooLarge;
+    return outcome;
+}
+
+}  // namespace
+
+Extraction ExtractMember(const ByteSource& archive, const Member& member) {
+    Extraction result;
+    result.outcome = CheckBeforeReading(member);
+    if (result.outcome != ExtractOutcome::Extracted) return result;
+    std::vector<std::uint8_t> packed(member.packedSize);
+    if (archive.ReadAt(member.packedOffset, packed) != packed.size()) {
+        result.outcome = ExtractOutcome::Corrupt;  // the file shrank since it was walked
+        return result;
+    }
+    DecodeResult decoded = DecodeMember(member.method, packed, member.originalSize);
+    result.outcome = OutcomeOf(decoded.error);
+    if (result.outcome != ExtractOutcome::Extracted) return result;
+    if (Crc32(decoded.bytes) != member.crc) {
+        result.outcome = ExtractOutcome::Corrupt;
+        return result;
+    }
+    result.bytes = std::move(decoded.bytes);
+    return result;
+}
+
+Extraction ExtractRootMember(const ByteSource& archive, std::string_view memberName) {
+    Lookup lookup = FindRootMember(archive, memberName);
+    if (lookup.member) return ExtractMember(archive, *lookup.member);
+    Extraction result;
+    switch (lookup.error) {
+        case ReadError::None: result.outcome = ExtractOutcome::NoSuchMember; break;
+        case ReadError::NotArj: result.outcome = ExtractOutcome::NotAnArchive; break;
+        default: result.outcome = ExtractOutcome::Corrupt; break;
+    }
+    return result;
+}
+
+}  // namespace arj
+
+ExtractOutcome ExtractArjMember(const std::filesystem::path& archive, std::string_view memberName,
+                                const std::filesystem::path& target) {
+    std::optional<arj::FileSource> source = arj::FileSource::Open(archive);
+    if (!source) return ExtractOutcome::NotAnArchive;
+    arj::Extraction extraction = arj::ExtractRootMember(*source, memberName);
+    if (extraction.outcome != ExtractOutcome::Extracted) return extraction.outcome;
+    return WriteMemberFile(target, extraction.bytes);
+}

@@ -1,0 +1,172 @@
+#include "platform/archive/zip/zip_archive.h"
+
+#include <zip.h>
+
+#include "platform/archive/crc32.h"
+#include "platform/archive/root_member.h"
+#include "platform/archive/zip/zip_decoders.h"
+
+namespace zipfmt {
+namespace {
+
+// Raw data this much larger than the cap cannot hold a member within it for any method.
+constexpr std::uint64_t MaxCompressedSize = 4 * std::uint64_t{MaxMemberSize};
+
+class ZipFile {
+public:
+    explicit ZipFile(zip_file_t* file) : file_(file) {}
+    ~ZipFile() {
+        if (file_ != nullptr) zip_fclose(file_);
+    }
+    ZipFile(const ZipFile&) = delete;
+    ZipFile& operator=(const ZipFile&) = delete;
+
+    // Reads until `bytes` is full or the member ends; the count read, or -1 on an error.
+    std::int64_t ReadInto(std::vector<std::uint8_t>& bytes) {
+        std::size_t done = 0;
+        while (done < bytes.size()) {
+            const zip_int64_t n = zip_fread(file_, bytes.data() + done, bytes.size() - done);
+            if (n < 0) return -1;
+            if (n == 0) break;
+            done += static_cast<std::size_t>(n);
+        }
+        return static_cast<std::int64_t>(done);
+    }
+
+    explicit operator bool() const { return file_ != nullptr; }
+
+private:
+    zip_file_t* file_;
+};
+
+}  // namespace
+
+ZipArchive::ZipArchive(const std::filesystem::path& path) {
+    int error = 0;
+    archive_ = zip_open(path.c_str(), ZIP_RDONLY, &error);
+    if (archive_ != nullptr) {
+        openOutcome_ = ExtractOutcome::Extracted;
+    } else {
+        openOutcome_ = error == ZIP_ER_INCONS ? ExtractOutcome::Corrupt : ExtractOutcome::NotAnArchive;
+    }
+}
+
+ZipArchive::~ZipArchive() {
+    if (archive_ != nullptr) zip_discard(archive_);
+}
+
+std::size_t ZipArchive::MemberCount() const {
+    const zip_int64_t count = zip_get_num_entries(archive_, 0);
+    return count < 0 ? 0 : static_cast<std::size_t>(count);
+}
+
+std::optional<ZipMemberInfo> ZipArchive::Member(std::size_t index) const {
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_stat_index(archive_, index, ZIP_FL_ENC_RAW, &stat) != 0) return std::nullopt;
+    constexpr zip_uint64_t needed = ZIP_STAT_NAME | ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE |
+                                    ZIP_STAT_CRC | ZIP_STAT_COMP_METHOD |
+                                    ZIP_STAT_ENCRYPTION_METHOD;
+    if ((stat.valid & needed) != needed) return std::nullopt;
+    return ZipMemberInfo{stat.name, stat.comp_method, stat.crc, stat.size, stat.comp_size,
+                         stat.encryption_method != ZIP_EM_NONE};
+}
+
+std::optional<std::size_t> ZipArchive::FindRootMember(std::string_view name) const {
+    const std::size_t count = MemberCount();
+    for (std::size_t i = 0; i < count; ++i) {
+        const char* stored = zip_get_name(archive_, i, ZIP_FL_ENC_RAW);
+        if (stored == nullptr) continue;
+        if (IsRootMemberNamed(stored, name)) return i;
+    }
+    return std::nullopt;
+}
+
+ExtractOutcome ZipArchive::Decode(std::size_t index, std::vector<std::uint8_t>& bytes) const {
+    bytes.clear();
+    const std::optional<ZipMemberInfo> member = Member(index);
+    if (!member) return ExtractOutcome::Corrupt;
+    if (member->encrypted) return ExtractOutcome::Encrypted;
+    if (member->size > MaxMemberSize) return ExtractOutcome::TooLarge;
+
+    ExtractOutcome outcome = ExtractOutcome::UnsupportedMethod;
+    switch (member->method) {
+        case ZIP_CM_STORE:
+        case ZIP_CM_DEFLATE:
+        case ZIP_CM_BZIP2: outcome = ReadWithLibzip(index, *member, bytes); break;
+        case ZIP_CM_SHRINK:
+        case ZIP_CM_REDUCE_1:
+        case ZIP_CM_REDUCE_2:
+        case ZIP_CM_REDUCE_3:
+        case ZIP_CM_REDUCE_4:
+        case ZIP_CM_IMPLODE:
+        case ZIP_CM_DEFLATE64:
+        case ZIP_CM_LZMA: outcome = DecodeRaw(index, *member, bytes); break;
+        default: break;
+    }
+    if (outcome == ExtractOutcome::Extracted &&
+        (bytes.size() != member->size || Crc32(bytes) != member->crc)) {
+        outcome = ExtractOutcome::Corrupt;
+    }
+    if (outcome != ExtractOutcome::Extracted) bytes.clear();
+    return outcome;
+}
+
+ExtractOutcome ZipArchive::ReadWithLibzip(std::size_t index, const ZipMemberInfo& member,
+                                          std::vector<std::uint8_t>& bytes) const {
+    if (!zip_compression_method_supported(member.method, 0)) {
+        return ExtractOutcome::UnsupportedMethod;
+    }
+    ZipFile file(zip_fopen_index(archive_, index, 0));
+    if (!file) return ExtractOutcome::Corrupt;
+    // One byte more than stated shows a member longer than its header says.
+    bytes.resize(member.size + 1);
+    const std::int64_t read = file.ReadInto(bytes);
+    if (read < 0 || static_cast<std::uint64_t>(read) != member.size) return ExtractOutcome::Corrupt;
+    bytes.resize(member.size);
+    return ExtractOutcome::Extracted;
+}
+
+ExtractOutcome ZipArchive::DecodeRaw(std::size_t index, const ZipMemberInfo& member,
+                                     std::vector<std::uint8_t>& bytes) const {
+    if (member.compressedSize > MaxCompressedSize) return ExtractOutcome::TooLarge;
+    ZipFile file(zip_fopen_index(archive_, index, ZIP_FL_COMPRESSED));
+    if (!file) return ExtractOutcome::Corrupt;
+    std::vector<std::uint8_t> raw(member.compressedSize);
+    const std::int64_t read = file.ReadInto(raw);
+    if (read < 0 || static_cast<std::uint64_t>(read) != member.compressedSize) {
+        return ExtractOutcome::Corrupt;
+    }
+    const std::size_t size = member.size;
+    DecodeResult result;
+    switch (member.method) {
+        case ZIP_CM_SHRINK: result = Unshrink(raw, size); break;
+        case ZIP_CM_IMPLODE: {
+            const std::uint16_t flags = GeneralPurposeFlags(index);
+            result = Explode(raw, size, ExplodeOptions{(flags & 2) != 0, (flags & 4) != 0});
+            break;
+        }
+        case ZIP_CM_DEFLATE64: result = Inflate64(raw, size); break;
+        case ZIP_CM_LZMA: result = DecodeZipLzma(raw, size); break;
+        default: result = Unreduce(raw, size, member.method - 1); break;
+    }
+    bytes = std::move(result.bytes);
+    return OutcomeOf(result.error);
+}
+
+std::uint16_t ZipArchive::GeneralPurposeFlags(std::size_t index) const {
+    // libzip reports the flag bits that concern the compression through an entry's source.
+    zip_source_t* source = zip_source_zip(archive_, archive_, index, ZIP_FL_COMPRESSED, 0, -1);
+    if (source == nullptr) return 0;
+    zip_file_attributes_t attributes;
+    zip_file_attributes_init(&attributes);
+    std::uint16_t flags = 0;
+    if (zip_source_get_file_attributes(source, &attributes) == 0 &&
+        (attributes.valid & ZIP_FILE_ATTRIBUTES_GENERAL_PURPOSE_BIT_FLAGS) != 0) {
+        flags = attributes.general_purpose_bit_flags & attributes.general_purpose_bit_mask;
+    }
+    zip_source_free(source);
+    return flags;
+}
+
+}  // namespace zipfmt

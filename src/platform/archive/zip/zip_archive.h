@@ -1,0 +1,62 @@
+// A ZIP archive opened read-only through libzip, with the engine's decoders behind it for the
+// methods libzip does not decode. Used by ExtractZipMember, and by tests that check every member.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/archive/archive_engine.h"
+
+struct zip;
+
+// Not `zip`: libzip has taken that name for its archive handle in the global namespace.
+namespace zipfmt {
+
+struct ZipMemberInfo {
+    // The stored name's bytes (code page 437 in DOS archives), or its UTF-8 form when the
+    // archive records one (general-purpose bit 11 or a Unicode path extra field).
+    std::string name;
+    std::uint16_t method = 0;
+    std::uint32_t crc = 0;
+    std::uint64_t size = 0;            // uncompressed
+    std::uint64_t compressedSize = 0;
+    bool encrypted = false;
+};
+
+class ZipArchive {
+public:
+    explicit ZipArchive(const std::filesystem::path& path);
+    ~ZipArchive();
+    ZipArchive(const ZipArchive&) = delete;
+    ZipArchive& operator=(const ZipArchive&) = delete;
+
+    // Extracted when the archive opened, else why it did not (NotAnArchive or Corrupt).
+    ExtractOutcome OpenOutcome() const { return openOutcome_; }
+
+    // Pre for the rest: the archive opened.
+    std::size_t MemberCount() const;
+    std::optional<ZipMemberInfo> Member(std::size_t index) const;
+
+    // The first member whose stored name is `name` at the archive's root (IsRootMemberNamed).
+    std::optional<std::size_t> FindRootMember(std::string_view name) const;
+
+    // Decodes member `index` whole and checks its size and CRC-32. `bytes` holds the member only
+    // when the result is Extracted.
+    ExtractOutcome Decode(std::size_t index, std::vector<std::uint8_t>& bytes) const;
+
+private:
+    ExtractOutcome ReadWithLibzip(std::size_t index, const ZipMemberInfo& member,
+                                  std::vector<std::uint8_t>& bytes) const;
+    ExtractOutcome DecodeRaw(std::size_t index, const ZipMemberInfo& member,
+                             std::vector<std::uint8_t>& bytes) const;
+    std::uint16_t GeneralPurposeFlags(std::size_t index) const;
+
+    zip* archive_ = nullptr;
+    ExtractOutcome openOutcome_ = ExtractOutcome::NotAnArchive;
+};
+
+}  // namespace zipfmt

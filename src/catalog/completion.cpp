@@ -30,7 +30,8 @@ std::vector<std::string> MessageLines(std::string_view text) {
     std::vector<std::string> lines;
     std::string line;
     auto finish = [&] {
-        while (!line.empty() && line.back() == ' ') line.pop_back();
+        while (!line.empty() && line.back() == ' ')
+            line.pop_back();
         if (!line.empty()) lines.push_back(line.substr(0, RowWidth));
         line.clear();
     };

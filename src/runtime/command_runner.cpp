@@ -64,7 +64,8 @@ std::string lastConsoleText;
 // command may draw over its messages before anyone has read them.
 class RecordingConsole final : public ShellConsole {
 public:
-    RecordingConsole(ShellConsole& console, std::string& record) : console_(console), record_(record) {}
+    RecordingConsole(ShellConsole& console, std::string& record)
+        : console_(console), record_(record) {}
     void WriteOutput(std::string_view bytes) override {
         record_ += bytes;
         console_.WriteOutput(bytes);

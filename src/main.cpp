@@ -11,6 +11,7 @@
 #include "run/command_line.h"
 #include "runtime/dos_services.h"
 #include "run/run_sequence.h"
+#include "run/settings.h"
 #include "runtime/active_console.h"
 
 namespace {
@@ -30,6 +31,7 @@ int main(int argc, char** argv) {
     SetCommandTail(JoinTail(argc, argv));
     // Help and version need no screen, so a terminal of any size shows them.
     if (AnswerCommandLine()) return 0;
+    ReadSettings(ProcessEnvironment());
 
     ConsoleOpening opening = OpenConsoleDevices();
     if (!opening.Devices) {

@@ -1,19 +1,19 @@
 #include "catalog/directory_scan.h"
 
 #include "runtime/file_table.h"
-#include "catalog/listing_writer.h"
 #include "catalog/text_line_reader.h"
-#include "platform/ascii_case.h"
-#include "platform/dos/dos_path.h"
 #include "runtime/dos_calls.h"
 #include "runtime/error_dispatch.h"
-#include "runtime/host_lookups.h"
 #include "runtime/run_state.h"
 #include "runtime/console_ops.h"
 #include "screen/exit_screens.h"
 #include "screen/frame.h"
 #include "screen/processing_screen.h"
 #include "runtime/command_runner.h"
+#include "catalog/listing_writer.h"
+#include "platform/ascii_case.h"
+#include "platform/dos/dos_path.h"
+#include "runtime/host_lookups.h"
 
 namespace {
 

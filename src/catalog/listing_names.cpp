@@ -42,7 +42,8 @@ std::optional<std::string> ListingFormOfHostName(std::string_view hostName) {
     for (char c : *text)
         if (IsControlCode(c) || c == '"') return std::nullopt;
     // Importers take the name up to the first blank, or a quoted name whole.
-    if (text->find_first_of(std::string{' ', NoBreakBlank}) != std::string::npos) *text = '"' + *text + '"';
+    const bool hasBlank = text->find_first_of(std::string{' ', NoBreakBlank}) != std::string::npos;
+    if (hasBlank) *text = '"' + *text + '"';
     if (text->size() > LongestListedName) return std::nullopt;
     return text;
 }

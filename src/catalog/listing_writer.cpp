@@ -47,7 +47,8 @@ std::string EntryLineStart(const std::string& fileName, const std::string& sizeT
     // A DOS name (at most 12 characters, the size at most 9) leaves at least one blank before the
     // size. A longer host name is followed by one blank: only its own line's columns move.
     const std::size_t used = fileName.size() + sizeText.size();
-    const std::size_t blanks = fileName.size() <= LongestDosName && used < SizeEndColumn ? SizeEndColumn - used : 1;
+    const bool keepsColumns = fileName.size() <= LongestDosName && used < SizeEndColumn;
+    const std::size_t blanks = keepsColumns ? SizeEndColumn - used : 1;
     return fileName + std::string(blanks, ' ') + sizeText + dateText;
 }
 
@@ -66,7 +67,8 @@ void OpenListing() {
 
 void BeginEntry(int number) {
     const FileTableEntry& entry = FileTable[number];
-    const std::string name = ProgramStart.ListHostNames ? HostListedName(entry.FileName) : entry.FileName;
+    const std::string name =
+        ProgramStart.ListHostNames ? HostListedName(entry.FileName) : entry.FileName;
     WriteToFile(FileNumber::Listing, EntryLineStart(name, entry.SizeText, entry.DateText));
     Flags.DescriptionPending = true;
 }

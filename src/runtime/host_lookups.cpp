@@ -7,7 +7,8 @@
 
 std::optional<std::string> HostNameOf(std::string_view dosPath) {
     const DosResult<HostLocation> location = TheDos().ResolveExisting(dosPath);
-    if (!location || location.Value().device != DosDevice::None || location.Value().components.empty())
+    if (!location || location.Value().device != DosDevice::None ||
+        location.Value().components.empty())
         return std::nullopt;
     return location.Value().components.back();
 }

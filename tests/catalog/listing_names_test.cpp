@@ -29,19 +29,22 @@ TEST(ListingFormOfHostName, CarriedAsCodePageTextOrNotAtAll) {
         {"cut\xC3", std::nullopt},
         {"say \"hi\".txt", std::nullopt},
         {"quote\".txt", std::nullopt},
-        {"no\xC2\xA0" "break", "\"no\xFF" "break\""},  // the code page's no-break blank is quoted too
+        {"no\xC2\xA0" "break", "\"no\xFF" "break\""},  // the no-break blank is quoted too
         {std::string(LongestListedName, 'x'), std::string(LongestListedName, 'x')},
         {std::string(LongestListedName + 1, 'x'), std::nullopt},
-        {std::string(LongestListedName - 2, ' '), "\"" + std::string(LongestListedName - 2, ' ') + "\""},
+        {std::string(LongestListedName - 2, ' '),
+         "\"" + std::string(LongestListedName - 2, ' ') + "\""},
         {std::string(LongestListedName - 1, ' '), std::nullopt},   // too long with its quotes
     };
-    for (const Case& c : cases) EXPECT_EQ(ListingFormOfHostName(c.host), c.listed) << "host name: " << c.host;
+    for (const Case& c : cases)
+        EXPECT_EQ(ListingFormOfHostName(c.host), c.listed) << "host name: " << c.host;
 }
 
 TEST(HostListedName, TheHostNameBehindTheDosNameOrTheDosName) {
     ScratchDrives drives;
     drives.MakeDirectory("dl");
-    for (const char* name : {"nodiz.zip", "README", "My Long Name.zip", "GAME1.ZIP", "snow\xE2\x98\x83.txt"})
+    for (const char* name :
+         {"nodiz.zip", "README", "My Long Name.zip", "GAME1.ZIP", "snow\xE2\x98\x83.txt"})
         std::ofstream(drives.Host(std::string("dl/") + name)) << "x";
     ResetRunState();
     RunState.SourcePath = "C:\\DL";
@@ -54,7 +57,8 @@ TEST(HostListedName, TheHostNameBehindTheDosNameOrTheDosName) {
         {"SNOW__~1.TXT", "SNOW__~1.TXT"},  // no listing form: the DOS name
         {"GONE.ZIP", "GONE.ZIP"},         // vanished since the scan: the DOS name
     };
-    for (const Case& c : cases) EXPECT_EQ(HostListedName(c.dosName), c.listed) << "DOS name: " << c.dosName;
+    for (const Case& c : cases)
+        EXPECT_EQ(HostListedName(c.dosName), c.listed) << "DOS name: " << c.dosName;
     RunState.SourcePath = "C:\\";
     std::ofstream(drives.Host("lower.txt")) << "x";
     EXPECT_EQ(HostListedName("LOWER.TXT"), "lower.txt") << "a source at the root";

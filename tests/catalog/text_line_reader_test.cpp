@@ -62,7 +62,7 @@ TEST(ReadTextLine, NulsInsideALineEndAreDroppedFirst) {
         {"a\n\0\n\rb\r\n"s, "a\n\n\rb\r\n", {"a\n\n\rb"}},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(LinesOf(drives, c.bytes), c.lines) << "bytes: " << c.withoutNuls << " with NULs";
+        EXPECT_EQ(LinesOf(drives, c.bytes), c.lines) << "with NULs: " << c.withoutNuls;
         EXPECT_EQ(LinesOf(drives, c.withoutNuls), c.lines) << "bytes: " << c.withoutNuls;
     }
 }

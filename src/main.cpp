@@ -1,5 +1,6 @@
-// TAVORIN: the program's entry. Sets up the console and the DOS services for the process's
-// terminal or pipes, runs the run sequence, and leaves the terminal as it found it.
+// TAVORIN: the program's entry. Answers a command tail that asks for help or the version; else
+// sets up the console and the DOS services for the process's terminal or pipes, runs the run
+// sequence, and leaves the terminal as it found it.
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -10,6 +11,7 @@
 #include "run/command_line.h"
 #include "runtime/dos_services.h"
 #include "run/run_sequence.h"
+#include "run/settings.h"
 #include "runtime/active_console.h"
 
 namespace {
@@ -27,6 +29,9 @@ std::string JoinTail(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     SetCommandTail(JoinTail(argc, argv));
+    // Help and version need no screen, so a terminal of any size shows them.
+    if (AnswerCommandLine()) return 0;
+    ReadSettings(ProcessEnvironment());
 
     ConsoleOpening opening = OpenConsoleDevices();
     if (!opening.Devices) {

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "catalog/listing_names.h"
 #include "runtime/file_table.h"
 #include "runtime/dos_calls.h"
 #include "runtime/error_dispatch.h"
@@ -13,6 +14,7 @@ namespace {
 
 constexpr std::string_view LineEnd = "\r\n";
 constexpr std::size_t SizeEndColumn = 22;
+constexpr std::size_t LongestDosName = 12;
 constexpr std::size_t ContinuationIndent = 33;
 
 void WriteListingLine(const std::string& text) { WriteToFile(FileNumber::Listing, text + std::string(LineEnd)); }
@@ -50,9 +52,11 @@ std::string BackupName(const std::string& listName) {
 
 std::string EntryLineStart(const std::string& fileName, const std::string& sizeText,
                            const std::string& dateText) {
-    // The table's texts are at most 12 and 9 characters, so at least one blank separates them.
+    // A DOS name (at most 12 characters, the size at most 9) leaves at least one blank before the
+    // size. A longer host name is followed by one blank: only its own line's columns move.
     const std::size_t used = fileName.size() + sizeText.size();
-    const std::size_t blanks = used < SizeEndColumn ? SizeEndColumn - used : 0;
+    const bool keepsColumns = fileName.size() <= LongestDosName && used < SizeEndColumn;
+    const std::size_t blanks = keepsColumns ? SizeEndColumn - used : 1;
     return fileName + std::string(blanks, ' ') + sizeText + dateText;
 }
 
@@ -73,7 +77,9 @@ void OpenListing() {
 
 void BeginEntry(int number) {
     const FileTableEntry& entry = FileTable[number];
-    WriteToFile(FileNumber::Listing, EntryLineStart(entry.FileName, entry.SizeText, entry.DateText));
+    const std::string name =
+        ProgramStart.ListHostNames ? HostListedName(entry.FileName) : entry.FileName;
+    WriteToFile(FileNumber::Listing, EntryLineStart(name, entry.SizeText, entry.DateText));
     Flags.DescriptionPending = true;
 }
 

@@ -18,10 +18,16 @@ public:
     TerminalKeyboard(std::shared_ptr<TerminalSession> session, int inputFd, std::function<void()> onWake = {});
 
     // Returns at once, unless the bytes waiting are a sequence cut short: then it waits for the
-    // rest at most the ESC delay.
+    // rest at most the ESC delay. It reads the terminal only when the session says keys may have
+    // arrived, or bytes are left over: with nothing typed it makes no system call.
     std::optional<Key> Poll() override;
     KeyResult Wait() override;
     void DiscardPending() override;
+
+protected:
+    // The two calls that read the terminal, a seam for tests that count them.
+    virtual int PollInput(int timeoutMilliseconds);
+    virtual long ReadInput(char* buffer, std::size_t size);
 
 private:
     enum class ReadOutcome { Read, NothingYet, Interrupted, Ended };
@@ -37,4 +43,5 @@ private:
     std::string pending_;
     std::chrono::steady_clock::time_point lastArrival_{};
     bool ended_ = false;
+    bool readFull_ = false;  // the last read filled the buffer: more may wait, unsignalled
 };

@@ -8,8 +8,12 @@
 
 #include "platform/console/key_decoder.h"
 
-TerminalKeyboard::TerminalKeyboard(std::shared_ptr<TerminalSession> session, int inputFd, std::function<void()> onWake)
-    : session_(std::move(session)), inputFd_(inputFd), onWake_(std::move(onWake)) {}
+TerminalKeyboard::TerminalKeyboard(std::shared_ptr<TerminalSession> session, int inputFd, std::function<void()> onWake,
+                                   std::chrono::steady_clock::duration pauseBeforeReading)
+    : session_(std::move(session)),
+      inputFd_(inputFd),
+      onWake_(std::move(onWake)),
+      pauseBeforeReading_(pauseBeforeReading) {}
 
 TerminalKeyboard::ReadOutcome TerminalKeyboard::ReadAvailable(int timeoutMilliseconds) {
     if (ended_) return ReadOutcome::Ended;
@@ -60,7 +64,11 @@ long TerminalKeyboard::ReadInput(char* buffer, std::size_t size) { return ::read
 std::optional<Key> TerminalKeyboard::Poll() {
     session_->EnterRawMode();
     // The flag is taken before the read, so that a key arriving during it is signalled anew.
-    if (readFull_ || session_->KeysMayBeWaiting(inputFd_)) ReadAvailable(0);
+    const bool signalled = session_->KeysMayBeWaiting(inputFd_);
+    const auto now = std::chrono::steady_clock::now();
+    const bool afterPause = now - lastPoll_ >= pauseBeforeReading_;
+    lastPoll_ = now;
+    if (signalled || readFull_ || afterPause) ReadAvailable(0);
     for (;;) {
         if (auto key = NextDecoded()) return key;
         if (pending_.empty()) return std::nullopt;

@@ -14,7 +14,7 @@
 #include <fcntl.h>
 #include <signal.h>
 
-// Invariant: at most one InputSignal is armed at a time; the SIGIO handler serves that one.
+// Invariant: at most one InputSignal is armed at a time; the signal's handler serves that one.
 class InputSignal {
 public:
     InputSignal() = default;
@@ -25,7 +25,7 @@ public:
     // Starts the signalling for fd unless armed already; false when the descriptor cannot
     // signal (then nothing is changed). Keys typed before count as arrived.
     bool Arm(int fd);
-    // The descriptor and SIGIO as they were before Arm. Idempotent.
+    // The descriptor and the signal's handler as they were before Arm. Idempotent.
     void Disarm();
     bool Armed() const { return fd_ >= 0; }
 

@@ -40,14 +40,19 @@ echo "$reads reads of the terminal for $((2 * lines)) ESC checks"
 # ESC while the descriptions of many archives are copied.
 rm -f "$SCRATCH/out/"*
 start abort "$SCRATCH/long"
-wait_for abort "Found:   2" || finish
+# Once a description has been found: the count stays, the next entries take a while.
+deadline=$((SECONDS + WAIT_SECONDS))
+until tmux_ capture-pane -p -t abort | grep -qE 'Found: +[1-9]'; do
+  ((SECONDS < deadline)) || { fail "no description found in time"; finish; }
+  sleep 0.02
+done
 tmux_ send-keys -t abort Escape
 wait_for abort "USER ABORTED!" || finish
 wait_for abort "EXITED 0" || finish
 listing="$SCRATCH/out/FILES.BBS"
 [[ $(tail -c 2 "$listing" | od -An -c | tr -d ' ') == '\r\n' ]] || fail "the listing does not end on a whole line"
 entries=$(grep -c '^ARC' "$listing" || true)
-((entries >= 2 && entries < 60)) || fail "$entries entries listed: ESC not seen in time"
+((entries >= 1 && entries < 60)) || fail "$entries entries listed: ESC not seen in time"
 bad=$(tail -n +6 "$listing" | grep -cvE '^(ARC[0-9]{2}\.ZIP .* Line [0-9]{5}|  +Line [0-9]{5})'$'\r''$' || true)
 expect_equal "listing lines whole" "$bad" 0
 finish

@@ -21,10 +21,13 @@ drives="TAVORIN_DRIVE_D=$work/src TAVORIN_DRIVE_E=$work/out"
 
 now() { date +%s.%N; }
 
+# Each run starts with the listing of the one before written back, so that neither pays for it.
+sync
 start=$(now)
 printf 'D:\\\rE:\\\r\r\r\r ' | env $drives "$program" >/dev/null
 pipe=$(echo "$(now) - $start" | bc)
 rm -f "$work/out/"*
+sync
 
 screen() { tmux -S "$socket" capture-pane -p -t bench; }
 tmux -S "$socket" -f /dev/null new-session -d -s bench -x 80 -y 25 "env TERM=xterm-256color $drives '$program'; sleep 60"

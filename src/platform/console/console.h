@@ -35,7 +35,9 @@ public:
     void WriteLine(std::string_view text);
     void PadToColumn(int column);
 
+    // Shows the screen only when the pacing interval has passed since it was last shown.
     std::optional<Key> PollKey();
+    // Shows the screen first.
     KeyResult WaitKey();
     void DiscardPendingKeys();
     // One line with echo at the cursor: characters, backspace (8) and ENTER (13); at most

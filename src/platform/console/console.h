@@ -26,6 +26,8 @@ public:
 
     ScreenModel& Model() { return model_; }
     const ScreenModel& Model() const { return model_; }
+    // The rows the user sees, from row 1 (24 on a terminal of 24 rows, else 25).
+    int VisibleRows() const { return display_.VisibleRows(); }
 
     void ClearScreen();
     ErrorCode SetColour(int foreground, int background);

@@ -20,9 +20,9 @@ constexpr std::size_t ContinuationIndent = 33;
 void WriteListingLine(const std::string& text) { WriteToFile(FileNumber::Listing, text + std::string(LineEnd)); }
 
 std::string HeaderDate() {
-    const SystemDate date = Today();
+    const LocalDateTime date = Today();
     char text[16];
-    std::snprintf(text, sizeof text, "%02d-%02d-%04d", date.Month, date.Day, date.Year);
+    std::snprintf(text, sizeof text, "%02d-%02d-%04d", date.month, date.day, date.year);
     return text;
 }
 

@@ -56,7 +56,4 @@ void CloseFile(FileNumber number) { RaiseIfFailed(TheDos().Close(Number(number))
 
 void CloseAllFiles() { RaiseIfFailed(TheDos().CloseAll().Error(), "Close"); }
 
-SystemDate Today() {
-    const DosDate date = TheDos().Today();
-    return {date.year, date.month, date.day};
-}
+LocalDateTime Today() { return TheDos().Today(); }

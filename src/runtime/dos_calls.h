@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/dos/local_time.h"
+
 // Changes the current directory of the drive the path names; the current drive stays.
 void ChangeDirectory(std::string_view dosPath);
 void DeleteFile(std::string_view dosPath);
@@ -39,7 +41,5 @@ void CloseFile(FileNumber number);
 // Closing with nothing open is not an error.
 void CloseAllFiles();
 
-struct SystemDate {
-    int Year, Month, Day;
-};
-SystemDate Today();
+// The system date (and time), local.
+LocalDateTime Today();

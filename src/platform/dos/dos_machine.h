@@ -14,14 +14,9 @@
 #include "platform/dos/dos_result.h"
 #include "platform/dos/drive_map.h"
 #include "platform/dos/host_file_system.h"
+#include "platform/dos/local_time.h"
 #include "platform/dos/open_file_table.h"
 #include "platform/dos/path_resolver.h"
-
-struct DosDate {
-    int year = 0;
-    int month = 0;
-    int day = 0;
-};
 
 class DosMachine {
 public:
@@ -80,7 +75,8 @@ public:
 
     // --- Date ---
 
-    DosDate Today();
+    // The local date and time now; the date is what a run stamps its listing with.
+    LocalDateTime Today();
 
 private:
     DosResult<HostLocation> Resolve(std::string_view dosPath, ResolveTarget target);

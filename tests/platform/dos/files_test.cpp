@@ -3,12 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <string>
 
 #include "platform/dos/dos_machine.h"
-#include "platform/dos/posix_file_system.h"
+#include "platform/posix/posix_file_system.h"
 #include "platform/dos/temp_tree.h"
+#include "support/fault_injecting_file_system.h"
 
 namespace {
 
@@ -127,16 +129,27 @@ TEST_F(Files, TheNullDeviceSwallowsWritesAndHasNoData) {
 }
 
 TEST_F(Files, AFullDiskIsReportedByTheCallThatWrites) {
-    DosMachine dos = Machine();
+    FaultInjectingFileSystem full(fs_);
+    DosMachine dos(full, FakeEnvironment({{"TAVORIN_DRIVE_C", tree_.Path("c")}}));
     // Small writes wait in the buffer and fail when Close sends them.
-    ASSERT_TRUE(dos.CreateForOutput(2, "F:\\FULL"));
+    ASSERT_TRUE(dos.CreateForOutput(2, "C:\\FULL"));
+    full.FailCall(1, ENOSPC, HostCall::Write);
     ASSERT_TRUE(dos.Write(2, "header\r\n"));
     EXPECT_EQ(dos.Close(2).Error(), ErrorCode::DiskFull);
     EXPECT_FALSE(dos.IsOpen(2));
     // A write that fills the buffer fails at once, and is not reported again by the close.
-    ASSERT_TRUE(dos.CreateForOutput(2, "F:\\FULL"));
+    ASSERT_TRUE(dos.CreateForOutput(2, "C:\\FULL"));
+    full.FailCall(1, ENOSPC, HostCall::Write);
     EXPECT_EQ(dos.Write(2, std::string(100000, 'x')).Error(), ErrorCode::DiskFull);
     EXPECT_TRUE(dos.Close(2));
+}
+
+// A device in a file's place is never written to, the full one included.
+TEST_F(Files, ADeviceIsNoFile) {
+    DosMachine dos = Machine();
+    EXPECT_EQ(dos.CreateForOutput(2, "F:\\FULL").Error(), ErrorCode::DeviceUnavailable);
+    EXPECT_EQ(dos.OpenForInput(1, "F:\\ZERO").Error(), ErrorCode::DeviceUnavailable);
+    EXPECT_FALSE(dos.IsOpen(1) || dos.IsOpen(2));
 }
 
 TEST_F(Files, DeleteRemovesTheEntryNotWhatALinkPointsTo) {

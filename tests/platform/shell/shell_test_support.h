@@ -21,7 +21,7 @@
 #include "platform/console/pipe_display.h"
 #include "platform/console/pipe_keyboard.h"
 #include "platform/dos/dos_machine.h"
-#include "platform/dos/posix_file_system.h"
+#include "platform/posix/posix_file_system.h"
 #include "platform/shell/command_processor.h"
 #include "support/host_files.h"
 

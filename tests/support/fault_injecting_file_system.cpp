@@ -1,17 +1,26 @@
-#include "platform/dos/fault_injecting_file_system.h"
+#include "support/fault_injecting_file_system.h"
+
+#include <signal.h>
 
 void FaultInjectingFileSystem::FailCall(int nth, int error, HostCall kind) {
     failAt_ = nth;
     error_ = error;
+    signal_ = 0;
     kind_ = kind;
     calls_ = 0;
     injected_ = false;
+}
+
+void FaultInjectingFileSystem::RaiseAtCall(int nth, int signalNumber, HostCall kind) {
+    FailCall(nth, EINTR, kind);
+    signal_ = signalNumber;
 }
 
 int FaultInjectingFileSystem::Fault(HostCall kind) {
     if (kind_ != HostCall::Any && kind_ != kind) return 0;
     if (++calls_ != failAt_) return 0;
     injected_ = true;
+    if (signal_ != 0) ::raise(signal_);
     return error_;
 }
 
@@ -20,15 +29,61 @@ HostResult<int> FaultInjectingFileSystem::Open(const std::string& path, HostOpen
     return real_.Open(path, mode);
 }
 
+HostResult<int> FaultInjectingFileSystem::OpenUnnamed(const std::string& directory) {
+    if (const int error = Fault(HostCall::OpenUnnamed)) return {-1, error};
+    return real_.OpenUnnamed(directory);
+}
+
+int FaultInjectingFileSystem::LinkUnnamed(int fd, const std::string& path) {
+    if (const int error = Fault(HostCall::LinkUnnamed)) return error;
+    return real_.LinkUnnamed(fd, path);
+}
+
+HostResult<int> FaultInjectingFileSystem::OpenAnonymous(const std::string& label) {
+    if (const int error = Fault(HostCall::OpenAnonymous)) return {-1, error};
+    return real_.OpenAnonymous(label);
+}
+
 HostResult<std::size_t> FaultInjectingFileSystem::Read(int fd, std::span<std::uint8_t> buffer) {
     if (const int error = Fault(HostCall::Read)) return {0, error};
     return real_.Read(fd, buffer);
+}
+
+HostResult<std::size_t> FaultInjectingFileSystem::ReadAt(int fd, std::uint64_t offset,
+                                                         std::span<std::uint8_t> buffer) {
+    if (const int error = Fault(HostCall::ReadAt)) return {0, error};
+    return real_.ReadAt(fd, offset, buffer);
 }
 
 HostResult<std::size_t> FaultInjectingFileSystem::Write(int fd,
                                                         std::span<const std::uint8_t> bytes) {
     if (const int error = Fault(HostCall::Write)) return {0, error};
     return real_.Write(fd, bytes);
+}
+
+int FaultInjectingFileSystem::Rewind(int fd) {
+    if (const int error = Fault(HostCall::Rewind)) return error;
+    return real_.Rewind(fd);
+}
+
+HostResult<HostStat> FaultInjectingFileSystem::Fstat(int fd) {
+    if (const int error = Fault(HostCall::Fstat)) return {{}, error};
+    return real_.Fstat(fd);
+}
+
+int FaultInjectingFileSystem::SetPermissions(int fd, std::uint32_t permissions) {
+    if (const int error = Fault(HostCall::SetPermissions)) return error;
+    return real_.SetPermissions(fd, permissions);
+}
+
+int FaultInjectingFileSystem::SetTimes(int fd, const HostStat& times) {
+    if (const int error = Fault(HostCall::SetTimes)) return error;
+    return real_.SetTimes(fd, times);
+}
+
+int FaultInjectingFileSystem::Sync(int fd) {
+    if (const int error = Fault(HostCall::Sync)) return error;
+    return real_.Sync(fd);
 }
 
 int FaultInjectingFileSystem::Close(int fd) {
@@ -42,10 +97,20 @@ HostResult<HostStat> FaultInjectingFileSystem::Stat(const std::string& path) {
     return real_.Stat(path);
 }
 
+HostResult<HostStat> FaultInjectingFileSystem::Lstat(const std::string& path) {
+    if (const int error = Fault(HostCall::Lstat)) return {{}, error};
+    return real_.Lstat(path);
+}
+
 HostResult<std::vector<HostDirectoryEntry>> FaultInjectingFileSystem::ReadDirectory(
     const std::string& path) {
     if (const int error = Fault(HostCall::ReadDirectory)) return {{}, error};
     return real_.ReadDirectory(path);
+}
+
+int FaultInjectingFileSystem::Rename(const std::string& from, const std::string& to) {
+    if (const int error = Fault(HostCall::Rename)) return error;
+    return real_.Rename(from, to);
 }
 
 int FaultInjectingFileSystem::Unlink(const std::string& path) {

@@ -10,6 +10,8 @@ public:
     virtual void Write(std::string_view bytes) = 0;
     // The command has ended: a device that sends its bytes on does it here.
     virtual void Close() {}
+    // Some of the bytes written did not arrive, so what the output holds is cut short.
+    virtual bool Failed() const { return false; }
     void WriteLine(std::string_view text) {
         Write(text);
         Write("\r\n");

@@ -1,5 +1,6 @@
 #include "platform/shell/output_targets.h"
 
+#include "platform/dos/errno_mapping.h"
 #include "platform/posix/write_all.h"
 #include "platform/shell/command_processor.h"
 #include "platform/shell/printer_device.h"
@@ -31,15 +32,24 @@ void PrintCreationError(ShellContext& context) {
 void ConsoleOutput::Write(std::string_view bytes) { console_.WriteOutput(bytes); }
 
 void FileOutput::Write(std::string_view bytes) {
-    if (failed_ || bytes.empty()) return;
-    if (WriteAll(fs_, fd_.Get(), bytes) != 0) {
-        failed_ = true;
+    if (failure_ != ErrorCode::None || bytes.empty()) return;
+    if (const int error = WriteAll(fs_, fd_.Get(), bytes)) {
+        Fail(error);
         fd_.Close();
     }
 }
 
 void FileOutput::Close() {
-    if (fd_.Close() != 0) failed_ = true;
+    if (const int error = fd_.Close()) Fail(error);
+}
+
+void FileOutput::Fail(int error) {
+    if (failure_ == ErrorCode::None) failure_ = ErrorFromErrno(error, ErrnoSubject::Transfer);
+}
+
+std::optional<std::string> FileOutput::FailureMessage() const {
+    if (failure_ == ErrorCode::None) return std::nullopt;
+    return DriveFailureMessage(failure_, "writing", drive_);
 }
 
 std::unique_ptr<CommandOutput> OpenOutputTarget(const OutputRedirection& redirection,
@@ -72,5 +82,5 @@ std::unique_ptr<CommandOutput> OpenOutputTarget(const OutputRedirection& redirec
         PrintCreationError(context);
         return nullptr;
     }
-    return std::make_unique<FileOutput>(fs, HostFd(fs, fd.value));
+    return std::make_unique<FileOutput>(fs, HostFd(fs, fd.value), location.Value().drive);
 }

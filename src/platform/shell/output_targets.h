@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "platform/error_code.h"
 #include "platform/posix/host_fd.h"
 #include "platform/shell/command_output.h"
 #include "platform/shell/command_words.h"
@@ -20,19 +21,24 @@ private:
     ShellConsole& console_;
 };
 
-// A host file open for writing. After a failed write nothing more is written, as the DOS
-// processor drops what it cannot write, and the failure is remembered for the command to see.
+// A host file open for writing, on a drive. After a failed write nothing more is written, as the
+// DOS processor drops what it cannot write, and the failure is remembered for the command and
+// the processor to see.
 class FileOutput final : public CommandOutput {
 public:
-    FileOutput(HostFileSystem& fs, HostFd fd) : fs_(fs), fd_(std::move(fd)) {}
+    FileOutput(HostFileSystem& fs, HostFd fd, char drive)
+        : fs_(fs), fd_(std::move(fd)), drive_(drive) {}
     void Write(std::string_view bytes) override;
     void Close() override;
-    bool Failed() const override { return failed_; }
+    std::optional<std::string> FailureMessage() const override;
 
 private:
+    void Fail(int error);
+
     HostFileSystem& fs_;
     HostFd fd_;
-    bool failed_ = false;
+    char drive_;
+    ErrorCode failure_ = ErrorCode::None;
 };
 
 // The target opened (a file created or emptied for ">", appended to for ">>"), or null when it

@@ -17,6 +17,7 @@ void FaultInjectingFileSystem::RaiseAtCall(int nth, int signalNumber, HostCall k
 }
 
 int FaultInjectingFileSystem::Fault(HostCall kind) {
+    if (lacking_ != HostCall::Any && kind == lacking_) return lackingError_;
     if (kind_ != HostCall::Any && kind_ != kind) return 0;
     if (++calls_ != failAt_) return 0;
     injected_ = true;

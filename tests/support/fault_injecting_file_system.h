@@ -21,6 +21,12 @@ public:
     void FailCall(int nth, int error, HostCall kind = HostCall::Any);
     // Likewise, but the nth call raises the signal instead of being carried out.
     void RaiseAtCall(int nth, int signalNumber, HostCall kind = HostCall::Any);
+    // Every call of the kind fails with error from now on, and none counts, as on a host
+    // without that feature (OpenUnnamed with EOPNOTSUPP: a file system without unnamed files).
+    void Lacks(HostCall kind, int error) {
+        lacking_ = kind;
+        lackingError_ = error;
+    }
     // Whether the planned failure has happened.
     bool Injected() const { return injected_; }
     // Calls made since the last FailCall (or since construction).
@@ -62,4 +68,6 @@ private:
     int signal_ = 0;
     int calls_ = 0;
     bool injected_ = false;
+    HostCall lacking_ = HostCall::Any;  // Any: nothing lacks
+    int lackingError_ = 0;
 };

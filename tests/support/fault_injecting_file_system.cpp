@@ -9,6 +9,7 @@ void FaultInjectingFileSystem::FailCall(int nth, int error, HostCall kind) {
     kind_ = kind;
     calls_ = 0;
     injected_ = false;
+    injectedCall_ = HostCall::Any;
 }
 
 void FaultInjectingFileSystem::RaiseAtCall(int nth, int signalNumber, HostCall kind) {
@@ -17,10 +18,13 @@ void FaultInjectingFileSystem::RaiseAtCall(int nth, int signalNumber, HostCall k
 }
 
 int FaultInjectingFileSystem::Fault(HostCall kind) {
-    if (lacking_ != HostCall::Any && kind == lacking_) return lackingError_;
+    if (const auto lacking = lacking_.find(kind); lacking != lacking_.end() && lacking->second != 0) {
+        return lacking->second;
+    }
     if (kind_ != HostCall::Any && kind_ != kind) return 0;
     if (++calls_ != failAt_) return 0;
     injected_ = true;
+    injectedCall_ = kind;
     if (signal_ != 0) ::raise(signal_);
     return error_;
 }

@@ -5,6 +5,8 @@
 // reaches every failure path of it.
 #pragma once
 
+#include <map>
+
 #include "platform/posix/host_file_system.h"
 
 enum class HostCall {
@@ -21,14 +23,12 @@ public:
     void FailCall(int nth, int error, HostCall kind = HostCall::Any);
     // Likewise, but the nth call raises the signal instead of being carried out.
     void RaiseAtCall(int nth, int signalNumber, HostCall kind = HostCall::Any);
-    // Every call of the kind fails with error from now on, and none counts, as on a host
-    // without that feature (OpenUnnamed with EOPNOTSUPP: a file system without unnamed files).
-    void Lacks(HostCall kind, int error) {
-        lacking_ = kind;
-        lackingError_ = error;
-    }
-    // Whether the planned failure has happened.
+    // Every call of the kind fails with error from now on (0: no more), and none counts, as on
+    // a host without that feature (OpenUnnamed with EOPNOTSUPP: no unnamed files).
+    void Lacks(HostCall kind, int error) { lacking_[kind] = error; }
+    // Whether the planned failure has happened, and at which kind of call.
     bool Injected() const { return injected_; }
+    HostCall InjectedCall() const { return injectedCall_; }
     // Calls made since the last FailCall (or since construction).
     int CallCount() const { return calls_; }
 
@@ -68,6 +68,6 @@ private:
     int signal_ = 0;
     int calls_ = 0;
     bool injected_ = false;
-    HostCall lacking_ = HostCall::Any;  // Any: nothing lacks
-    int lackingError_ = 0;
+    HostCall injectedCall_ = HostCall::Any;
+    std::map<HostCall, int> lacking_;
 };

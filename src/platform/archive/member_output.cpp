@@ -7,7 +7,9 @@ ExtractOutcome WriteMemberFile(HostFileSystem& fs, const std::filesystem::path& 
                                std::span<const std::uint8_t> bytes) {
     const std::filesystem::path directory = target.parent_path();
     PendingFile file(fs, directory.empty() ? "." : directory.string());
-    if (file.Error() != 0 || WriteAll(fs, file.Fd(), bytes) != 0) return ExtractOutcome::WriteFailed;
+    if (file.Error() != 0 || WriteAll(fs, file.Fd(), bytes) != 0) {
+        return ExtractOutcome::WriteFailed;
+    }
     return file.Commit(target.string()) == 0 ? ExtractOutcome::Extracted
                                              : ExtractOutcome::WriteFailed;
 }

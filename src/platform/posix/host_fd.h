@@ -11,8 +11,7 @@ public:
     HostFd() = default;
     // fd may be -1: nothing is open.
     HostFd(HostFileSystem& fs, int fd) : fs_(&fs), fd_(fd) {}
-    HostFd(HostFd&& other) noexcept
-        : fs_(other.fs_), fd_(std::exchange(other.fd_, -1)) {}
+    HostFd(HostFd&& other) noexcept : fs_(other.fs_), fd_(std::exchange(other.fd_, -1)) {}
     HostFd& operator=(HostFd&& other) noexcept {
         if (this != &other) {
             Close();
@@ -37,16 +36,3 @@ private:
     HostFileSystem* fs_ = nullptr;
     int fd_ = -1;
 };
-
-// A descriptor opened by fs, or the errno that kept it from opening.
-struct OpenedFd {
-    HostFd fd;
-    int error = 0;
-
-    bool Ok() const { return error == 0; }
-};
-
-inline OpenedFd Adopt(HostFileSystem& fs, const HostResult<int>& opened) {
-    if (!opened.Ok()) return {HostFd(), opened.error};
-    return {HostFd(fs, opened.value), 0};
-}

@@ -26,10 +26,10 @@ struct HostResult {
 struct HostStat {
     bool isDirectory = false;
     bool isRegular = false;
-    bool isSymlink = false;   // only from Lstat
+    bool isSymlink = false;         // only from Lstat
     std::uint32_t permissions = 0;  // the mode's lower twelve bits
     std::uint64_t size = 0;
-    std::int64_t modifiedSeconds = 0;  // seconds since the epoch
+    std::int64_t modifiedSeconds = 0;      // seconds since the epoch
     std::int64_t modifiedNanoseconds = 0;  // within that second
     std::int64_t accessedSeconds = 0;
     std::int64_t accessedNanoseconds = 0;
@@ -42,10 +42,10 @@ struct HostDirectoryEntry {
 };
 
 enum class HostOpenMode {
-    Read,            // an existing file, read only
-    WriteTruncate,   // an existing file, emptied
-    CreateExclusive, // a new file; fails with EEXIST when the name exists, a symlink included
-    Append           // an existing file, written at its end
+    Read,             // an existing file, read only
+    WriteTruncate,    // an existing file, emptied
+    CreateExclusive,  // a new file; fails with EEXIST when the name exists, a symlink included
+    Append            // an existing file, written at its end
 };
 
 class HostFileSystem {

@@ -23,7 +23,8 @@ int OpenFlags(HostOpenMode mode) {
         case HostOpenMode::Read: return O_RDONLY | Always;
         // Emptied only once it is known to be a regular file: see Open.
         case HostOpenMode::WriteTruncate: return O_WRONLY | O_NOFOLLOW | Always;
-        case HostOpenMode::CreateExclusive: return O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | Always;
+        case HostOpenMode::CreateExclusive:
+            return O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | Always;
         case HostOpenMode::Append: return O_WRONLY | O_APPEND | O_NOFOLLOW | Always;
     }
     return O_RDONLY | Always;
@@ -237,9 +238,7 @@ HostResult<std::uint64_t> PosixFileSystem::FreeBytes(const std::string& path) {
     return {static_cast<std::uint64_t>(info.f_bavail) * info.f_frsize, 0};
 }
 
-std::int64_t PosixFileSystem::Now() {
-    return static_cast<std::int64_t>(std::time(nullptr));
-}
+std::int64_t PosixFileSystem::Now() { return static_cast<std::int64_t>(std::time(nullptr)); }
 
 HostFileSystem& ProcessFileSystem() {
     static PosixFileSystem real;

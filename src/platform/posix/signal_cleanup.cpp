@@ -38,7 +38,8 @@ std::size_t IndexOf(int signalNumber) {
 sigset_t EndingSet() {
     sigset_t set;
     sigemptyset(&set);
-    for (const int signalNumber : EndingSignals) sigaddset(&set, signalNumber);
+    for (const int signalNumber : EndingSignals)
+        sigaddset(&set, signalNumber);
     return set;
 }
 

@@ -77,10 +77,12 @@ std::vector<char*> Environment(const std::vector<std::string>& extra) {
     std::vector<char*> entries;
     for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
         bool replaced = false;
-        for (const std::string& added : extra) replaced = replaced || NameOf(*entry) == NameOf(added);
+        for (const std::string& added : extra)
+            replaced = replaced || NameOf(*entry) == NameOf(added);
         if (!replaced) entries.push_back(*entry);
     }
-    for (const std::string& added : extra) entries.push_back(const_cast<char*>(added.c_str()));
+    for (const std::string& added : extra)
+        entries.push_back(const_cast<char*>(added.c_str()));
     entries.push_back(nullptr);
     return entries;
 }
@@ -90,7 +92,8 @@ std::vector<char*> Environment(const std::vector<std::string>& extra) {
 bool SpawnAndWait(const SpawnRequest& request) {
     if (request.arguments.empty()) return false;
     std::vector<char*> argv;
-    for (const std::string& word : request.arguments) argv.push_back(const_cast<char*>(word.c_str()));
+    for (const std::string& word : request.arguments)
+        argv.push_back(const_cast<char*>(word.c_str()));
     argv.push_back(nullptr);
 
     SpawnActions actions;
@@ -103,7 +106,6 @@ bool SpawnAndWait(const SpawnRequest& request) {
         return false;
     }
     int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {}
     return true;
 }

@@ -8,7 +8,7 @@
 struct SpawnRequest {
     // The program first: a name without "/" is looked for on PATH.
     std::vector<std::string> arguments;
-    int standardInput = -1;      // a descriptor the child reads as its standard input; -1: inherited
+    int standardInput = -1;  // a descriptor the child reads as its standard input; -1: inherited
     bool discardOutput = false;  // standard output and errors go to /dev/null
     // "NAME=value" entries over the inherited environment, replacing one of the same name.
     std::vector<std::string> extraEnvironment;

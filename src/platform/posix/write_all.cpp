@@ -16,6 +16,6 @@ int WriteAll(HostFileSystem& fs, int fd, std::span<const std::uint8_t> bytes) {
 }
 
 int WriteAll(HostFileSystem& fs, int fd, std::string_view bytes) {
-    return WriteAll(fs, fd, std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()),
-                                      bytes.size()));
+    return WriteAll(fs, fd,
+                    std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
 }

@@ -147,7 +147,8 @@ void RunDir(const CommandCall& call) {
     // read that fails gives its message and no listing at all.
     const DosResult<std::vector<DirectoryEntry>> entries = dos.ListDirectory(path);
     if (!entries) {
-        call.output.WriteLine(DriveFailureMessage(NotFoundAsDirSays(entries.Error()), "reading", drive));
+        call.output.WriteLine(
+            DriveFailureMessage(NotFoundAsDirSays(entries.Error()), "reading", drive));
         return;
     }
     const DosResult<std::uint64_t> freeBytes = dos.FreeBytes(path);

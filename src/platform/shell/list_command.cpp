@@ -47,8 +47,8 @@ void RunList(const CommandCall& call) {
     }
     std::string text;
     if (location.Value().device == DosDevice::None) {
-        const std::optional<std::string_view> refusal = ReadShownText(
-            call.context.dos.Files(), location.Value(), text);
+        const std::optional<std::string_view> refusal =
+            ReadShownText(call.context.dos.Files(), location.Value(), text);
         if (refusal) {
             call.output.WriteLine(*refusal);
             return;

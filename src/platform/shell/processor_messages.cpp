@@ -27,6 +27,7 @@ std::string_view ProcessorMessage(ErrorCode error) {
 
 std::string DriveFailureMessage(ErrorCode error, std::string_view doing, char drive) {
     if (const std::optional<std::string_view> own = OwnMessage(error)) return std::string(*own);
-    const std::string_view failure = error == ErrorCode::DiskNotReady ? "Not ready" : "General failure";
+    const std::string_view failure =
+        error == ErrorCode::DiskNotReady ? "Not ready" : "General failure";
     return std::string(failure) + " " + std::string(doing) + " drive " + drive;
 }

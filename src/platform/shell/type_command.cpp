@@ -43,7 +43,8 @@ void RunType(const CommandCall& call) {
     for (;;) {
         const HostResult<std::size_t> got = fs.Read(fd.Get(), buffer);
         if (!got.Ok()) {
-            call.output.WriteLine(ProcessorMessage(ErrorFromErrno(got.error, ErrnoSubject::Transfer)));
+            call.output.WriteLine(
+                ProcessorMessage(ErrorFromErrno(got.error, ErrnoSubject::Transfer)));
             return;
         }
         if (got.value == 0) return;

@@ -1,4 +1,5 @@
 #include <sys/stat.h>
+#include <unistd.h>
 #include <utime.h>
 
 #include <gtest/gtest.h>
@@ -13,6 +14,13 @@
 #include "support/fault_injecting_file_system.h"
 
 namespace {
+
+// A regression here would hang rather than fail: the alarm ends the test instead.
+class NoWaiting {
+public:
+    NoWaiting() { ::alarm(10); }
+    ~NoWaiting() { ::alarm(0); }
+};
 
 class Files : public ::testing::Test {
 protected:
@@ -144,12 +152,38 @@ TEST_F(Files, AFullDiskIsReportedByTheCallThatWrites) {
     EXPECT_TRUE(dos.Close(2));
 }
 
-// A device in a file's place is never written to, the full one included.
-TEST_F(Files, ADeviceIsNoFile) {
+// What another user can plant in the listing's or the description's place is never written
+// through, emptied or waited on: a symlink (to a file of the drive or to nothing), a FIFO, a
+// device.
+TEST_F(Files, NothingButARegularFileIsOpened) {
+    const NoWaiting guard;
+    tree_.File("c/victim.txt", "victim");
+    const struct {
+        const char* what;
+        void (*plant)(const TempTree&, const std::string& relative);
+        ErrorCode creating, reading;
+    } places[] = {
+        {"a symlink to a file", [](const TempTree& t, const std::string& r) { t.Link(r, t.Path("c/victim.txt")); },
+         ErrorCode::PathFileAccessError, ErrorCode::None},
+        {"a dangling symlink", [](const TempTree& t, const std::string& r) { t.Link(r, t.Path("c/none")); },
+         ErrorCode::PathFileAccessError, ErrorCode::PathFileAccessError},
+        {"a FIFO", [](const TempTree& t, const std::string& r) { ::mkfifo(t.Path(r).c_str(), 0666); },
+         ErrorCode::DeviceUnavailable, ErrorCode::DeviceUnavailable},
+    };
     DosMachine dos = Machine();
+    for (const auto& place : places) {
+        SCOPED_TRACE(place.what);
+        std::filesystem::remove(tree_.Path("c/LISTS/files.bbs"));
+        place.plant(tree_, "c/LISTS/files.bbs");
+        EXPECT_EQ(dos.CreateForOutput(2, "C:\\LISTS\\FILES.BBS").Error(), place.creating);
+        EXPECT_EQ(dos.OpenForInput(3, "C:\\LISTS\\FILES.BBS").Error(), place.reading);
+        EXPECT_TRUE(dos.CloseAll());
+        EXPECT_EQ(tree_.Read("c/victim.txt"), "victim");
+    }
+    // Drive F is /dev.
     EXPECT_EQ(dos.CreateForOutput(2, "F:\\FULL").Error(), ErrorCode::DeviceUnavailable);
-    EXPECT_EQ(dos.OpenForInput(1, "F:\\ZERO").Error(), ErrorCode::DeviceUnavailable);
-    EXPECT_FALSE(dos.IsOpen(1) || dos.IsOpen(2));
+    EXPECT_EQ(dos.OpenForInput(3, "F:\\ZERO").Error(), ErrorCode::DeviceUnavailable);
+    EXPECT_FALSE(dos.IsOpen(2) || dos.IsOpen(3));
 }
 
 TEST_F(Files, DeleteRemovesTheEntryNotWhatALinkPointsTo) {

@@ -25,7 +25,8 @@ std::size_t FileSource::ReadAt(std::uint64_t offset, std::span<std::uint8_t> out
     // Nothing is read past the size the archive had when it was opened.
     std::size_t done = 0;
     while (done < out.size() && offset + done < size_) {
-        const HostResult<std::size_t> got = fs_->ReadAt(fd_.Get(), offset + done, out.subspan(done));
+        const HostResult<std::size_t> got =
+            fs_->ReadAt(fd_.Get(), offset + done, out.subspan(done));
         if (!got.Ok() || got.value == 0) break;
         done += got.value;
     }

@@ -101,7 +101,8 @@ zip_int64_t HostFileSource::Handle(void* data, zip_uint64_t length, zip_source_c
 // One host call: libzip asks again for the rest of a short count.
 zip_int64_t HostFileSource::Read(void* data, zip_uint64_t length) {
     if (position_ >= size_) return 0;
-    const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(length, size_ - position_));
+    const auto wanted =
+        static_cast<std::size_t>(std::min<std::uint64_t>(length, size_ - position_));
     const HostResult<std::size_t> got =
         fs_.ReadAt(fd_.Get(), position_, std::span(static_cast<std::uint8_t*>(data), wanted));
     if (!got.Ok()) {

@@ -7,7 +7,7 @@
 
 #include "platform/console/console.h"
 #include "platform/console/console_devices.h"
-#include "platform/dos/posix_file_system.h"
+#include "platform/posix/posix_file_system.h"
 #include "run/command_line.h"
 #include "runtime/dos_services.h"
 #include "run/run_sequence.h"

@@ -1,22 +1,17 @@
 #include "runtime/command_runner.h"
 
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
 #include <string>
 
 #include "platform/dos/drive_map.h"
+#include "platform/posix/spawn.h"
 #include "platform/shell/command_processor.h"
 #include "platform/shell/teletype_console.h"
 #include "runtime/dos_services.h"
 #include "runtime/error_dispatch.h"
 #include "runtime/active_console.h"
-
-extern char** environ;
 
 namespace {
 
@@ -79,30 +74,11 @@ private:
 
 // Pre: processor names a program. Returns false when it cannot be started.
 bool RunHostProcessor(const std::string& processor, std::string_view text) {
-    std::string slashC = "/C";
-    std::string command(text);
-    std::string name = processor;
-    char* argv[] = {name.data(), slashC.data(), command.data(), nullptr};
-
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGINT);
-    sigaddset(&defaults, SIGQUIT);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
-
+    SpawnRequest request;
+    request.arguments = {processor, "/C", std::string(text)};
     TerminalLentToChild lent;
     SignalsIgnoredWhileWaiting waiting;
-    pid_t child = 0;
-    const int failed = posix_spawnp(&child, processor.c_str(), nullptr, &attributes, argv, environ);
-    posix_spawnattr_destroy(&attributes);
-    if (failed != 0) return false;
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    return true;  // the processor's exit status is not read
+    return SpawnAndWait(request);  // the processor's exit status is not read
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/dos/dos_result.h"
-#include "platform/dos/host_file_system.h"
+#include "platform/posix/host_file_system.h"
 #include "platform/dos/local_time.h"
 
 struct DirectoryEntry {

@@ -13,8 +13,8 @@
 #include "platform/dos/dos_device.h"
 #include "platform/dos/dos_result.h"
 #include "platform/dos/drive_map.h"
-#include "platform/dos/host_file_system.h"
 #include "platform/dos/local_time.h"
+#include "platform/posix/host_file_system.h"
 #include "platform/dos/open_file_table.h"
 #include "platform/dos/path_resolver.h"
 
@@ -72,6 +72,10 @@ public:
     DosStatus Close(int number);
     DosStatus CloseAll();
     DosStatus Delete(std::string_view dosPath);
+
+    // --- The host calls, for the command processor's own file work ---
+
+    HostFileSystem& Files() { return fs_; }
 
     // --- Date ---
 

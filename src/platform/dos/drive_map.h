@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/dos/host_file_system.h"
+#include "platform/posix/host_file_system.h"
 
 // Looks up one environment variable; tests give their own.
 using EnvironmentLookup = std::function<std::optional<std::string>(const std::string& name)>;

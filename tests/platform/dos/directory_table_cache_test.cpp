@@ -7,8 +7,8 @@
 
 #include "platform/dos/dos_directory.h"
 #include "platform/dos/dos_machine.h"
-#include "platform/dos/fault_injecting_file_system.h"
-#include "platform/dos/posix_file_system.h"
+#include "support/fault_injecting_file_system.h"
+#include "platform/posix/posix_file_system.h"
 #include "platform/dos/temp_tree.h"
 
 namespace {

@@ -7,6 +7,8 @@
 #include <sstream>
 #include <string_view>
 
+#include "platform/posix/posix_file_system.h"
+#include "platform/posix/write_all.h"
 #include "runtime/run_control.h"
 #include "runtime/run_state.h"
 #include "runtime/product_texts.h"
@@ -66,14 +68,9 @@ bool TailHasArgument(std::string_view argument) {
     return false;
 }
 
-// All of the text, or as much as standard output takes.
+// All of the text, or as much as standard output takes: nobody is left to tell of a failure.
 void PrintText(const std::string& text) {
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(STDOUT_FILENO, text.data() + done, text.size() - done);
-        if (n <= 0) break;
-        done += static_cast<std::size_t>(n);
-    }
+    [[maybe_unused]] const int error = WriteAll(ProcessFileSystem(), STDOUT_FILENO, text);
 }
 
 }  // namespace

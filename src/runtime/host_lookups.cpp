@@ -1,8 +1,5 @@
 #include "runtime/host_lookups.h"
 
-#include <filesystem>
-#include <system_error>
-
 #include "runtime/dos_services.h"
 
 std::optional<std::string> HostNameOf(std::string_view dosPath) {
@@ -18,6 +15,9 @@ bool SameHostDirectory(std::string_view firstDosPath, std::string_view secondDos
     const DosResult<HostLocation> second = TheDos().ResolveDirectory(secondDosPath);
     if (!first || !second) return false;
     if (first.Value().hostPath == second.Value().hostPath) return true;
-    std::error_code error;
-    return std::filesystem::equivalent(first.Value().hostPath, second.Value().hostPath, error);
+    HostFileSystem& files = TheDos().Files();
+    const HostResult<HostStat> one = files.Stat(first.Value().hostPath);
+    const HostResult<HostStat> other = files.Stat(second.Value().hostPath);
+    return one.Ok() && other.Ok() && one.value.device == other.value.device &&
+           one.value.inode == other.value.inode;
 }

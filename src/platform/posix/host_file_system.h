@@ -34,6 +34,7 @@ struct HostStat {
     std::int64_t accessedSeconds = 0;
     std::int64_t accessedNanoseconds = 0;
     std::uint64_t inode = 0;
+    std::uint64_t device = 0;  // with the inode, names one file whatever path reaches it
 };
 
 struct HostDirectoryEntry {

@@ -45,6 +45,7 @@ HostStat ToHostStat(const struct stat& info) {
     result.accessedSeconds = info.st_atim.tv_sec;
     result.accessedNanoseconds = info.st_atim.tv_nsec;
     result.inode = info.st_ino;
+    result.device = info.st_dev;
     return result;
 }
 

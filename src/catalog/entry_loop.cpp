@@ -7,6 +7,7 @@
 #include "catalog/text_line_reader.h"
 #include "runtime/dos_calls.h"
 #include "runtime/error_dispatch.h"
+#include "runtime/host_lookups.h"
 #include "runtime/run_control.h"
 #include "runtime/run_state.h"
 #include "runtime/console_ops.h"
@@ -26,10 +27,23 @@ void ClearDescriptionFile() {
     while (EntryExists(DescriptionPath())) DeleteFile(DescriptionPath());
 }
 
+// Only a description file that is not there is missing, or a directory in its place, which holds
+// no description. A file that is there but cannot be opened (access refused, a read error) would
+// be listed as missing although the archive holds it: that ends the run under the disk error
+// handler, as a failure to read it does.
+void OpenDescription() {
+    ArmHandler(Handler::MissingDescription);
+    const ErrorCode opened = OpenForInputOrError(FileNumber::Description, DescriptionPath());
+    if (opened == ErrorCode::None) return;
+    const bool missing = opened == ErrorCode::FileNotFound || opened == ErrorCode::PathNotFound ||
+                         (opened == ErrorCode::PathFileAccessError && IsDirectory(DescriptionPath()));
+    if (!missing) ArmHandler(Handler::DiskError);
+    RaiseError(opened, "Open");
+}
+
 void CopyDescription() {
     Flags.DescriptionFound = true;
-    ArmHandler(Handler::MissingDescription);
-    OpenForInput(FileNumber::Description, DescriptionPath());
+    OpenDescription();
     ++Counts.FoundCount;
     ArmHandler(Handler::DiskError);
     while (!NoFurtherData(FileNumber::Description)) {

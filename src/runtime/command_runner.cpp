@@ -88,14 +88,20 @@ void CommandRunner(std::string_view text) {
     if (text.size() > CommandTextLimit) RaiseError(ErrorCode::IllegalFunctionCall, "Shell");
     const char* comspec = std::getenv("COMSPEC");
     if (comspec != nullptr && *comspec != '\0') {
+        // A processor of its own tells nothing of what failed inside it: its outcome is judged by
+        // what it left on disk alone, and an archive it could not read reads as one without a
+        // description.
         if (!RunHostProcessor(comspec, text)) RaiseError(ErrorCode::FileNotFound, "Shell");
         return;
     }
     TeletypeConsole screen(TheConsole());
     RecordingConsole output(screen, lastConsoleText);
     ShellContext context{TheDos(), output, ProcessEnvironment()};
-    RunCommandText(text, context);
+    const ErrorCode failure = RunCommandText(text, context);
     TheConsole().Present();
+    // The host failed the command (an archive that could not be read, a directory that could
+    // not be listed, a move refused): what it left on disk would be taken for an answer.
+    RaiseIfFailed(failure, "Shell");
 }
 
 const std::string& LastCommandConsoleText() { return lastConsoleText; }

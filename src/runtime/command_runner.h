@@ -7,7 +7,9 @@
 inline constexpr std::size_t CommandTextLimit = 124;
 
 // A text over the limit, or a processor that cannot be started, raises an error before or
-// instead of running; a command that runs and fails raises nothing.
+// instead of running. A command that runs and fails raises nothing, unless the built-in processor
+// says the host failed it (a read error, a refused file, a full disk): then that error is raised
+// once the command has ended.
 void CommandRunner(std::string_view text);
 
 // What the last command run in process wrote on the console, its messages as the processor

@@ -38,6 +38,10 @@ void OpenForInput(FileNumber number, std::string_view dosPath) {
     RaiseIfFailed(TheDos().OpenForInput(Number(number), dosPath).Error(), "Open");
 }
 
+ErrorCode OpenForInputOrError(FileNumber number, std::string_view dosPath) {
+    return TheDos().OpenForInput(Number(number), dosPath).Error();
+}
+
 void CreateForOutput(FileNumber number, std::string_view dosPath) {
     RaiseIfFailed(TheDos().CreateForOutput(Number(number), dosPath).Error(), "Open");
 }

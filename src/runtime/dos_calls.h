@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/dos/local_time.h"
+#include "platform/error_code.h"
 
 // Changes the current directory of the drive the path names; the current drive stays.
 void ChangeDirectory(std::string_view dosPath);
@@ -29,6 +30,9 @@ enum class FileNumber : int {
 };
 
 void OpenForInput(FileNumber number, std::string_view dosPath);
+// As OpenForInput, but the error is handed back rather than raised (None once the file is open),
+// for a caller whose handler depends on why the open failed.
+ErrorCode OpenForInputOrError(FileNumber number, std::string_view dosPath);
 void CreateForOutput(FileNumber number, std::string_view dosPath);
 void WriteToFile(FileNumber number, std::string_view bytes);
 void FlushFile(FileNumber number);

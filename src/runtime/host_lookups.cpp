@@ -10,6 +10,11 @@ std::optional<std::string> HostNameOf(std::string_view dosPath) {
     return location.Value().components.back();
 }
 
+bool IsDirectory(std::string_view dosPath) {
+    const DosResult<HostLocation> location = TheDos().ResolveExisting(dosPath);
+    return location && location.Value().isDirectory;
+}
+
 bool SameHostDirectory(std::string_view firstDosPath, std::string_view secondDosPath) {
     const DosResult<HostLocation> first = TheDos().ResolveDirectory(firstDosPath);
     const DosResult<HostLocation> second = TheDos().ResolveDirectory(secondDosPath);

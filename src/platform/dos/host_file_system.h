@@ -22,6 +22,8 @@ struct HostStat {
     std::uint64_t size = 0;
     std::int64_t modifiedSeconds = 0;  // seconds since the epoch
     std::int64_t modifiedNanoseconds = 0;  // within that second
+    std::int64_t changedSeconds = 0;  // the inode's change time, which no one can set back
+    std::int64_t changedNanoseconds = 0;
     std::uint64_t inode = 0;
 };
 

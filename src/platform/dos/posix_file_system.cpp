@@ -70,6 +70,8 @@ HostResult<HostStat> PosixFileSystem::Stat(const std::string& path) {
     result.size = static_cast<std::uint64_t>(info.st_size);
     result.modifiedSeconds = info.st_mtim.tv_sec;
     result.modifiedNanoseconds = info.st_mtim.tv_nsec;
+    result.changedSeconds = info.st_ctim.tv_sec;
+    result.changedNanoseconds = info.st_ctim.tv_nsec;
     result.inode = info.st_ino;
     return {result, 0};
 }

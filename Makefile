@@ -9,7 +9,7 @@ DESTDIR ?=
 SAMPLE_DRIVE := $(abspath $(BUILD_DIR))/sample-drive
 RUN_TARGET := $(abspath $(BUILD_DIR))/run-target
 
-.PHONY: build test run install deb clean configure programs
+.PHONY: build test run install deb clean configure programs lint format
 
 configure:
 	@scripts/ensure-deps build
@@ -24,7 +24,7 @@ programs: configure
 
 test:
 	@scripts/ensure-deps test
-	@$(MAKE) --no-print-directory build CMAKE_OPTIONS="-DTAVORIN_TESTS=ON"
+	@$(MAKE) --no-print-directory build CMAKE_OPTIONS="-DTAVORIN_TESTS=ON -DTAVORIN_WERROR=ON"
 	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 
 run: programs
@@ -42,6 +42,19 @@ deb:
 	@$(MAKE) --no-print-directory programs
 	@cd $(BUILD_DIR) && cpack -G DEB
 	@ls $(BUILD_DIR)/packages/*.deb
+
+# clang-tidy's bug and performance checks over every file the build compiles; format applies
+# .clang-format to the tree.
+lint:
+	@scripts/ensure-deps lint
+	@$(MAKE) --no-print-directory build CMAKE_OPTIONS="-DTAVORIN_TESTS=ON -DTAVORIN_WERROR=ON"
+	@run-clang-tidy -p $(BUILD_DIR) -quiet -j $(JOBS) >$(BUILD_DIR)/lint.log 2>&1 || \
+	  { grep -E "(warning|error):" $(BUILD_DIR)/lint.log; exit 1; }
+	@echo "clang-tidy: no findings"
+
+format:
+	@scripts/ensure-deps lint
+	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:
 	rm -rf $(BUILD_DIR)

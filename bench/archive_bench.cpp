@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/archive/archive_engine.h"
+#include "platform/posix/posix_file_system.h"
 
 extern char** environ;
 
@@ -63,8 +64,9 @@ std::vector<fs::path> MakeMix(const fs::path& fixtures, const fs::path& dir) {
 }
 
 ExtractOutcome Extract(const fs::path& archive, const fs::path& target) {
-    if (!IsZip(archive)) return ExtractArjMember(archive, "FILE_ID.DIZ", target);
-    return ExtractZipMember(archive, "FILE_ID.DIZ", target);
+    static PosixFileSystem files;
+    if (!IsZip(archive)) return ExtractArjMember(files, archive, "FILE_ID.DIZ", target);
+    return ExtractZipMember(files, archive, "FILE_ID.DIZ", target);
 }
 
 bool RunUnzip(const fs::path& archive) {

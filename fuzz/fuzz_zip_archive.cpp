@@ -14,6 +14,7 @@
 
 #include "platform/archive/archive_engine.h"
 #include "platform/archive/zip/zip_archive.h"
+#include "platform/posix/posix_file_system.h"
 
 namespace {
 
@@ -45,11 +46,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::ofstream out(archive, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     }
+    static PosixFileSystem files;
     const std::filesystem::path target = folder.path() / "FILE_ID.DIZ";
-    if (ExtractZipMember(archive, "FILE_ID.DIZ", target) == ExtractOutcome::Extracted) {
+    if (ExtractZipMember(files, archive, "FILE_ID.DIZ", target) == ExtractOutcome::Extracted) {
         std::filesystem::remove(target);
     }
-    const zipfmt::ZipArchive zip(archive);
+    const zipfmt::ZipArchive zip(files, archive);
     if (zip.OpenOutcome() == ExtractOutcome::Extracted) {
         std::vector<std::uint8_t> bytes;
         const std::size_t count = std::min(zip.MemberCount(), MaxMembersDecoded);

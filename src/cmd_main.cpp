@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/dos/dos_machine.h"
-#include "platform/dos/posix_file_system.h"
+#include "platform/posix/posix_file_system.h"
 #include "platform/shell/command_processor.h"
 #include "platform/shell/standard_output_console.h"
 

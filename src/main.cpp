@@ -1,15 +1,18 @@
-// TAVORIN: the program's entry. Sets up the console and the DOS services for the process's
-// terminal or pipes, runs the run sequence, and leaves the terminal as it found it.
+// TAVORIN: the program's entry. Answers a command tail that asks for help or the version; else
+// sets up the console and the DOS services for the process's terminal or pipes, runs the run
+// sequence, and leaves the terminal as it found it.
 #include <cstdio>
 #include <exception>
 #include <string>
 
 #include "platform/console/console.h"
 #include "platform/console/console_devices.h"
-#include "platform/dos/posix_file_system.h"
+#include "platform/dos/drive_map.h"
+#include "platform/posix/posix_file_system.h"
 #include "run/command_line.h"
 #include "runtime/dos_services.h"
 #include "run/run_sequence.h"
+#include "run/settings.h"
 #include "runtime/active_console.h"
 
 namespace {
@@ -27,6 +30,14 @@ std::string JoinTail(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     SetCommandTail(JoinTail(argc, argv));
+    // Help and version need no screen, so a terminal of any size shows them.
+    if (AnswerCommandLine()) return 0;
+    ReadSettings(ProcessEnvironment());
+
+    // A drive setting that maps nothing is told before the screen covers the terminal.
+    PosixFileSystem fileSystem;
+    for (const std::string& warning : DriveMappingWarnings(ProcessEnvironment(), fileSystem))
+        std::fprintf(stderr, "tavorin: %s\n", warning.c_str());
 
     ConsoleOpening opening = OpenConsoleDevices();
     if (!opening.Devices) {
@@ -37,7 +48,6 @@ int main(int argc, char** argv) {
     Console console(*devices.Screen, *devices.Keys);
     ConsoleBinding consoleBinding(console, devices.InteractiveConsole, devices.Terminal.get());
 
-    PosixFileSystem fileSystem;
     DosMachine dos(fileSystem, ProcessEnvironment());
     DosBinding dosBinding(dos);
 

@@ -1,6 +1,7 @@
 #include "catalog/directory_scan.h"
 
 #include "runtime/file_table.h"
+#include "catalog/dir_output.h"
 #include "catalog/text_line_reader.h"
 #include "runtime/dos_calls.h"
 #include "runtime/error_dispatch.h"
@@ -10,6 +11,10 @@
 #include "screen/frame.h"
 #include "screen/processing_screen.h"
 #include "runtime/command_runner.h"
+#include "catalog/listing_writer.h"
+#include "platform/ascii_case.h"
+#include "platform/dos/dos_path.h"
+#include "runtime/host_lookups.h"
 
 namespace {
 
@@ -32,11 +37,31 @@ void FillEntry(FileTableEntry& entry, const std::string& line, const std::string
     entry.FileName = base + extension;
 }
 
+// The DOS name the line gives: "README" for "README" with a blank extension.
+std::string LineDosName(const std::string& line) {
+    std::string base = Columns(line, 1, 8);
+    while (!base.empty() && IsBlankOrNul(base.back())) base.pop_back();
+    std::string extension = Columns(line, 10, 12);
+    while (!extension.empty() && extension.back() == ' ') extension.pop_back();
+    return extension.empty() ? base : base + "." + extension;
+}
+
+// The listing, or its backup from the run before, in a target that is the source itself: no
+// file of the collection, though the directory command lists it there.
+bool NamesOwnListing(const std::string& line) {
+    const std::string& list = RunState.ListName;
+    const std::string name = LineDosName(line);
+    const bool named = EqualIgnoringCase(name, DosNameForm(list)) ||
+                       (list.size() >= 3 && EqualIgnoringCase(name, DosNameForm(BackupName(list))));
+    return named && SameHostDirectory(RunState.SourcePath, RunState.TargetPath);
+}
+
 }  // namespace
 
 bool ExamineLine(const std::string& line) {
     if (line.empty() || line[0] == ' ') return false;
     if (line.compare(0, 7, "DIRTEMP") == 0) return false;
+    if (NamesOwnListing(line)) return false;
     const std::string extension = "." + Columns(line, 10, 12);
     if (RunState.ArchivesOnly == 1 && extension != ".ZIP" && extension != ".ARJ") return false;
 
@@ -64,14 +89,19 @@ void ScanDirectory() {
     Counts.FilesToProcess = 0;
     Counts.ZipCount = 0;
     Counts.ArjCount = 0;
+    std::string lineBefore;
+    std::string line;
     for (;;) {
         if (EscPressed()) AbortedExit();
-        const std::string line = ReadTextLine(FileNumber::DirectoryListing);
+        line = ReadTextLine(FileNumber::DirectoryListing);
         if (NoFurtherData(FileNumber::DirectoryListing)) break;  // the last line is never an entry
         ExamineLine(line);
+        lineBefore = std::move(line);
     }
     CloseFile(FileNumber::DirectoryListing);
     DeleteFile(RunState.TargetPrefix + "dirtemp");
+    // A listing cut short would leave entries out of the catalogue without a word.
+    if (!EndsCompleteDirOutput(lineBefore, line)) RaiseError(ErrorCode::DeviceIoError, "Input");
 
     if (Counts.FilesToProcess == 0 && RunState.ArchivesOnly == 1) NoArchivesScreen();
     if (Counts.FilesToProcess == 0) NoFilesScreen();

@@ -16,8 +16,15 @@
 
 namespace {
 
-
 std::string DescriptionPath() { return RunState.TargetPrefix + "file_id.diz"; }
+
+// A description file still in the target (one that could not be opened, one in another letter
+// case beside the one deleted) would be taken for the next entry's own. After the backups any
+// such file is the run's leftover, so it goes; one that cannot be deleted ends the run under
+// the disk error handler. Every delete removes one entry, so the case variants run out.
+void ClearDescriptionFile() {
+    while (EntryExists(DescriptionPath())) DeleteFile(DescriptionPath());
+}
 
 void CopyDescription() {
     Flags.DescriptionFound = true;
@@ -74,6 +81,7 @@ void ProcessEntries() {
         if (entry.FileName.ends_with("ZIP")) ++Counts.ZipsProcessed;
         if (entry.FileName.ends_with("ARJ")) ++Counts.ArjsProcessed;
         ShowWorking();
+        ClearDescriptionFile();
         ExtractDescription(i);
         try {
             CopyDescription();

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "catalog/listing_names.h"
 #include "runtime/file_table.h"
 #include "runtime/dos_calls.h"
 #include "runtime/error_dispatch.h"
@@ -13,14 +14,15 @@ namespace {
 
 constexpr std::string_view LineEnd = "\r\n";
 constexpr std::size_t SizeEndColumn = 22;
+constexpr std::size_t LongestDosName = 12;
 constexpr std::size_t ContinuationIndent = 33;
 
 void WriteListingLine(const std::string& text) { WriteToFile(FileNumber::Listing, text + std::string(LineEnd)); }
 
 std::string HeaderDate() {
-    const SystemDate date = Today();
+    const LocalDateTime date = Today();
     char text[16];
-    std::snprintf(text, sizeof text, "%02d-%02d-%04d", date.Month, date.Day, date.Year);
+    std::snprintf(text, sizeof text, "%02d-%02d-%04d", date.month, date.day, date.year);
     return text;
 }
 
@@ -33,6 +35,14 @@ void WriteHeader() {
     WriteListingLine(rule);
 }
 
+// The move reports nothing back, and on a shared directory it can fail (a sticky folder where
+// the older file is another user's, a backup name taken by a directory). A file of the name
+// still there, in any letter case, would be emptied or taken for the run's own: the run ends
+// under the disk error handler instead, before anything is created.
+void EnsureMovedAside(const std::string& dosPath) {
+    if (EntryExists(dosPath)) RaiseError(ErrorCode::PathFileAccessError, "Name");
+}
+
 }  // namespace
 
 std::string BackupName(const std::string& listName) {
@@ -42,9 +52,11 @@ std::string BackupName(const std::string& listName) {
 
 std::string EntryLineStart(const std::string& fileName, const std::string& sizeText,
                            const std::string& dateText) {
-    // The table's texts are at most 12 and 9 characters, so at least one blank separates them.
+    // A DOS name (at most 12 characters, the size at most 9) leaves at least one blank before the
+    // size. A longer host name is followed by one blank: only its own line's columns move.
     const std::size_t used = fileName.size() + sizeText.size();
-    const std::size_t blanks = used < SizeEndColumn ? SizeEndColumn - used : 0;
+    const bool keepsColumns = fileName.size() <= LongestDosName && used < SizeEndColumn;
+    const std::size_t blanks = keepsColumns ? SizeEndColumn - used : 1;
     return fileName + std::string(blanks, ' ') + sizeText + dateText;
 }
 
@@ -53,8 +65,10 @@ void OpenListing() {
     const std::string& list = RunState.ListName;
     const std::string backup = BackupName(list);
     CommandRunner("if exist " + prefix + list + " move /y " + prefix + list + " " + prefix + backup + " >nul");
+    EnsureMovedAside(prefix + list);
     CommandRunner("if exist " + prefix + "file_id.diz move /y " + prefix + "file_id.diz " + prefix +
                   "file_id.old >nul");
+    EnsureMovedAside(prefix + "file_id.diz");
     ArmHandler(Handler::DiskError);
     CreateForOutput(FileNumber::Listing, prefix + list);
     Flags.DescriptionPending = false;
@@ -63,7 +77,9 @@ void OpenListing() {
 
 void BeginEntry(int number) {
     const FileTableEntry& entry = FileTable[number];
-    WriteToFile(FileNumber::Listing, EntryLineStart(entry.FileName, entry.SizeText, entry.DateText));
+    const std::string name =
+        ProgramStart.ListHostNames ? HostListedName(entry.FileName) : entry.FileName;
+    WriteToFile(FileNumber::Listing, EntryLineStart(name, entry.SizeText, entry.DateText));
     Flags.DescriptionPending = true;
 }
 

@@ -15,6 +15,7 @@ void EndEntry();
 // The name an older listing is moved to: the list name less its last three characters, then
 // "OLD". A name of fewer than three characters has no stem: that raises an error.
 std::string BackupName(const std::string& listName);
-// The entry line up to and including the date.
+// The entry line up to and including the date. A name of up to 12 characters ends the size in
+// column 22; a longer one (a host name) is followed by one blank.
 std::string EntryLineStart(const std::string& fileName, const std::string& sizeText,
                            const std::string& dateText);

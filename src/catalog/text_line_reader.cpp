@@ -19,8 +19,12 @@ std::string ReadTextLine(FileNumber fileNumber) {
     bool afterLoneLf = false;
     while (!NoFurtherData(fileNumber)) {
         const std::uint8_t c = ReadFileByte(fileNumber);
+        // A NUL leaves afterLoneLf as it is: LF NUL CR keeps the CR, as LF CR does.
         if (c == 0) continue;
         if (c == Cr && !afterLoneLf) {
+            // NULs go before the pair is looked at, so that CR NUL LF ends one line as CR LF does.
+            while (!AtEndOfFile(fileNumber) && PeekFileByte(fileNumber) == 0)
+                ReadFileByte(fileNumber);
             if (!AtEndOfFile(fileNumber) && PeekFileByte(fileNumber) == Lf) ReadFileByte(fileNumber);
             return line;
         }

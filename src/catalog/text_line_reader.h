@@ -9,6 +9,7 @@
 // True when nothing follows the current position or the next character is Ctrl-Z.
 bool NoFurtherData(FileNumber fileNumber);
 // One line: a CR ends it (with an LF right after it); a lone LF is part of the line, and so is a
-// CR right after such an LF; NULs are dropped; Ctrl-Z ends the file. Reading past the end raises
-// "Input past end of file".
+// CR right after such an LF; Ctrl-Z ends the file. NULs are dropped before those rules look at a
+// pair: CR NUL LF is one line end, LF NUL CR keeps its CR, and NULs right after a line's CR never
+// make a line of their own. Reading past the end raises "Input past end of file".
 std::string ReadTextLine(FileNumber fileNumber);

@@ -3,8 +3,12 @@
 #include <unistd.h>
 
 #include <array>
+#include <span>
+#include <sstream>
 #include <string_view>
 
+#include "platform/posix/posix_file_system.h"
+#include "platform/posix/write_all.h"
 #include "runtime/run_control.h"
 #include "runtime/run_state.h"
 #include "runtime/product_texts.h"
@@ -35,14 +39,38 @@ constexpr std::array<std::string_view, 15> FurtherHelpLines = {
     "",
 };
 
-// The help text, each line ended by a line feed.
-std::string HelpText() {
-    std::string text = FirstHelpLine() + "\n";
-    for (std::string_view line : FurtherHelpLines) {
+std::string AsLines(std::span<const std::string_view> lines) {
+    std::string text;
+    for (std::string_view line : lines) {
         text += line;
         text += '\n';
     }
     return text;
+}
+
+// The help text, each line ended by a line feed.
+std::string HelpText() { return FirstHelpLine() + "\n" + AsLines(FurtherHelpLines); }
+
+// The environment variables a Linux user sets, after the help text of --help.
+constexpr std::array<std::string_view, 6> SettingsLines = {
+    "Settings (environment variables):",
+    "",
+    " TAVORIN_DRIVE_<L>=DIR  drive L: is the host directory DIR (C: is / unless set)",
+    " TAVORIN_PRN=COMMAND    P pipes the listing to COMMAND, as UTF-8 (default lpr)",
+    " TAVORIN_NAMES=host     the listing names files by their host names",
+    " COMSPEC=PROGRAM        runs commands as PROGRAM /C, not the built-in processor",
+};
+
+bool TailHasArgument(std::string_view argument) {
+    std::istringstream words(ProgramStart.CommandTail);
+    for (std::string word; words >> word;)
+        if (word == argument) return true;
+    return false;
+}
+
+// All of the text, or as much as standard output takes: nobody is left to tell of a failure.
+void PrintText(const std::string& text) {
+    [[maybe_unused]] const int error = WriteAll(ProcessFileSystem(), STDOUT_FILENO, text);
 }
 
 }  // namespace
@@ -53,14 +81,22 @@ void ParseCommandLine() {
     if (ProgramStart.CommandTail.find('/') != std::string::npos) HelpScreen();
 }
 
+bool AnswerCommandLine() {
+    // A "/" keeps the help text as it always was, whatever else the tail holds.
+    if (ProgramStart.CommandTail.find('/') != std::string::npos) {
+        PrintText(HelpText());
+    } else if (TailHasArgument("--help")) {
+        PrintText(HelpText() + AsLines(SettingsLines));
+    } else if (TailHasArgument("--version")) {
+        PrintText("tavorin " TAVORIN_VERSION "\n");
+    } else {
+        return false;
+    }
+    return true;
+}
+
 void HelpScreen() {
     // Printed below whatever the console showed, as plain lines in every mode.
-    const std::string text = HelpText();
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(STDOUT_FILENO, text.data() + done, text.size() - done);
-        if (n <= 0) break;
-        done += static_cast<std::size_t>(n);
-    }
+    PrintText(HelpText());
     throw EndProgram{};
 }

@@ -1,22 +1,17 @@
 #include "runtime/command_runner.h"
 
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
 #include <string>
 
 #include "platform/dos/drive_map.h"
+#include "platform/posix/spawn.h"
 #include "platform/shell/command_processor.h"
 #include "platform/shell/teletype_console.h"
 #include "runtime/dos_services.h"
 #include "runtime/error_dispatch.h"
 #include "runtime/active_console.h"
-
-extern char** environ;
 
 namespace {
 
@@ -58,45 +53,49 @@ private:
     TerminalSession* terminal_;
 };
 
+std::string lastConsoleText;
+
+// The console a command writes on, keeping a copy of what it wrote: the screen that follows a
+// command may draw over its messages before anyone has read them.
+class RecordingConsole final : public ShellConsole {
+public:
+    RecordingConsole(ShellConsole& console, std::string& record)
+        : console_(console), record_(record) {}
+    void WriteOutput(std::string_view bytes) override {
+        record_ += bytes;
+        console_.WriteOutput(bytes);
+    }
+    Console& Screen() override { return console_.Screen(); }
+
+private:
+    ShellConsole& console_;
+    std::string& record_;
+};
+
 // Pre: processor names a program. Returns false when it cannot be started.
 bool RunHostProcessor(const std::string& processor, std::string_view text) {
-    std::string slashC = "/C";
-    std::string command(text);
-    std::string name = processor;
-    char* argv[] = {name.data(), slashC.data(), command.data(), nullptr};
-
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGINT);
-    sigaddset(&defaults, SIGQUIT);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
-
+    SpawnRequest request;
+    request.arguments = {processor, "/C", std::string(text)};
     TerminalLentToChild lent;
     SignalsIgnoredWhileWaiting waiting;
-    pid_t child = 0;
-    const int failed = posix_spawnp(&child, processor.c_str(), nullptr, &attributes, argv, environ);
-    posix_spawnattr_destroy(&attributes);
-    if (failed != 0) return false;
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    return true;  // the processor's exit status is not read
+    return SpawnAndWait(request);  // the processor's exit status is not read
 }
 
 }  // namespace
 
 void CommandRunner(std::string_view text) {
+    lastConsoleText.clear();
     if (text.size() > CommandTextLimit) RaiseError(ErrorCode::IllegalFunctionCall, "Shell");
     const char* comspec = std::getenv("COMSPEC");
     if (comspec != nullptr && *comspec != '\0') {
         if (!RunHostProcessor(comspec, text)) RaiseError(ErrorCode::FileNotFound, "Shell");
         return;
     }
-    TeletypeConsole output(TheConsole());
+    TeletypeConsole screen(TheConsole());
+    RecordingConsole output(screen, lastConsoleText);
     ShellContext context{TheDos(), output, ProcessEnvironment()};
     RunCommandText(text, context);
     TheConsole().Present();
 }
+
+const std::string& LastCommandConsoleText() { return lastConsoleText; }

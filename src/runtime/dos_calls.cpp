@@ -21,6 +21,19 @@ void ChangeDirectory(std::string_view dosPath) {
 
 void DeleteFile(std::string_view dosPath) { RaiseIfFailed(TheDos().Delete(dosPath).Error(), "Kill"); }
 
+char CurrentDrive() { return static_cast<char>('A' + TheDos().CurrentDrive()); }
+
+std::string DriveCurrentDirectory(char driveLetter) {
+    return ValueOrRaise(TheDos().CurrentDirectory(driveLetter - 'A' + 1), "CurDir");
+}
+
+bool EntryExists(std::string_view dosPath) {
+    const DosResult<HostLocation> entry = TheDos().ResolveExisting(dosPath);
+    if (entry.Ok()) return entry.Value().device == DosDevice::None;
+    if (entry.Error() == ErrorCode::FileNotFound) return false;
+    RaiseError(entry.Error(), "Dir$");
+}
+
 void OpenForInput(FileNumber number, std::string_view dosPath) {
     RaiseIfFailed(TheDos().OpenForInput(Number(number), dosPath).Error(), "Open");
 }
@@ -43,7 +56,4 @@ void CloseFile(FileNumber number) { RaiseIfFailed(TheDos().Close(Number(number))
 
 void CloseAllFiles() { RaiseIfFailed(TheDos().CloseAll().Error(), "Close"); }
 
-SystemDate Today() {
-    const DosDate date = TheDos().Today();
-    return {date.year, date.month, date.day};
-}
+LocalDateTime Today() { return TheDos().Today(); }

@@ -6,9 +6,20 @@
 #include <string>
 #include <string_view>
 
+#include "platform/dos/local_time.h"
+
 // Changes the current directory of the drive the path names; the current drive stays.
 void ChangeDirectory(std::string_view dosPath);
 void DeleteFile(std::string_view dosPath);
+// The letter of the current drive.
+char CurrentDrive();
+// The current directory of a drive in DOS names, without the drive and the leading "\"; empty at
+// the root. A drive that does not exist, or a directory longer than DOS's 63 characters, raises.
+std::string DriveCurrentDirectory(char driveLetter);
+// True when the name matches a file or directory (DOS names and host names alike, ignoring
+// letter case); a device name is no entry of a directory.
+// A lookup that fails for any other reason than a missing name raises: the name may be there.
+bool EntryExists(std::string_view dosPath);
 
 // The files a run opens, by the numbers the DOS services know them by.
 enum class FileNumber : int {
@@ -30,7 +41,5 @@ void CloseFile(FileNumber number);
 // Closing with nothing open is not an error.
 void CloseAllFiles();
 
-struct SystemDate {
-    int Year, Month, Day;
-};
-SystemDate Today();
+// The system date (and time), local.
+LocalDateTime Today();

@@ -33,6 +33,9 @@ struct ProgramStartFields {
     // directory there whenever a failed validation had entered it on the start drive, and the
     // run would end far from where the user began.
     std::string FirstStartDirectory;
+    // TAVORIN_NAMES=host: the listing's entry lines name files by their host names, for
+    // importers that look files up by their real names. The screens keep the DOS names.
+    bool ListHostNames = false;
 };
 
 extern ProgramStartFields ProgramStart;

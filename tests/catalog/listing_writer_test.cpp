@@ -25,6 +25,20 @@ TEST(ListingWriter, EntryLineAlignsTheSizeToColumn22) {
     }
 }
 
+TEST(ListingWriter, HostNamesOverTwelveCharactersMoveOnlyTheirOwnLine) {
+    struct Case { std::string name, size, line; };
+    const Case cases[] = {
+        {"nodiz.zip", "512", "nodiz.zip          512 03-15-95 "},
+        {"README", "7", "README               7 03-15-95 "},
+        {"\"A B.ZIP\"", "1", "\"A B.ZIP\"            1 03-15-95 "},
+        {"twelve_chars", "999,999,9", "twelve_chars 999,999,9 03-15-95 "},
+        {"thirteen_char", "1", "thirteen_char 1 03-15-95 "},
+        {"\"My Long Name.zip\"", "12,345", "\"My Long Name.zip\" 12,345 03-15-95 "},
+        {"a quite long download name.txt", "", "a quite long download name.txt  03-15-95 "},
+    };
+    for (const Case& c : cases) EXPECT_EQ(EntryLineStart(c.name, c.size, " 03-15-95 "), c.line);
+}
+
 TEST(ListingWriter, BackupNameIsTheStemAndOld) {
     EXPECT_EQ(BackupName("FILES.BBS"), "FILES.OLD");
     EXPECT_EQ(BackupName("LISTING"), "LISTOLD");

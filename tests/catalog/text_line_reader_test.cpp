@@ -46,6 +46,27 @@ TEST(ReadTextLine, LineRules) {
     for (const Case& c : cases) EXPECT_EQ(LinesOf(drives, c.bytes), c.lines) << "bytes: " << c.bytes;
 }
 
+// A NUL inside a line-end pair splits the text as the pair without it does.
+TEST(ReadTextLine, NulsInsideALineEndAreDroppedFirst) {
+    ScratchDrives drives;
+    ModelConsole con;
+    struct Case { std::string bytes, withoutNuls; std::vector<std::string> lines; };
+    const Case cases[] = {
+        {"a\n\0\rb\r\n"s, "a\n\rb\r\n", {"a\n\rb"}},
+        {"a\n\0\0\rb"s, "a\n\rb", {"a\n\rb"}},
+        {"a\r\0\nb\r\n"s, "a\r\nb\r\n", {"a", "b"}},
+        {"a\r\0\0\nb"s, "a\r\nb", {"a", "b"}},
+        {"a\r\0b\r\n"s, "a\rb\r\n", {"a", "b"}},
+        {"a\r\0"s, "a\r", {"a"}},
+        {"a\r\0\x1a" "b"s, "a\r\x1a" "b", {"a"}},
+        {"a\n\0\n\rb\r\n"s, "a\n\n\rb\r\n", {"a\n\n\rb"}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(LinesOf(drives, c.bytes), c.lines) << "with NULs: " << c.withoutNuls;
+        EXPECT_EQ(LinesOf(drives, c.withoutNuls), c.lines) << "bytes: " << c.withoutNuls;
+    }
+}
+
 TEST(ReadTextLine, ReadingAtTheEndIsAnError) {
     ScratchDrives drives;
     ModelConsole con;

@@ -132,19 +132,20 @@ TEST_F(Dialogue, TypedAnswersStoredAndEchoed) {
         int archivesOnly, includeHeader;
     };
     const Case cases[] = {
-        {"c:\\files\\\r\r\ryy", "c:\\files", "c:\\files", "FILES.BBS", "C:\\FILES\\", "C:\\FILES", 0, 1},
+        {"c:\\files\\\r\r\ryy", "C:\\FILES", "C:\\FILES", "FILES.BBS", "C:\\FILES\\", "C:\\FILES", 0, 1},
         {"C:\r\rmyfiles.txt\rnN", "C:\\", "C:\\", "MYFILES.TXT", "C:", "C:\\", 1, 0},
         {"C:\\\rD:\rmyfiles.text\r\r\r", "C:\\", "D:\\", "FILES.BBS", "C:\\", "D:\\", 0, 1},
-        {"C:\\DL\\\\\rD:\\\r\rYn", "C:\\DL\\", "D:\\", "FILES.BBS", "C:\\DL\\\\", "D:\\", 0, 0},
-        {"  \"C:\\LISTS\"  \r c:\\games \rlist.bbs\rNy", "C:\\LISTS", "c:\\games", "LIST.BBS", "C:\\LISTS", "C:\\GAMES", 1, 1},
+        {"C:\\DL\\\\\rD:\\\r\rYn", "C:\\DL", "D:\\", "FILES.BBS", "C:\\DL\\\\", "D:\\", 0, 0},
+        {"  \"C:\\LISTS\"  \r c:\\games \rlist.bbs\rNy", "C:\\LISTS", "C:\\GAMES", "LIST.BBS", "C:\\LISTS", "C:\\GAMES", 1, 1},
         // Keys that are not answers are taken and dropped: ESC, a digit, F1, Up.
         {"C:\\DL\r\r\r\x1b" "5" + std::string("\0;", 2) + std::string("\0H", 2) + "yn", "C:\\DL", "C:\\DL", "FILES.BBS", "C:\\DL", "C:\\DL", 0, 0},
         // A path without a drive colon starts over; so does a one-letter one.
         {"C\r\\DL\rC:\\DL\rDL\rC:\\DL\r\r\ryy", "C:\\DL", "C:\\DL", "FILES.BBS", "C:\\DL", "C:\\DL", 0, 1},
         // Two values on a line: "Redo from start", and the field is asked again (here quoted).
         {"C:\\DL,X\r\"C:\\DL\\\"\r\r\ryy", "C:\\DL", "C:\\DL", "FILES.BBS", "C:\\DL\\", "C:\\DL", 0, 1},
-        // Relative to the drive's current directory: C:DL, then C:DL again inside it.
-        {"C:DL\r\r\ryy", "C:DL", "C:DL", "FILES.BBS", "C:DL", "C:DL", 0, 1},
+        // Relative to the drive's current directory: C:DL, then C:DL again inside it. Validation
+        // keeps both as the directories it entered, in their DOS form.
+        {"C:DL\r\r\ryy", "C:\\DL", "C:\\DL\\DL", "FILES.BBS", "C:DL", "C:DL", 0, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keys);

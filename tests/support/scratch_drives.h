@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/dos/posix_file_system.h"
+#include "platform/posix/posix_file_system.h"
 #include "runtime/dos_services.h"
 #include "support/host_files.h"
 

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <string_view>
 
+#include "platform/posix/host_file_system.h"
+
 enum class ExtractOutcome {
     Extracted,          // the member's bytes are in the target file, CRC checked
     NotAnArchive,       // the archive cannot be opened or read as one of its kind
@@ -21,10 +23,13 @@ enum class ExtractOutcome {
 inline constexpr std::size_t MaxMemberSize = 1 << 20;
 
 // Pre: memberName is a bare name (no path); it is compared with the member's name at the
-// archive's root ignoring ASCII letter case. The target file is replaced when it exists.
-ExtractOutcome ExtractZipMember(const std::filesystem::path& archive, std::string_view memberName,
-                                const std::filesystem::path& target);
-ExtractOutcome ExtractArjMember(const std::filesystem::path& archive, std::string_view memberName,
-                                const std::filesystem::path& target);
+// archive's root ignoring ASCII letter case. Every file is reached through fs. An archive that is
+// not a regular file (a FIFO, a device) is NotAnArchive at once. The member takes the target's
+// name only when it is whole, replacing a regular file of that name; a symlink, a directory or
+// anything else in the target's place is left alone (WriteFailed).
+ExtractOutcome ExtractZipMember(HostFileSystem& fs, const std::filesystem::path& archive,
+                                std::string_view memberName, const std::filesystem::path& target);
+ExtractOutcome ExtractArjMember(HostFileSystem& fs, const std::filesystem::path& archive,
+                                std::string_view memberName, const std::filesystem::path& target);
 
 std::string_view OutcomeText(ExtractOutcome outcome);

@@ -1,5 +1,5 @@
 // Writes a decoded member to its target so that no half-written file is ever left: the bytes go
-// to a temporary file in the target's directory, which is renamed over the target when complete.
+// to a new file in the target's directory that takes the target's name only when complete.
 #pragma once
 
 #include <cstdint>
@@ -7,6 +7,7 @@
 #include <span>
 
 #include "platform/archive/archive_engine.h"
+#include "platform/posix/host_file_system.h"
 
-ExtractOutcome WriteMemberFile(const std::filesystem::path& target,
+ExtractOutcome WriteMemberFile(HostFileSystem& fs, const std::filesystem::path& target,
                                std::span<const std::uint8_t> bytes);

@@ -2,8 +2,8 @@
 
 namespace {
 
-// Writes are shown at most this often while no key is read, so that a long run of updates
-// (the processing screen) stays cheap on a slow terminal and still looks live.
+// Writes and polls show the screen at most this often while no key is waited for, so that a long
+// run of updates (the processing screen) stays cheap on a slow terminal and still looks live.
 constexpr auto PresentInterval = std::chrono::milliseconds(40);
 
 constexpr char Enter = 13;
@@ -58,7 +58,9 @@ void Console::PadToColumn(int column) {
 }
 
 std::optional<Key> Console::PollKey() {
-    Present();
+    // Paced like a write: a poll comes after every description line read, and showing the
+    // screen each time would cost more than the reading.
+    Changed();
     return keyboard_.Poll();
 }
 

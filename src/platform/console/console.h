@@ -26,6 +26,8 @@ public:
 
     ScreenModel& Model() { return model_; }
     const ScreenModel& Model() const { return model_; }
+    // The rows the user sees, from row 1 (24 on a terminal of 24 rows, else 25).
+    int VisibleRows() const { return display_.VisibleRows(); }
 
     void ClearScreen();
     ErrorCode SetColour(int foreground, int background);
@@ -35,7 +37,9 @@ public:
     void WriteLine(std::string_view text);
     void PadToColumn(int column);
 
+    // Shows the screen only when the pacing interval has passed since it was last shown.
     std::optional<Key> PollKey();
+    // Shows the screen first.
     KeyResult WaitKey();
     void DiscardPendingKeys();
     // One line with echo at the cursor: characters, backspace (8) and ENTER (13); at most

@@ -1,17 +1,9 @@
 #include "platform/console/console_output.h"
 
-#include <unistd.h>
+#include "platform/posix/posix_file_system.h"
+#include "platform/posix/write_all.h"
 
-#include <cerrno>
-
+// The terminal and the pipe are not the disk: no test's file system stands in for them.
 bool WriteConsoleBytes(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
+    return WriteAll(ProcessFileSystem(), fd, bytes) == 0;
 }

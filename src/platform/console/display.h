@@ -14,4 +14,6 @@ public:
     // The program ends: show the model a last time and restore the device.
     virtual void Finish(const ScreenModel& model) = 0;
     virtual void Beep() = 0;
+    // The rows of the screen the user can see, from row 1: a terminal of 24 rows shows 1 to 24.
+    virtual int VisibleRows() const { return ScreenRows; }
 };

@@ -7,12 +7,14 @@
 TerminalDisplay::TerminalDisplay(std::shared_ptr<TerminalSession> session, int outputFd, ColourDepth depth)
     : session_(std::move(session)), outputFd_(outputFd), writer_(depth) {}
 
+int TerminalDisplay::VisibleRows() const {
+    // A terminal of 24 rows shows rows 1 to 24; the size was checked before the start.
+    const auto size = session_->Size();
+    return size ? std::clamp(size->Rows, 1, ScreenRows) : ScreenRows;
+}
+
 void TerminalDisplay::Write(const ScreenView& view) {
-    if (session_->TakeRepaintNeeded() || !started_) {
-        // A terminal of 24 rows shows rows 1 to 24; the size was checked before the start.
-        auto size = session_->Size();
-        writer_.SetVisibleRows(size ? std::clamp(size->Rows, 1, ScreenRows) : ScreenRows);
-    }
+    if (session_->TakeRepaintNeeded() || !started_) writer_.SetVisibleRows(VisibleRows());
     started_ = true;
     WriteConsoleBytes(outputFd_, writer_.Update(view));
 }

@@ -17,6 +17,7 @@ public:
     void Invalidate() override { writer_.Forget(); }
     void Finish(const ScreenModel& model) override { FinishView(ViewOf(model)); }
     void Beep() override;
+    int VisibleRows() const override;
 
     void PresentView(const ScreenView& view);
     void FinishView(const ScreenView& view);

@@ -8,22 +8,27 @@
 
 #include "platform/console/key_decoder.h"
 
-TerminalKeyboard::TerminalKeyboard(std::shared_ptr<TerminalSession> session, int inputFd, std::function<void()> onWake)
-    : session_(std::move(session)), inputFd_(inputFd), onWake_(std::move(onWake)) {}
+TerminalKeyboard::TerminalKeyboard(std::shared_ptr<TerminalSession> session, int inputFd, std::function<void()> onWake,
+                                   std::chrono::steady_clock::duration pauseBeforeReading)
+    : session_(std::move(session)),
+      inputFd_(inputFd),
+      onWake_(std::move(onWake)),
+      pauseBeforeReading_(pauseBeforeReading) {}
 
 TerminalKeyboard::ReadOutcome TerminalKeyboard::ReadAvailable(int timeoutMilliseconds) {
     if (ended_) return ReadOutcome::Ended;
-    pollfd request{inputFd_, POLLIN, 0};
-    int ready = ::poll(&request, 1, timeoutMilliseconds);
+    readFull_ = false;
+    int ready = PollInput(timeoutMilliseconds);
     if (ready < 0) return errno == EINTR ? ReadOutcome::Interrupted : (ended_ = true, ReadOutcome::Ended);
     if (ready == 0) return ReadOutcome::NothingYet;
     char buffer[256];
-    ssize_t count = ::read(inputFd_, buffer, sizeof buffer);
+    long count = ReadInput(buffer, sizeof buffer);
     if (count < 0 && (errno == EINTR || errno == EAGAIN)) return ReadOutcome::Interrupted;
     if (count <= 0) {  // end of input, or EIO: the terminal went away
         ended_ = true;
         return ReadOutcome::Ended;
     }
+    readFull_ = count == static_cast<long>(sizeof buffer);
     pending_.append(buffer, static_cast<std::size_t>(count));
     lastArrival_ = std::chrono::steady_clock::now();
     return ReadOutcome::Read;
@@ -49,9 +54,21 @@ std::optional<Key> TerminalKeyboard::NextDecoded() {
     return std::nullopt;
 }
 
+int TerminalKeyboard::PollInput(int timeoutMilliseconds) {
+    pollfd request{inputFd_, POLLIN, 0};
+    return ::poll(&request, 1, timeoutMilliseconds);
+}
+
+long TerminalKeyboard::ReadInput(char* buffer, std::size_t size) { return ::read(inputFd_, buffer, size); }
+
 std::optional<Key> TerminalKeyboard::Poll() {
     session_->EnterRawMode();
-    ReadAvailable(0);
+    // The flag is taken before the read, so that a key arriving during it is signalled anew.
+    const bool signalled = session_->KeysMayBeWaiting(inputFd_);
+    const auto now = std::chrono::steady_clock::now();
+    const bool afterPause = now - lastPoll_ >= pauseBeforeReading_;
+    lastPoll_ = now;
+    if (signalled || readFull_ || afterPause) ReadAvailable(0);
     for (;;) {
         if (auto key = NextDecoded()) return key;
         if (pending_.empty()) return std::nullopt;

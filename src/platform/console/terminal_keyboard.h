@@ -13,15 +13,27 @@
 class TerminalKeyboard : public Keyboard {
 public:
     static constexpr std::chrono::milliseconds EscapeDelay{50};
+    // A poll this long after the one before reads the terminal whether or not an arrival was
+    // signalled: the kernel passes a key on to the signal a moment after it was typed, and
+    // reading takes in what it still holds. Polls in a loop (one per line read) do not wait so long.
+    static constexpr std::chrono::milliseconds PauseBeforeReading{1};
 
     // onWake runs when a signal (a resize) interrupts a wait for a key.
-    TerminalKeyboard(std::shared_ptr<TerminalSession> session, int inputFd, std::function<void()> onWake = {});
+    TerminalKeyboard(std::shared_ptr<TerminalSession> session, int inputFd, std::function<void()> onWake = {},
+                     std::chrono::steady_clock::duration pauseBeforeReading = PauseBeforeReading);
 
     // Returns at once, unless the bytes waiting are a sequence cut short: then it waits for the
-    // rest at most the ESC delay.
+    // rest at most the ESC delay. It reads the terminal only when the session says keys may have
+    // arrived, bytes are left over, or the pause before reading has passed since the last poll:
+    // a loop of polls with nothing typed makes no system call.
     std::optional<Key> Poll() override;
     KeyResult Wait() override;
     void DiscardPending() override;
+
+protected:
+    // The two calls that read the terminal, a seam for tests that count them.
+    virtual int PollInput(int timeoutMilliseconds);
+    virtual long ReadInput(char* buffer, std::size_t size);
 
 private:
     enum class ReadOutcome { Read, NothingYet, Interrupted, Ended };
@@ -35,6 +47,9 @@ private:
     int inputFd_;
     std::function<void()> onWake_;
     std::string pending_;
+    std::chrono::steady_clock::duration pauseBeforeReading_;
     std::chrono::steady_clock::time_point lastArrival_{};
+    std::chrono::steady_clock::time_point lastPoll_{};
     bool ended_ = false;
+    bool readFull_ = false;  // the last read filled the buffer: more may wait, unsignalled
 };

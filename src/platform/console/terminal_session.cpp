@@ -30,8 +30,9 @@ SignalRestore signalRestore;
 std::atomic<bool> resized{false};
 static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
 
-// Async-signal-safe: tcsetattr and write only, then the signal's own action ends the program.
+// Async-signal-safe: fcntl, tcsetattr and write only, then the signal's own action ends the program.
 void RestoreAndReraise(int signalNumber) {
+    InputSignal::DisarmInSignalHandler();
     if (signalRestore.restoreModes) ::tcsetattr(signalRestore.modeFd, TCSANOW, &signalRestore.original);
     if (signalRestore.outputFd >= 0) {
         [[maybe_unused]] ssize_t ignored = ::write(signalRestore.outputFd, CancelAndReset.data(), CancelAndReset.size());
@@ -75,6 +76,7 @@ bool TerminalSession::EnterRawMode() {
 void TerminalSession::ShowsScreenOn(int outputFd) { signalRestore.outputFd = outputFd; }
 
 void TerminalSession::LeaveRawMode() {
+    arrivals_.Disarm();  // the descriptor is shared: the shell and a child get it back as it was
     if (raw_) ::tcsetattr(fd_, TCSANOW, &original_);
     raw_ = false;
     signalRestore.restoreModes = 0;
@@ -99,7 +101,18 @@ void TerminalSession::Resume() {
     if (!suspended_) return;
     suspended_ = false;
     EnterRawMode();
+    // Keys typed while the child ran count as arrived when the signalling starts again.
+    if (raw_ && watchedFd_ >= 0) arrivals_.Arm(watchedFd_);
     repaintNeeded_ = true;
+}
+
+bool TerminalSession::KeysMayBeWaiting(int inputFd) {
+    if (!raw_) return true;
+    if (watchedFd_ < 0) {
+        watchedFd_ = inputFd;
+        arrivals_.Arm(inputFd);
+    }
+    return arrivals_.TakeMayHaveArrived();
 }
 
 bool TerminalSession::TakeRepaintNeeded() {

@@ -8,6 +8,8 @@
 
 #include <optional>
 
+#include "platform/console/input_signal.h"
+
 struct TerminalSize {
     int Rows = 0;
     int Columns = 0;
@@ -39,6 +41,12 @@ public:
     // The child has ended: raw mode again, and what the terminal shows is no longer known.
     void Resume();
 
+    // Whether keys may be waiting on inputFd, the terminal's descriptor that the keyboard reads,
+    // told without a system call while in raw mode: the first call starts the kernel signalling
+    // arrivals (and says yes), later ones say yes once after each arrival. Outside raw mode, or
+    // where the descriptor cannot signal, always yes: then only reading it tells.
+    bool KeysMayBeWaiting(int inputFd);
+
     // True once after each resize (SIGWINCH) and each Resume: the screen is to be painted anew.
     bool TakeRepaintNeeded();
     std::optional<TerminalSize> Size() const { return QueryTerminalSize(fd_); }
@@ -56,6 +64,9 @@ private:
     bool restored_ = false;
     bool handlersInstalled_ = false;
     bool repaintNeeded_ = false;
+    // Arrivals are signalled while in raw mode, once the keyboard has asked; off for a child.
+    InputSignal arrivals_;
+    int watchedFd_ = -1;
     struct sigaction previousEnding_[4] = {};  // SIGINT, SIGTERM, SIGHUP, SIGQUIT
     struct sigaction previousWinch_ = {};
 };

@@ -8,7 +8,7 @@
 
 #include "platform/dos/dos_directory.h"
 #include "platform/dos/dos_result.h"
-#include "platform/dos/host_file_system.h"
+#include "platform/posix/host_file_system.h"
 #include "platform/dos/local_time.h"
 
 struct DirectoryEntry {

@@ -14,7 +14,7 @@
 
 #include "platform/dos/dos_directory.h"
 #include "platform/dos/dos_result.h"
-#include "platform/dos/host_file_system.h"
+#include "platform/posix/host_file_system.h"
 
 // The clocks the host stamps changes by, in nanoseconds since the epoch: the precise one, and the
 // coarse one that only moves at each tick of the kernel.

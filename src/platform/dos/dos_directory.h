@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/dos/host_file_system.h"
+#include "platform/posix/host_file_system.h"
 #include "platform/dos/slot_index.h"
 
 // A valid 8.3 name is its own DOS name, except a device name: "con.zip" would be unreachable as

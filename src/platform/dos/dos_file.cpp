@@ -1,19 +1,13 @@
 #include "platform/dos/dos_file.h"
 
 #include "platform/dos/errno_mapping.h"
+#include "platform/posix/write_all.h"
 
 namespace {
 
 constexpr std::size_t kBufferSize = 64 * 1024;
 
 }  // namespace
-
-int HostFd::Close() {
-    if (fd_ < 0) return 0;
-    const int error = fs_->Close(fd_);
-    fd_ = -1;
-    return error;
-}
 
 DosFile::DosFile(HostFileSystem& fs, HostFd fd, Kind kind) : fs_(fs), fd_(std::move(fd)), kind_(kind) {
     if (kind_ == Kind::Output) buffer_.reserve(kBufferSize);
@@ -69,23 +63,10 @@ DosStatus DosFile::Write(std::string_view bytes) {
 // does not fail a second time on the same bytes.
 DosStatus DosFile::Flush() {
     if (kind_ != Kind::Output) return {};
-    std::size_t done = 0;
-    DosStatus status;
-    while (done < buffer_.size()) {
-        const std::span<const std::uint8_t> rest(buffer_.data() + done, buffer_.size() - done);
-        const HostResult<std::size_t> count = fs_.Write(fd_.Get(), rest);
-        if (!count.Ok()) {
-            status = ErrorFromErrno(count.error, ErrnoSubject::Transfer);
-            break;
-        }
-        if (count.value == 0) {
-            status = ErrorCode::DiskFull;
-            break;
-        }
-        done += count.value;
-    }
+    const int error = WriteAll(fs_, fd_.Get(), buffer_);
     buffer_.clear();
-    return status;
+    if (error != 0) return ErrorFromErrno(error, ErrnoSubject::Transfer);
+    return {};
 }
 
 DosStatus DosFile::Close() {

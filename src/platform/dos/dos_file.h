@@ -8,25 +8,8 @@
 #include <vector>
 
 #include "platform/dos/dos_result.h"
-#include "platform/dos/host_file_system.h"
-
-// Owns a host descriptor and closes it through the file system that opened it.
-class HostFd {
-public:
-    HostFd(HostFileSystem& fs, int fd) : fs_(&fs), fd_(fd) {}
-    HostFd(HostFd&& other) noexcept : fs_(other.fs_), fd_(other.fd_) { other.fd_ = -1; }
-    HostFd& operator=(HostFd&&) = delete;
-    HostFd(const HostFd&) = delete;
-    ~HostFd() { Close(); }
-
-    int Get() const { return fd_; }
-    // The errno of the close, 0 when it succeeded or nothing was open.
-    int Close();
-
-private:
-    HostFileSystem* fs_;
-    int fd_;
-};
+#include "platform/posix/host_fd.h"
+#include "platform/posix/host_file_system.h"
 
 class DosFile {
 public:

@@ -126,7 +126,4 @@ DosResult<std::uint64_t> DosMachine::FreeBytes(std::string_view dosDirectory) {
     return free.value;
 }
 
-DosDate DosMachine::Today() {
-    const LocalDateTime now = ToLocalDateTime(fs_.Now());
-    return {now.year, now.month, now.day};
-}
+LocalDateTime DosMachine::Today() { return ToLocalDateTime(fs_.Now()); }

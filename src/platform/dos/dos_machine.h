@@ -13,15 +13,10 @@
 #include "platform/dos/dos_device.h"
 #include "platform/dos/dos_result.h"
 #include "platform/dos/drive_map.h"
-#include "platform/dos/host_file_system.h"
+#include "platform/dos/local_time.h"
+#include "platform/posix/host_file_system.h"
 #include "platform/dos/open_file_table.h"
 #include "platform/dos/path_resolver.h"
-
-struct DosDate {
-    int year = 0;
-    int month = 0;
-    int day = 0;
-};
 
 class DosMachine {
 public:
@@ -88,9 +83,14 @@ public:
     DosStatus CloseAll();
     DosStatus Delete(std::string_view dosPath);
 
+    // --- The host calls, for the command processor's own file work ---
+
+    HostFileSystem& Files() { return fs_; }
+
     // --- Date ---
 
-    DosDate Today();
+    // The local date and time now; the date is what a run stamps its listing with.
+    LocalDateTime Today();
 
 private:
     DosResult<HostLocation> Resolve(std::string_view dosPath, ResolveTarget target);

@@ -8,8 +8,13 @@ ErrorCode ErrorFromErrno(int error, ErrnoSubject subject) {
             return subject == ErrnoSubject::File ? ErrorCode::FileNotFound
                                                  : ErrorCode::PathNotFound;
         case ENOTDIR:
-        case ELOOP:
             return ErrorCode::PathNotFound;
+        case ELOOP:
+            // A file opened to be written is never reached through a symlink: one in its place
+            // is an access error, as a directory there is. On the way, it is a path that leads
+            // nowhere.
+            return subject == ErrnoSubject::File ? ErrorCode::PathFileAccessError
+                                                 : ErrorCode::PathNotFound;
         case EACCES:
         case EPERM:
             // A directory that refuses is a write-protected disk to DOS; a file that refuses is

@@ -14,7 +14,7 @@
 #include "platform/dos/dos_path.h"
 #include "platform/dos/dos_result.h"
 #include "platform/dos/drive_map.h"
-#include "platform/dos/host_file_system.h"
+#include "platform/posix/host_file_system.h"
 
 // Where a DOS path leads on the host.
 struct HostLocation {

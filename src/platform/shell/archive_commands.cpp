@@ -12,8 +12,8 @@
 
 namespace {
 
-using MemberExtractor = ExtractOutcome (*)(const std::filesystem::path&, std::string_view,
-                                           const std::filesystem::path&);
+using MemberExtractor = ExtractOutcome (*)(HostFileSystem&, const std::filesystem::path&,
+                                           std::string_view, const std::filesystem::path&);
 
 struct ExtractionRequest {
     std::string archive;
@@ -94,7 +94,7 @@ void Extract(const ArchiveTool& tool, const ExtractionRequest& request, const Co
         out.WriteLine("Invalid target directory: " + request.targetDirectory);
         return;
     }
-    const ExtractOutcome outcome = tool.extract(*archive, request.member, *target);
+    const ExtractOutcome outcome = tool.extract(dos.Files(), *archive, request.member, *target);
     switch (outcome) {
         case ExtractOutcome::Extracted:
             out.WriteLine("  Extracting: " + request.member + "  OK");

@@ -2,6 +2,8 @@
 // with CR LF line ends, as DOS programs do.
 #pragma once
 
+#include <optional>
+#include <string>
 #include <string_view>
 
 class CommandOutput {
@@ -10,6 +12,10 @@ public:
     virtual void Write(std::string_view bytes) = 0;
     // The command has ended: a device that sends its bytes on does it here.
     virtual void Close() {}
+    // Some of the bytes written did not arrive, so what the output holds is cut short.
+    bool Failed() const { return FailureMessage().has_value(); }
+    // What the processor says of the failure, or nothing while there is none.
+    virtual std::optional<std::string> FailureMessage() const { return std::nullopt; }
     void WriteLine(std::string_view text) {
         Write(text);
         Write("\r\n");

@@ -18,4 +18,8 @@ void RunCommandText(std::string_view text, ShellContext& context) {
     }
     RunCommandWords(command.words, *output, context);
     output->Close();
+    // The output's file is cut short: the processor says so where the user sees it.
+    if (const std::optional<std::string> failure = output->FailureMessage()) {
+        context.output.WriteOutput(*failure + "\r\n");
+    }
 }

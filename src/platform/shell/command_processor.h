@@ -26,5 +26,6 @@ struct ShellContext {
 };
 
 // Runs the text to its end. Failures print the processor's messages to the output and raise
-// nothing; a caller judges the outcome by what is left on disk.
+// nothing; a caller judges the outcome by what is left on disk. A redirected output that could
+// not be written whole is reported on the console.
 void RunCommandText(std::string_view text, ShellContext& context);

@@ -84,6 +84,11 @@ std::string DirectoryHeading(DosMachine& dos, const HostLocation& directory) {
     return heading;
 }
 
+// DIR says a directory that is not there has no files.
+ErrorCode NotFoundAsDirSays(ErrorCode error) {
+    return error == ErrorCode::PathNotFound ? ErrorCode::FileNotFound : error;
+}
+
 bool Shown(const DirectoryEntry& entry, const DirOptions& options) {
     if (entry.isHidden && !options.showHidden) return false;
     if (options.types == TypeFilter::FilesOnly) return !entry.isDirectory;
@@ -97,6 +102,9 @@ bool BeforeByName(const DirectoryEntry& a, const DirectoryEntry& b) {
     return a.dosExtension < b.dosExtension;
 }
 
+// The summary lines close a listing only when every line before them is in the output, so that
+// a reader that trusts only a listing ending with them never takes a cut-short one. A failed
+// output is reported by the processor once the command has ended.
 void WriteListing(std::vector<DirectoryEntry> entries, const DirOptions& options,
                   std::uint64_t freeBytes, CommandOutput& output) {
     std::erase_if(entries, [&](const DirectoryEntry& e) { return !Shown(e, options); });
@@ -110,6 +118,7 @@ void WriteListing(std::vector<DirectoryEntry> entries, const DirOptions& options
         output.WriteLine(EntryLine(entry));
         if (!entry.isDirectory) bytes += entry.size;
     }
+    if (output.Failed()) return;
     output.WriteLine(FileTotalLine(entries.size(), bytes));
     output.WriteLine(FreeBytesLine(freeBytes));
 }
@@ -129,20 +138,28 @@ void RunDir(const CommandCall& call) {
         return;
     }
     const DosResult<HostLocation> directory = dos.ResolveDirectory(path);
-    const DosResult<std::vector<DirectoryEntry>> entries =
-        directory ? dos.ListDirectory(path) : DosResult<std::vector<DirectoryEntry>>(directory.Error());
+    if (!directory) {
+        call.output.WriteLine(ProcessorMessage(NotFoundAsDirSays(directory.Error())));
+        return;
+    }
+    const char drive = directory.Value().drive;
+    // The whole directory is read, every entry and the free space, before a line is written: a
+    // read that fails gives its message and no listing at all.
+    const DosResult<std::vector<DirectoryEntry>> entries = dos.ListDirectory(path);
     if (!entries) {
-        const ErrorCode error = entries.Error() == ErrorCode::PathNotFound ? ErrorCode::FileNotFound
-                                                                           : entries.Error();
-        call.output.WriteLine(ProcessorMessage(error));
+        call.output.WriteLine(
+            DriveFailureMessage(NotFoundAsDirSays(entries.Error()), "reading", drive));
         return;
     }
     const DosResult<std::uint64_t> freeBytes = dos.FreeBytes(path);
+    if (!freeBytes) {
+        call.output.WriteLine(DriveFailureMessage(freeBytes.Error(), "reading", drive));
+        return;
+    }
 
-    call.output.WriteLine(std::string(" Volume in drive ") + directory.Value().drive +
-                          " has no label");
+    call.output.WriteLine(std::string(" Volume in drive ") + drive + " has no label");
     call.output.WriteLine(SerialNumberLine);
     call.output.WriteLine(" Directory of " + DirectoryHeading(dos, directory.Value()));
     call.output.WriteLine("");
-    WriteListing(entries.Value(), options, freeBytes ? freeBytes.Value() : 0, call.output);
+    WriteListing(entries.Value(), options, freeBytes.Value(), call.output);
 }

@@ -63,7 +63,7 @@ std::string EntryLine(const DirectoryEntry& entry) {
 }
 
 std::string FileTotalLine(std::size_t files, std::uint64_t bytes) {
-    return PadLeft(std::to_string(files), 9) + " file(s) " + PadLeft(GroupedNumber(bytes), 13) +
+    return PadLeft(std::to_string(files), 9) + " file(s) " + PadLeft(GroupedNumber(bytes), 14) +
            " bytes";
 }
 

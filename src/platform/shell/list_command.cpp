@@ -1,20 +1,37 @@
 // LIST name: the text file in the full-screen viewer. The viewer draws on the screen whatever
 // the output redirection says, as a DOS viewer writes to video memory.
-#include <fcntl.h>
-
 #include <array>
+#include <optional>
 
 #include "platform/ascii_case.h"
+#include "platform/dos/errno_mapping.h"
+#include "platform/posix/host_fd.h"
 #include "platform/shell/command_handlers.h"
 #include "platform/shell/command_processor.h"
 #include "platform/shell/processor_messages.h"
 #include "platform/shell/text_viewer.h"
-#include "platform/shell/unique_fd.h"
 
 namespace {
 
 // More than anyone pages through; the rest of a larger file is not shown.
 constexpr std::size_t LargestShown = 64u << 20;
+
+// The file's text, as much as is shown, or the message for why there is none.
+std::optional<std::string_view> ReadShownText(HostFileSystem& fs, const HostLocation& location,
+                                              std::string& text) {
+    if (location.isDirectory) return ProcessorMessage(ErrorCode::PermissionDenied);
+    const HostResult<int> opened = fs.Open(location.hostPath, HostOpenMode::Read);
+    if (!opened.Ok()) return ProcessorMessage(ErrorFromErrno(opened.error, ErrnoSubject::File));
+    const HostFd fd(fs, opened.value);
+    std::array<std::uint8_t, 65536> buffer;
+    while (text.size() < LargestShown) {
+        const HostResult<std::size_t> got = fs.Read(fd.Get(), buffer);
+        if (!got.Ok()) return ProcessorMessage(ErrorFromErrno(got.error, ErrnoSubject::Transfer));
+        if (got.value == 0) break;
+        text.append(reinterpret_cast<const char*>(buffer.data()), got.value);
+    }
+    return std::nullopt;
+}
 
 }  // namespace
 
@@ -30,17 +47,11 @@ void RunList(const CommandCall& call) {
     }
     std::string text;
     if (location.Value().device == DosDevice::None) {
-        UniqueFd fd(::open(location.Value().hostPath.c_str(), O_RDONLY | O_CLOEXEC));
-        if (!fd.Valid() || location.Value().isDirectory) {
-            call.output.WriteLine(ProcessorMessage(ErrorCode::PermissionDenied));
+        const std::optional<std::string_view> refusal =
+            ReadShownText(call.context.dos.Files(), location.Value(), text);
+        if (refusal) {
+            call.output.WriteLine(*refusal);
             return;
-        }
-        std::array<char, 65536> buffer;
-        while (text.size() < LargestShown) {
-            const ssize_t got = ::read(fd.Get(), buffer.data(), buffer.size());
-            if (got < 0 && errno == EINTR) continue;
-            if (got <= 0) break;
-            text.append(buffer.data(), static_cast<std::size_t>(got));
         }
     }
     ViewText(call.context.output.Screen(), UpperAscii(call.arguments[0]), text);

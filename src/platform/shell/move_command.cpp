@@ -1,70 +1,67 @@
 // MOVE [/Y] from to: a file renamed, replacing the target. Where a rename cannot cross (another
-// drive on another file system) the file is copied to a temporary name beside the target,
-// renamed over it and only then deleted, so that no half-copied target is ever left.
-#include <fcntl.h>
-#include <sys/stat.h>
-
+// drive on another file system) the file is copied into a new file beside the target that takes
+// the target's name only when complete, and only then deleted, so that no half-copied target
+// (nor a temporary file) is ever left.
 #include <array>
 #include <cerrno>
-#include <cstdio>
 #include <optional>
 
 #include "platform/ascii_case.h"
+#include "platform/dos/errno_mapping.h"
+#include "platform/posix/host_fd.h"
+#include "platform/posix/pending_file.h"
+#include "platform/posix/write_all.h"
 #include "platform/shell/command_handlers.h"
 #include "platform/shell/command_processor.h"
 #include "platform/shell/processor_messages.h"
-#include "platform/shell/unique_fd.h"
 
 namespace {
 
 std::string_view ErrnoMessage(int error) {
-    if (error == ENOSPC || error == EDQUOT) return ProcessorMessage(ErrorCode::DiskFull);
-    if (error == ENOENT) return ProcessorMessage(ErrorCode::FileNotFound);
-    return ProcessorMessage(ErrorCode::PermissionDenied);
+    return ProcessorMessage(ErrorFromErrno(error, ErrnoSubject::File));
 }
 
-int CopyBytes(int from, int to) {
-    std::array<char, 65536> buffer;
+std::string ParentOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+int CopyBytes(HostFileSystem& fs, int from, int to) {
+    std::array<std::uint8_t, 65536> buffer;
     for (;;) {
-        const ssize_t got = ::read(from, buffer.data(), buffer.size());
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) return errno;
-        if (got == 0) return 0;
-        if (const int error = WriteAll(to, buffer.data(), static_cast<std::size_t>(got))) {
-            return error;
-        }
+        const HostResult<std::size_t> got = fs.Read(from, buffer);
+        if (!got.Ok()) return got.error;
+        if (got.value == 0) return 0;
+        if (const int error = WriteAll(fs, to, std::span(buffer).first(got.value))) return error;
     }
 }
 
-// The copy under a temporary name in the target's directory, with the source's permissions and
-// times, complete on disk before it takes the target's name. The errno of a failure, or 0.
-int CopyIntoPlace(const std::string& source, const std::string& target) {
-    UniqueFd input(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!input.Valid()) return errno;
-    struct stat info {};
-    if (::fstat(input.Get(), &info) != 0) return errno;
+// The copy, with the source's permissions and times, complete on disk before it takes the
+// target's name. The errno of a failure, or 0.
+int CopyIntoPlace(HostFileSystem& fs, const std::string& source, const std::string& target) {
+    const HostResult<int> opened = fs.Open(source, HostOpenMode::Read);
+    if (!opened.Ok()) return opened.error;
+    const HostFd input(fs, opened.value);
+    const HostResult<HostStat> info = fs.Fstat(input.Get());
+    if (!info.Ok()) return info.error;
 
-    const std::size_t slash = target.rfind('/');
-    std::string temporary = target.substr(0, slash + 1) + ".tavorin-move-XXXXXX";
-    UniqueFd output(::mkostemp(temporary.data(), O_CLOEXEC));
-    if (!output.Valid()) return errno;
-    int error = CopyBytes(input.Get(), output.Get());
-    if (error == 0 && ::fchmod(output.Get(), info.st_mode & 07777) != 0) error = errno;
-    const std::array<timespec, 2> times{info.st_atim, info.st_mtim};
-    if (error == 0 && ::futimens(output.Get(), times.data()) != 0) error = errno;
-    if (error == 0 && ::fsync(output.Get()) != 0) error = errno;
-    if (error == 0) error = output.Reset();
-    if (error == 0 && std::rename(temporary.c_str(), target.c_str()) != 0) error = errno;
-    if (error != 0) ::unlink(temporary.c_str());
+    PendingFile output(fs, ParentOf(target));
+    if (output.Error() != 0) return output.Error();
+    int error = CopyBytes(fs, input.Get(), output.Fd());
+    if (error == 0) error = fs.SetPermissions(output.Fd(), info.value.permissions);
+    if (error == 0) error = fs.SetTimes(output.Fd(), info.value);
+    if (error == 0) error = fs.Sync(output.Fd());
+    if (error == 0) error = output.Commit(target);
     return error;
 }
 
-int MoveFile(const std::string& source, const std::string& target) {
-    if (std::rename(source.c_str(), target.c_str()) == 0) return 0;
-    if (errno != EXDEV) return errno;
-    if (const int error = CopyIntoPlace(source, target)) return error;
+int MoveFile(HostFileSystem& fs, const std::string& source, const std::string& target) {
+    if (const int error = CheckReplaceable(fs, target)) return error;
+    const int renamed = fs.Rename(source, target);
+    if (renamed != EXDEV) return renamed;
+    if (const int error = CopyIntoPlace(fs, source, target)) return error;
     // The target is complete; a source that cannot be deleted stays as a copy.
-    return ::unlink(source.c_str()) == 0 ? 0 : errno;
+    return fs.Unlink(source);
 }
 
 struct MoveNames {
@@ -124,7 +121,7 @@ void RunMove(const CommandCall& call) {
 
     const int error = targetPath == source.Value().hostPath
                           ? 0
-                          : MoveFile(source.Value().hostPath, targetPath);
+                          : MoveFile(dos.Files(), source.Value().hostPath, targetPath);
     if (error != 0) {
         call.output.WriteLine(ErrnoMessage(error));
         return;

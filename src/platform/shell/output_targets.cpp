@@ -1,15 +1,12 @@
 #include "platform/shell/output_targets.h"
 
-#include <fcntl.h>
-
+#include "platform/dos/errno_mapping.h"
+#include "platform/posix/write_all.h"
 #include "platform/shell/command_processor.h"
 #include "platform/shell/printer_device.h"
 #include "platform/shell/processor_messages.h"
 
 namespace {
-
-// New files get the usual permissions, narrowed by the umask.
-constexpr mode_t NewFileMode = 0666;
 
 std::unique_ptr<CommandOutput> OpenDevice(DosDevice device, ShellContext& context) {
     switch (device) {
@@ -19,7 +16,7 @@ std::unique_ptr<CommandOutput> OpenDevice(DosDevice device, ShellContext& contex
         case DosDevice::Lpt2:
         case DosDevice::Lpt3:
             return std::make_unique<PrinterOutput>(PrinterCommand(context.environment),
-                                                   context.output);
+                                                   context.output, context.dos.Files());
         default:
             // No serial port is attached: the bytes go nowhere, as to NUL.
             return std::make_unique<NullOutput>();
@@ -35,7 +32,24 @@ void PrintCreationError(ShellContext& context) {
 void ConsoleOutput::Write(std::string_view bytes) { console_.WriteOutput(bytes); }
 
 void FileOutput::Write(std::string_view bytes) {
-    if (fd_.Valid() && WriteAll(fd_.Get(), bytes.data(), bytes.size()) != 0) fd_.Reset();
+    if (failure_ != ErrorCode::None || bytes.empty()) return;
+    if (const int error = WriteAll(fs_, fd_.Get(), bytes)) {
+        Fail(error);
+        fd_.Close();
+    }
+}
+
+void FileOutput::Close() {
+    if (const int error = fd_.Close()) Fail(error);
+}
+
+void FileOutput::Fail(int error) {
+    if (failure_ == ErrorCode::None) failure_ = ErrorFromErrno(error, ErrnoSubject::Transfer);
+}
+
+std::optional<std::string> FileOutput::FailureMessage() const {
+    if (failure_ == ErrorCode::None) return std::nullopt;
+    return DriveFailureMessage(failure_, "writing", drive_);
 }
 
 std::unique_ptr<CommandOutput> OpenOutputTarget(const OutputRedirection& redirection,
@@ -57,14 +71,16 @@ std::unique_ptr<CommandOutput> OpenOutputTarget(const OutputRedirection& redirec
         PrintCreationError(context);
         return nullptr;
     }
-    // An entry of that name is reused; otherwise the file is made under the name as typed.
-    int flags = O_WRONLY | O_CLOEXEC | O_CREAT;
-    flags |= redirection.append ? O_APPEND : O_TRUNC;
-    if (!location.Value().exists) flags |= O_EXCL;
-    UniqueFd fd(::open(location.Value().hostPath.c_str(), flags, NewFileMode));
-    if (!fd.Valid()) {
+    // An entry of that name is reused; otherwise the file is made under the name as typed, and
+    // only if nothing took that name meanwhile.
+    const HostOpenMode mode = !location.Value().exists ? HostOpenMode::CreateExclusive
+                              : redirection.append     ? HostOpenMode::Append
+                                                       : HostOpenMode::WriteTruncate;
+    HostFileSystem& fs = context.dos.Files();
+    const HostResult<int> fd = fs.Open(location.Value().hostPath, mode);
+    if (!fd.Ok()) {
         PrintCreationError(context);
         return nullptr;
     }
-    return std::make_unique<FileOutput>(std::move(fd));
+    return std::make_unique<FileOutput>(fs, HostFd(fs, fd.value), location.Value().drive);
 }

@@ -4,9 +4,10 @@
 
 #include <memory>
 
+#include "platform/error_code.h"
+#include "platform/posix/host_fd.h"
 #include "platform/shell/command_output.h"
 #include "platform/shell/command_words.h"
-#include "platform/shell/unique_fd.h"
 
 class ShellConsole;
 struct ShellContext;
@@ -20,18 +21,29 @@ private:
     ShellConsole& console_;
 };
 
-// A host file open for writing. A failed write is dropped, as the DOS processor drops it.
+// A host file open for writing, on a drive. After a failed write nothing more is written, as the
+// DOS processor drops what it cannot write, and the failure is remembered for the command and
+// the processor to see.
 class FileOutput final : public CommandOutput {
 public:
-    explicit FileOutput(UniqueFd fd) : fd_(std::move(fd)) {}
+    FileOutput(HostFileSystem& fs, HostFd fd, char drive)
+        : fs_(fs), fd_(std::move(fd)), drive_(drive) {}
     void Write(std::string_view bytes) override;
-    void Close() override { fd_.Reset(); }
+    void Close() override;
+    std::optional<std::string> FailureMessage() const override;
 
 private:
-    UniqueFd fd_;
+    void Fail(int error);
+
+    HostFileSystem& fs_;
+    HostFd fd_;
+    char drive_;
+    ErrorCode failure_ = ErrorCode::None;
 };
 
 // The target opened (a file created or emptied for ">", appended to for ">>"), or null when it
 // cannot be: the processor's message is then on the console and the command must not run.
+// A file is never opened through a symlink, and a FIFO, device or socket in its place is refused
+// as the host file system refuses it.
 std::unique_ptr<CommandOutput> OpenOutputTarget(const OutputRedirection& redirection,
                                                 ShellContext& context);

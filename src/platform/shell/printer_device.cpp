@@ -1,40 +1,16 @@
 #include "platform/shell/printer_device.h"
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/mman.h>
-#include <sys/wait.h>
-
-#include <cerrno>
-
 #include "platform/console/cp437.h"
+#include "platform/posix/spawn.h"
+#include "platform/posix/write_all.h"
 #include "platform/shell/command_processor.h"
 #include "platform/shell/command_words.h"
-
-extern char** environ;
 
 namespace {
 
 constexpr std::string_view WriteFaultMessage = "Write fault error writing device PRN\r\n";
 
 bool StaysControl(char c) { return c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
-
-// posix_spawn's file actions, released on every path.
-class SpawnActions {
-public:
-    SpawnActions() { ok_ = posix_spawn_file_actions_init(&actions_) == 0; }
-    ~SpawnActions() {
-        if (ok_) posix_spawn_file_actions_destroy(&actions_);
-    }
-    SpawnActions(const SpawnActions&) = delete;
-    SpawnActions& operator=(const SpawnActions&) = delete;
-    bool Ok() const { return ok_; }
-    posix_spawn_file_actions_t* Get() { return &actions_; }
-
-private:
-    posix_spawn_file_actions_t actions_{};
-    bool ok_ = false;
-};
 
 }  // namespace
 
@@ -61,33 +37,11 @@ std::string PrinterText(std::string_view bytes) {
     return text;
 }
 
-bool RunHostCommand(const std::vector<std::string>& words, int inputFd) {
-    if (words.empty()) return false;
-    std::vector<char*> argv;
-    for (const std::string& word : words) argv.push_back(const_cast<char*>(word.c_str()));
-    argv.push_back(nullptr);
-
-    // The printer command's own output would land on the program's screen (or, in pipe mode,
-    // in the final screen written to standard output): it goes nowhere, as a printer's does.
-    SpawnActions actions;
-    if (!actions.Ok() || posix_spawn_file_actions_adddup2(actions.Get(), inputFd, 0) != 0 ||
-        posix_spawn_file_actions_addopen(actions.Get(), 1, "/dev/null", O_WRONLY, 0) != 0 ||
-        posix_spawn_file_actions_addopen(actions.Get(), 2, "/dev/null", O_WRONLY, 0) != 0) {
-        return false;
-    }
-    pid_t child = 0;
-    if (posix_spawnp(&child, argv[0], actions.Get(), nullptr, argv.data(), environ) != 0) {
-        return false;
-    }
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    return true;
-}
-
-PrinterOutput::PrinterOutput(std::vector<std::string> command, ShellConsole& console)
-    : command_(std::move(command)), console_(console),
-      buffer_(::memfd_create("tavorin-prn", MFD_CLOEXEC)) {
+PrinterOutput::PrinterOutput(std::vector<std::string> command, ShellConsole& console,
+                             HostFileSystem& fs)
+    : command_(std::move(command)), console_(console), fs_(fs) {
+    const HostResult<int> buffer = fs_.OpenAnonymous("tavorin-prn");
+    if (buffer.Ok()) buffer_ = HostFd(fs_, buffer.value);
     failed_ = !buffer_.Valid();
 }
 
@@ -96,16 +50,21 @@ PrinterOutput::~PrinterOutput() { Close(); }
 void PrinterOutput::Write(std::string_view bytes) {
     if (failed_ || closed_) return;
     const std::string text = PrinterText(bytes);
-    if (WriteAll(buffer_.Get(), text.data(), text.size()) != 0) failed_ = true;
+    if (WriteAll(fs_, buffer_.Get(), text) != 0) failed_ = true;
     if (!text.empty()) written_ = true;
 }
 
+// The printer command's own output would land on the program's screen (or, in pipe mode, in the
+// final screen written to standard output): it goes nowhere, as a printer's does.
 void PrinterOutput::Close() {
     if (closed_) return;
     closed_ = true;
     if (!failed_ && !written_) return;  // nothing to print: no print job
-    const bool started =
-        !failed_ && ::lseek(buffer_.Get(), 0, SEEK_SET) == 0 && RunHostCommand(command_, buffer_.Get());
-    buffer_.Reset();
+    SpawnRequest request;
+    request.arguments = command_;
+    request.standardInput = buffer_.Get();
+    request.discardOutput = true;
+    const bool started = !failed_ && fs_.Rewind(buffer_.Get()) == 0 && SpawnAndWait(request);
+    buffer_.Close();
     if (!started) console_.WriteOutput(WriteFaultMessage);
 }

@@ -9,7 +9,7 @@
 
 #include "platform/dos/drive_map.h"
 #include "platform/shell/command_output.h"
-#include "platform/shell/unique_fd.h"
+#include "platform/posix/host_fd.h"
 
 class ShellConsole;
 
@@ -20,26 +20,23 @@ std::vector<std::string> PrinterCommand(const EnvironmentLookup& environment);
 // stay control characters; every other byte becomes the character its glyph shows.
 std::string PrinterText(std::string_view bytes);
 
-// Starts the host program with inputFd as its standard input (the other streams inherited) and
-// waits for it to end. False when it cannot be started; its exit status is not read.
-bool RunHostCommand(const std::vector<std::string>& words, int inputFd);
-
 // Keeps the bytes in an anonymous file until Close, then runs the printer command over them, so
 // a printer command that does not read its input can neither block nor break the writer.
 class PrinterOutput final : public CommandOutput {
 public:
-    PrinterOutput(std::vector<std::string> command, ShellConsole& console);
+    PrinterOutput(std::vector<std::string> command, ShellConsole& console, HostFileSystem& fs);
     ~PrinterOutput() override;
 
     void Write(std::string_view bytes) override;
-    // Runs the printer command when anything was written. Prints "Write fault error writing device PRN" to the console when the command cannot be
-    // started.
+    // Runs the printer command when anything was written. Prints "Write fault error writing
+    // device PRN" to the console when the bytes could not be kept or the command cannot be started.
     void Close() override;
 
 private:
     std::vector<std::string> command_;
     ShellConsole& console_;
-    UniqueFd buffer_;
+    HostFileSystem& fs_;
+    HostFd buffer_;
     bool failed_ = false;
     bool written_ = false;
     bool closed_ = false;

@@ -3,10 +3,10 @@
 #include <unistd.h>
 
 #include "platform/console/console_devices.h"
+#include "platform/console/console_output.h"
 #include "platform/console/cp437.h"
 #include "platform/console/pipe_display.h"
 #include "platform/console/pipe_keyboard.h"
-#include "platform/shell/unique_fd.h"
 
 struct StandardOutputConsole::ScreenDevices {
     std::unique_ptr<Display> display;
@@ -38,16 +38,16 @@ std::string TerminalText(std::string_view bytes, bool& pendingCarriageReturn) {
 StandardOutputConsole::StandardOutputConsole() : terminal_(::isatty(STDOUT_FILENO) == 1) {}
 
 StandardOutputConsole::~StandardOutputConsole() {
-    if (pendingCarriageReturn_) WriteAll(STDOUT_FILENO, "\r", 1);
+    if (pendingCarriageReturn_) WriteConsoleBytes(STDOUT_FILENO, "\r");
 }
 
 void StandardOutputConsole::WriteOutput(std::string_view bytes) {
     if (!terminal_) {
-        WriteAll(STDOUT_FILENO, bytes.data(), bytes.size());
+        WriteConsoleBytes(STDOUT_FILENO, bytes);
         return;
     }
     const std::string text = TerminalText(bytes, pendingCarriageReturn_);
-    WriteAll(STDOUT_FILENO, text.data(), text.size());
+    WriteConsoleBytes(STDOUT_FILENO, text);
 }
 
 Console& StandardOutputConsole::Screen() {
@@ -60,7 +60,7 @@ Console& StandardOutputConsole::Screen() {
                                                      *screen_->devices->Keys);
     } else {
         const std::string message = opening.Refusal + "\n";
-        WriteAll(STDERR_FILENO, message.data(), message.size());
+        WriteConsoleBytes(STDERR_FILENO, message);
         // A terminal that refused the screen: nothing is shown and no key comes, so a viewer
         // leaves at once.
         screen_->display = std::make_unique<NullDisplay>();

@@ -4,7 +4,6 @@
 
 namespace {
 
-constexpr int TextRows = ScreenRows - 1;  // row 25 is the status row
 constexpr int HorizontalStep = 8;
 constexpr int TabWidth = 8;
 constexpr char EndOfText = 26;
@@ -17,8 +16,11 @@ enum ScanCode : char {
 
 class TextViewer {
 public:
+    // The status row is the last row the user sees: row 25, or row 24 on a terminal of 24 rows,
+    // with one row less of text above it.
     TextViewer(Console& console, std::string_view title, std::vector<std::string> lines)
-        : console_(console), title_(title), lines_(std::move(lines)) {
+        : console_(console), title_(title), lines_(std::move(lines)),
+          statusRow_(console.VisibleRows()), textRows_(statusRow_ - 1) {
         for (const std::string& line : lines_) longest_ = std::max(longest_, static_cast<int>(line.size()));
     }
 
@@ -32,7 +34,7 @@ public:
 
 private:
     int LineCount() const { return static_cast<int>(lines_.size()); }
-    int LastTop() const { return std::max(0, LineCount() - TextRows); }
+    int LastTop() const { return std::max(0, LineCount() - textRows_); }
     int LastLeft() const { return std::max(0, longest_ - ScreenColumns); }
 
     // False when the key leaves the viewer.
@@ -41,8 +43,8 @@ private:
         switch (key.Second) {
             case Up: top_ -= 1; break;
             case Down: top_ += 1; break;
-            case PageUp: top_ -= TextRows; break;
-            case PageDown: top_ += TextRows; break;
+            case PageUp: top_ -= textRows_; break;
+            case PageDown: top_ += textRows_; break;
             case Home: top_ = 0; left_ = 0; break;
             case End: top_ = LastTop(); break;
             case Left: left_ -= HorizontalStep; break;
@@ -62,7 +64,7 @@ private:
 
     void Draw() {
         console_.SetColour(TextForeground, TextBackground);
-        for (int row = 1; row <= TextRows; ++row) {
+        for (int row = 1; row <= textRows_; ++row) {
             const int index = top_ + row - 1;
             std::string text;
             if (index < LineCount() && left_ < static_cast<int>(lines_[index].size())) {
@@ -72,7 +74,7 @@ private:
         }
         console_.SetColour(StatusForeground, StatusBackground);
         const int first = LineCount() == 0 ? 0 : top_ + 1;
-        DrawRow(ScreenRows, " " + title_ + "   Line " + std::to_string(first) + " of " +
+        DrawRow(statusRow_, " " + title_ + "   Line " + std::to_string(first) + " of " +
                                 std::to_string(LineCount()) + "   Column " +
                                 std::to_string(left_ + 1) + "   ESC or Q leaves");
         console_.Present();
@@ -81,6 +83,8 @@ private:
     Console& console_;
     std::string title_;
     std::vector<std::string> lines_;
+    int statusRow_;
+    int textRows_;
     int longest_ = 0;
     int top_ = 0;   // the line at row 1, from 0
     int left_ = 0;  // the column at the screen's left edge, from 0

@@ -1,12 +1,11 @@
 // TYPE name: the bytes of a file, up to a Ctrl-Z as DOS stops there.
-#include <fcntl.h>
-
 #include <array>
 
+#include "platform/dos/errno_mapping.h"
+#include "platform/posix/host_fd.h"
 #include "platform/shell/command_handlers.h"
 #include "platform/shell/command_processor.h"
 #include "platform/shell/processor_messages.h"
-#include "platform/shell/unique_fd.h"
 
 namespace {
 
@@ -33,17 +32,23 @@ void RunType(const CommandCall& call) {
         call.output.WriteLine(ProcessorMessage(ErrorCode::PermissionDenied));
         return;
     }
-    UniqueFd fd(::open(location.Value().hostPath.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!fd.Valid()) {
-        call.output.WriteLine(ProcessorMessage(ErrorCode::PermissionDenied));
+    HostFileSystem& fs = call.context.dos.Files();
+    const HostResult<int> opened = fs.Open(location.Value().hostPath, HostOpenMode::Read);
+    if (!opened.Ok()) {
+        call.output.WriteLine(ProcessorMessage(ErrorFromErrno(opened.error, ErrnoSubject::File)));
         return;
     }
-    std::array<char, 65536> buffer;
+    const HostFd fd(fs, opened.value);
+    std::array<std::uint8_t, 65536> buffer;
     for (;;) {
-        const ssize_t got = ::read(fd.Get(), buffer.data(), buffer.size());
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) return;
-        const std::string_view bytes(buffer.data(), static_cast<std::size_t>(got));
+        const HostResult<std::size_t> got = fs.Read(fd.Get(), buffer);
+        if (!got.Ok()) {
+            call.output.WriteLine(
+                ProcessorMessage(ErrorFromErrno(got.error, ErrnoSubject::Transfer)));
+            return;
+        }
+        if (got.value == 0) return;
+        const std::string_view bytes(reinterpret_cast<const char*>(buffer.data()), got.value);
         const std::size_t end = bytes.find(EndOfText);
         call.output.Write(bytes.substr(0, end));
         if (end != std::string_view::npos) return;

@@ -1,5 +1,5 @@
 // The terminal devices over a pseudo-terminal: raw mode and its restoring, the keyboard's ESC
-// delay and end of input, and what the display writes.
+// delay and end of input, keys signalled by the kernel, and what the display writes.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -39,6 +39,16 @@ public:
         master_ = -1;
     }
     void Type(std::string_view bytes) const { ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), ssize_t(bytes.size())); }
+    // Waits until the terminal holds what was typed: the pseudo-terminal passes bytes on a moment
+    // after they were written, as a terminal does after a key is struck.
+    void Arrived() const {
+        pollfd request{slave_, POLLIN, 0};
+        ASSERT_EQ(::poll(&request, 1, 1000), 1);
+    }
+    void TypeAndWait(std::string_view bytes) const {
+        Type(bytes);
+        Arrived();
+    }
     // Everything the program side has written so far.
     std::string Output() const {
         std::string output;
@@ -63,6 +73,35 @@ private:
 };
 
 bool IsRaw(const termios& modes) { return !(modes.c_lflag & (ICANON | ECHO)); }
+
+// Whether the kernel signals arrivals on the open file description, and to whom.
+struct Signalling {
+    bool Async = false;
+    pid_t Owner = 0;
+    int Signal = 0;
+    bool operator==(const Signalling&) const = default;
+};
+Signalling SignallingOf(int fd) {
+    return Signalling{(::fcntl(fd, F_GETFL) & O_ASYNC) != 0, ::fcntl(fd, F_GETOWN), ::fcntl(fd, F_GETSIG)};
+}
+const Signalling NotSignalling{};
+
+// Counts the keyboard's reads of the terminal, each of them a system call.
+class CountingKeyboard : public TerminalKeyboard {
+public:
+    using TerminalKeyboard::TerminalKeyboard;
+    int Calls = 0;
+
+protected:
+    int PollInput(int timeoutMilliseconds) override {
+        ++Calls;
+        return TerminalKeyboard::PollInput(timeoutMilliseconds);
+    }
+    long ReadInput(char* buffer, std::size_t size) override {
+        ++Calls;
+        return TerminalKeyboard::ReadInput(buffer, size);
+    }
+};
 
 ScreenView DrawnView() {
     ScreenView view;
@@ -106,9 +145,10 @@ TEST(TerminalSession, EndingSignalRestoresTheTerminalThenEndsTheProgram) {
         pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            TerminalSession session(pty.Slave());
-            session.EnterRawMode();
-            session.ShowsScreenOn(pty.Slave());
+            auto session = std::make_shared<TerminalSession>(pty.Slave());
+            TerminalKeyboard keyboard(session, pty.Slave());
+            keyboard.Poll();  // raw mode, and arrivals signalled
+            session->ShowsScreenOn(pty.Slave());
             ::raise(signalNumber);
             ::_exit(0);  // not reached
         }
@@ -116,6 +156,7 @@ TEST(TerminalSession, EndingSignalRestoresTheTerminalThenEndsTheProgram) {
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signalNumber) << signalNumber;
         EXPECT_FALSE(IsRaw(pty.Modes())) << signalNumber;
+        EXPECT_EQ(SignallingOf(pty.Slave()), NotSignalling) << "the shell shares the descriptor; " << signalNumber;
         EXPECT_EQ(pty.Output(), "\x18\x1b[0m\x1b[?25h") << signalNumber;
     }
 }
@@ -124,7 +165,17 @@ struct KeyboardFixture : testing::Test {
     Pty pty;
     std::shared_ptr<TerminalSession> session = std::make_shared<TerminalSession>(pty.Slave());
     int wakes = 0;
-    TerminalKeyboard keyboard{session, pty.Slave(), [this] { ++wakes; }};
+    // Reads only when signalled (or bytes are left over), never for a pause between polls.
+    CountingKeyboard keyboard{session, pty.Slave(), [this] { ++wakes; }, std::chrono::hours(1)};
+
+    // The keyboard's calls during `polls` polls that find no key.
+    int CallsOfQuietPolls(int polls) {
+        keyboard.Calls = 0;
+        for (int i = 0; i < polls; ++i) {
+            if (keyboard.Poll()) ADD_FAILURE() << "a key where none was typed";
+        }
+        return keyboard.Calls;
+    }
 };
 
 TEST_F(KeyboardFixture, PollReturnsAtOnceAndTakesAnyKey) {
@@ -132,7 +183,7 @@ TEST_F(KeyboardFixture, PollReturnsAtOnceAndTakesAnyKey) {
     EXPECT_EQ(keyboard.Poll(), std::nullopt);
     EXPECT_LT(std::chrono::steady_clock::now() - start, 40ms);
     EXPECT_TRUE(IsRaw(pty.Modes()));
-    pty.Type("q\x1b[B");
+    pty.TypeAndWait("q\x1b[B");
     EXPECT_EQ(keyboard.Poll(), Key{'q'});
     EXPECT_EQ(keyboard.Poll(), (Key{0, 80}));
     EXPECT_EQ(keyboard.Poll(), std::nullopt);
@@ -190,6 +241,101 @@ TEST_F(KeyboardFixture, DiscardPendingDropsTypedAhead) {
     EXPECT_EQ(keyboard.Poll(), Key{'a'});
     keyboard.DiscardPending();
     EXPECT_EQ(keyboard.Poll(), std::nullopt);
+}
+
+TEST_F(KeyboardFixture, QuietPollsMakeNoSystemCallAndTheNextKeyIsSeen) {
+    EXPECT_EQ(keyboard.Poll(), std::nullopt) << "the first poll reads: keys may have been typed before";
+    EXPECT_EQ(SignallingOf(pty.Slave()), (Signalling{true, ::getpid(), SIGURG}));
+    EXPECT_EQ(CallsOfQuietPolls(10000), 0);
+
+    pty.TypeAndWait("\x1b");
+    EXPECT_EQ(keyboard.Poll(), Key{27}) << "an ESC typed between two polls is taken by the second";
+    EXPECT_EQ(CallsOfQuietPolls(100), 0);
+
+    // Keys typed before the first poll are not lost for want of a signal.
+    Pty early;
+    termios raw = early.Modes();
+    ::cfmakeraw(&raw);
+    ::tcsetattr(early.Slave(), TCSANOW, &raw);  // so that the bytes can be seen to arrive
+    early.TypeAndWait("\x1b");
+    TerminalKeyboard fresh(std::make_shared<TerminalSession>(early.Slave()), early.Slave(), {}, std::chrono::hours(1));
+    EXPECT_EQ(fresh.Poll(), Key{27});
+}
+
+TEST(TerminalKeyboard, PollAfterAPauseReadsTheTerminal) {
+    Pty pty;
+    auto session = std::make_shared<TerminalSession>(pty.Slave());
+    CountingKeyboard keyboard(session, pty.Slave());
+    keyboard.Poll();
+    std::this_thread::sleep_for(TerminalKeyboard::PauseBeforeReading * 5);
+    keyboard.Calls = 0;
+    EXPECT_EQ(keyboard.Poll(), std::nullopt);
+    EXPECT_EQ(keyboard.Calls, 1) << "asks the terminal itself: a key may not have been signalled yet";
+}
+
+TEST_F(KeyboardFixture, KeysTypedBetweenPollsDecodeAsBefore) {
+    struct Case {
+        const char* Typed;
+        Key Expected;
+    };
+    const Case cases[] = {
+        {"\x1b", Key{27}},            // ESC alone, after the delay
+        {"\x1b[B", Key{0, 80}},       // cursor down
+        {"\x1bOP", Key{0, 59}},       // F1, application form
+        {"\x1b[21~", Key{0, 68}},     // F10
+        {"\xc3\xa9", Key{'\x82'}},    // UTF-8 e acute: its code page 437 byte
+        {"x", Key{'x'}},
+    };
+    keyboard.Poll();
+    for (const Case& c : cases) {
+        EXPECT_EQ(CallsOfQuietPolls(10), 0) << c.Typed;
+        pty.TypeAndWait(c.Typed);
+        EXPECT_EQ(keyboard.Poll(), c.Expected) << c.Typed;
+    }
+    // A sequence whose end comes in a later read is still one key.
+    pty.TypeAndWait("\x1b[");
+    std::thread rest([this] {
+        std::this_thread::sleep_for(10ms);
+        pty.Type("A");
+    });
+    EXPECT_EQ(keyboard.Poll(), (Key{0, 72}));
+    rest.join();
+}
+
+TEST_F(KeyboardFixture, TypedAheadBeyondOneReadIsAllTaken) {
+    keyboard.Poll();
+    const std::string typed = std::string(700, 'a') + "\x1b";
+    pty.TypeAndWait(typed);
+    std::string taken;
+    for (int poll = 0; poll < 1000 && taken.size() < typed.size(); ++poll) {
+        if (auto key = keyboard.Poll()) taken += key->First;
+    }
+    EXPECT_EQ(taken, typed) << "the bytes past one read are taken without a further signal";
+}
+
+TEST(TerminalSession, SignallingIsGivenBackForAChildAndAtTheEnd) {
+    Pty pty;
+    ASSERT_GE(pty.Master(), 0);
+    const Signalling before = SignallingOf(pty.Slave());
+    EXPECT_EQ(before, NotSignalling);
+    {
+        auto session = std::make_shared<TerminalSession>(pty.Slave());
+        TerminalKeyboard keyboard(session, pty.Slave(), {}, std::chrono::hours(1));
+        keyboard.Poll();
+        EXPECT_TRUE(SignallingOf(pty.Slave()).Async);
+
+        session->Suspend();
+        EXPECT_EQ(SignallingOf(pty.Slave()), before) << "the child gets the descriptor as it was";
+        pty.Type("c");
+        session->Resume();
+        EXPECT_TRUE(SignallingOf(pty.Slave()).Async);
+        pty.Arrived();
+        EXPECT_EQ(keyboard.Poll(), Key{'c'}) << "a key typed while the child ran";
+
+        session->Restore();
+        EXPECT_EQ(SignallingOf(pty.Slave()), before);
+    }
+    EXPECT_EQ(SignallingOf(pty.Slave()), before);
 }
 
 TEST(TerminalDisplay, WritesNothingBeforeTheModelIsDrawn) {

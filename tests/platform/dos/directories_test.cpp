@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/dos/dos_machine.h"
-#include "platform/dos/posix_file_system.h"
+#include "platform/posix/posix_file_system.h"
 #include "platform/dos/temp_tree.h"
 
 namespace {

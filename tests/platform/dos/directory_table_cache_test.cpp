@@ -10,8 +10,8 @@
 
 #include "platform/dos/dos_directory.h"
 #include "platform/dos/dos_machine.h"
-#include "platform/dos/fault_injecting_file_system.h"
-#include "platform/dos/posix_file_system.h"
+#include "support/fault_injecting_file_system.h"
+#include "platform/posix/posix_file_system.h"
 #include "platform/dos/temp_tree.h"
 
 namespace {
@@ -158,10 +158,6 @@ class FrozenDirectoryTimes final : public HostFileSystem {
 public:
     static constexpr std::int64_t kStamp = 1'000'000'000;  // seconds
 
-    HostResult<int> Open(const std::string& path, HostOpenMode mode) override { return real_.Open(path, mode); }
-    HostResult<std::size_t> Read(int fd, std::span<std::uint8_t> buffer) override { return real_.Read(fd, buffer); }
-    HostResult<std::size_t> Write(int fd, std::span<const std::uint8_t> bytes) override { return real_.Write(fd, bytes); }
-    int Close(int fd) override { return real_.Close(fd); }
     HostResult<HostStat> Stat(const std::string& path) override {
         HostResult<HostStat> info = real_.Stat(path);
         if (info.Ok() && info.value.isDirectory) {
@@ -174,6 +170,24 @@ public:
         ++reads;
         return real_.ReadDirectory(path);
     }
+
+    HostResult<int> Open(const std::string& path, HostOpenMode mode) override { return real_.Open(path, mode); }
+    HostResult<int> OpenUnnamed(const std::string& directory) override { return real_.OpenUnnamed(directory); }
+    int LinkUnnamed(int fd, const std::string& path) override { return real_.LinkUnnamed(fd, path); }
+    HostResult<int> OpenAnonymous(const std::string& label) override { return real_.OpenAnonymous(label); }
+    HostResult<std::size_t> Read(int fd, std::span<std::uint8_t> buffer) override { return real_.Read(fd, buffer); }
+    HostResult<std::size_t> ReadAt(int fd, std::uint64_t offset, std::span<std::uint8_t> buffer) override {
+        return real_.ReadAt(fd, offset, buffer);
+    }
+    HostResult<std::size_t> Write(int fd, std::span<const std::uint8_t> bytes) override { return real_.Write(fd, bytes); }
+    int Rewind(int fd) override { return real_.Rewind(fd); }
+    HostResult<HostStat> Fstat(int fd) override { return real_.Fstat(fd); }
+    int SetPermissions(int fd, std::uint32_t permissions) override { return real_.SetPermissions(fd, permissions); }
+    int SetTimes(int fd, const HostStat& times) override { return real_.SetTimes(fd, times); }
+    int Sync(int fd) override { return real_.Sync(fd); }
+    int Close(int fd) override { return real_.Close(fd); }
+    HostResult<HostStat> Lstat(const std::string& path) override { return real_.Lstat(path); }
+    int Rename(const std::string& from, const std::string& to) override { return real_.Rename(from, to); }
     int Unlink(const std::string& path) override { return real_.Unlink(path); }
     int ChangeDirectory(const std::string& path) override { return real_.ChangeDirectory(path); }
     HostResult<std::string> RealPath(const std::string& path) override { return real_.RealPath(path); }

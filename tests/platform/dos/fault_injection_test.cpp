@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/dos/dos_machine.h"
-#include "platform/dos/fault_injecting_file_system.h"
-#include "platform/dos/posix_file_system.h"
+#include "support/fault_injecting_file_system.h"
+#include "platform/posix/posix_file_system.h"
 #include "platform/dos/temp_tree.h"
 
 namespace {

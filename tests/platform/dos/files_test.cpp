@@ -1,16 +1,26 @@
 #include <sys/stat.h>
+#include <unistd.h>
 #include <utime.h>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <string>
 
 #include "platform/dos/dos_machine.h"
-#include "platform/dos/posix_file_system.h"
+#include "platform/posix/posix_file_system.h"
 #include "platform/dos/temp_tree.h"
+#include "support/fault_injecting_file_system.h"
 
 namespace {
+
+// A regression here would hang rather than fail: the alarm ends the test instead.
+class NoWaiting {
+public:
+    NoWaiting() { ::alarm(10); }
+    ~NoWaiting() { ::alarm(0); }
+};
 
 class Files : public ::testing::Test {
 protected:
@@ -127,16 +137,53 @@ TEST_F(Files, TheNullDeviceSwallowsWritesAndHasNoData) {
 }
 
 TEST_F(Files, AFullDiskIsReportedByTheCallThatWrites) {
-    DosMachine dos = Machine();
+    FaultInjectingFileSystem full(fs_);
+    DosMachine dos(full, FakeEnvironment({{"TAVORIN_DRIVE_C", tree_.Path("c")}}));
     // Small writes wait in the buffer and fail when Close sends them.
-    ASSERT_TRUE(dos.CreateForOutput(2, "F:\\FULL"));
+    ASSERT_TRUE(dos.CreateForOutput(2, "C:\\FULL"));
+    full.FailCall(1, ENOSPC, HostCall::Write);
     ASSERT_TRUE(dos.Write(2, "header\r\n"));
     EXPECT_EQ(dos.Close(2).Error(), ErrorCode::DiskFull);
     EXPECT_FALSE(dos.IsOpen(2));
     // A write that fills the buffer fails at once, and is not reported again by the close.
-    ASSERT_TRUE(dos.CreateForOutput(2, "F:\\FULL"));
+    ASSERT_TRUE(dos.CreateForOutput(2, "C:\\FULL"));
+    full.FailCall(1, ENOSPC, HostCall::Write);
     EXPECT_EQ(dos.Write(2, std::string(100000, 'x')).Error(), ErrorCode::DiskFull);
     EXPECT_TRUE(dos.Close(2));
+}
+
+// What another user can plant in the listing's or the description's place is never written
+// through, emptied or waited on: a symlink (to a file of the drive or to nothing), a FIFO, a
+// device.
+TEST_F(Files, NothingButARegularFileIsOpened) {
+    const NoWaiting guard;
+    tree_.File("c/victim.txt", "victim");
+    const struct {
+        const char* what;
+        void (*plant)(const TempTree&, const std::string& relative);
+        ErrorCode creating, reading;
+    } places[] = {
+        {"a symlink to a file", [](const TempTree& t, const std::string& r) { t.Link(r, t.Path("c/victim.txt")); },
+         ErrorCode::PathFileAccessError, ErrorCode::None},
+        {"a dangling symlink", [](const TempTree& t, const std::string& r) { t.Link(r, t.Path("c/none")); },
+         ErrorCode::PathFileAccessError, ErrorCode::PathFileAccessError},
+        {"a FIFO", [](const TempTree& t, const std::string& r) { ::mkfifo(t.Path(r).c_str(), 0666); },
+         ErrorCode::DeviceUnavailable, ErrorCode::DeviceUnavailable},
+    };
+    DosMachine dos = Machine();
+    for (const auto& place : places) {
+        SCOPED_TRACE(place.what);
+        std::filesystem::remove(tree_.Path("c/LISTS/files.bbs"));
+        place.plant(tree_, "c/LISTS/files.bbs");
+        EXPECT_EQ(dos.CreateForOutput(2, "C:\\LISTS\\FILES.BBS").Error(), place.creating);
+        EXPECT_EQ(dos.OpenForInput(3, "C:\\LISTS\\FILES.BBS").Error(), place.reading);
+        EXPECT_TRUE(dos.CloseAll());
+        EXPECT_EQ(tree_.Read("c/victim.txt"), "victim");
+    }
+    // Drive F is /dev.
+    EXPECT_EQ(dos.CreateForOutput(2, "F:\\FULL").Error(), ErrorCode::DeviceUnavailable);
+    EXPECT_EQ(dos.OpenForInput(3, "F:\\ZERO").Error(), ErrorCode::DeviceUnavailable);
+    EXPECT_FALSE(dos.IsOpen(2) || dos.IsOpen(3));
 }
 
 TEST_F(Files, DeleteRemovesTheEntryNotWhatALinkPointsTo) {

@@ -112,8 +112,8 @@ TEST_F(ArchiveCommands, DriveRootsAsSourceAndTarget) {
     EXPECT_EQ(ReadFileText(drives.D("FILE_ID.DIZ")), Description);
 }
 
-// A link in the target that leads out of the drive is not followed, and one inside the drive
-// is replaced, not written through.
+// A link in the member's place is never written through nor replaced, whether it leads out of
+// the drive or stays inside it: the extraction fails and both are left as they were.
 TEST_F(ArchiveCommands, LinksInTheTargetAreNeverWrittenThrough) {
     MakeZip("GAME1.ZIP", {{"FILE_ID.DIZ", Description}});
     WriteFile(drives.Scratch() / "outside", "outside the drive");
@@ -124,10 +124,12 @@ TEST_F(ArchiveCommands, LinksInTheTargetAreNeverWrittenThrough) {
     fs::remove(drives.C("LISTS/file_id.diz"));
     WriteFile(drives.C("keep.txt"), "keep");
     fs::create_symlink(drives.C("keep.txt"), drives.C("LISTS/file_id.diz"));
-    drives.Run("pkunzip C:\\DL\\GAME1.ZIP FILE_ID.DIZ C:\\LISTS >nul ");
+    EXPECT_EQ(drives.Run("pkunzip C:\\DL\\GAME1.ZIP FILE_ID.DIZ C:\\LISTS"),
+              "Searching: C:\\DL\\GAME1.ZIP\r\n  Extracting: FILE_ID.DIZ  failed: write failed\r\n");
     EXPECT_EQ(ReadFileText(drives.C("keep.txt")), "keep");
-    EXPECT_FALSE(fs::is_symlink(drives.C("LISTS/file_id.diz")));
-    EXPECT_EQ(ReadFileText(drives.C("LISTS/file_id.diz")), Description);
+    EXPECT_TRUE(fs::is_symlink(drives.C("LISTS/file_id.diz")));
+    // Nothing left beside it.
+    EXPECT_EQ(std::distance(fs::directory_iterator(drives.C("LISTS")), fs::directory_iterator()), 1);
 }
 
 // Nothing typed is ever read by a shell: such words are names like any other.

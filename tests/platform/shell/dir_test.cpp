@@ -57,12 +57,14 @@ TEST_F(DirTest, ListingColumnForColumn) {
               "MYLONG~1 ZIP             0 12-31-99  11:59p\r\n"
               "NINE     DAT     999999999 02-03-01   9:07a\r\n"
               "README               1,234 01-01-95  12:00p\r\n"
-              "        6 file(s) 2,500,013,583 bytes\r\n"
+              "        6 file(s)  2,500,013,583 bytes\r\n"
               "<free>");
-    // The free bytes end in column 31 like the total above them.
+    // The total ends in column 32, the free bytes one column short of it, in column 31.
     EXPECT_TRUE(std::regex_search(listing, std::regex("\r\n {0,30}[0-9][0-9,]* bytes free\r\n$")));
     const std::size_t free = listing.rfind(" bytes free");
     EXPECT_EQ(free - (listing.rfind("\r\n", free) + 2), 31u);
+    const std::size_t total = listing.rfind(" bytes\r\n", free);
+    EXPECT_EQ(total - (listing.rfind("\r\n", total) + 2), 32u) << "as in    2 file(s)         13,579 bytes";
 }
 
 TEST_F(DirTest, TheRedirectTargetIsInItsOwnListing) {
@@ -72,7 +74,7 @@ TEST_F(DirTest, TheRedirectTargetIsInItsOwnListing) {
     EXPECT_NE(listing.find("\r\nA        ZIP             1 03-15-95  10:23a\r\n"), std::string::npos) << listing;
     EXPECT_TRUE(std::regex_search(listing, std::regex("\r\nDIRTEMP                  0 [0-9-]{8}  [ 0-9]{2}:[0-9]{2}[ap]\r\n")))
         << listing;
-    EXPECT_NE(listing.find("        2 file(s)             1 bytes\r\n"), std::string::npos) << listing;
+    EXPECT_NE(listing.find("        2 file(s)              1 bytes\r\n"), std::string::npos) << listing;
 }
 
 TEST_F(DirTest, DirectoryWithoutFilesEndsWithFileNotFound) {

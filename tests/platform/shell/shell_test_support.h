@@ -1,5 +1,6 @@
-// Scratch drives C and D in temporary host directories, the DOS services over them, and a
-// console that records the processor's output and gives a model screen with scripted keys.
+// Scratch drives C and D in temporary host directories, the DOS services over them (through a
+// file system that can fail a chosen host call), and a console that records the processor's
+// output and gives a model screen with scripted keys.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -21,8 +22,9 @@
 #include "platform/console/pipe_display.h"
 #include "platform/console/pipe_keyboard.h"
 #include "platform/dos/dos_machine.h"
-#include "platform/dos/posix_file_system.h"
+#include "platform/posix/posix_file_system.h"
 #include "platform/shell/command_processor.h"
+#include "support/fault_injecting_file_system.h"
 #include "support/host_files.h"
 
 namespace fs = std::filesystem;
@@ -89,6 +91,8 @@ public:
     fs::path D(const std::string& relative = "") const { return dRoot_ / relative; }
     fs::path Scratch() const { return root_; }
     DosMachine& Dos() { return *dos_; }
+    // Every host call of the processor goes through it; it fails none until told to.
+    FaultInjectingFileSystem& Faults() { return fs_; }
 
     // Runs the text; what it printed to the console.
     std::string Run(std::string_view text, RecordingConsole& console) {
@@ -106,7 +110,8 @@ public:
 private:
     fs::path root_;
     fs::path dRoot_;
-    PosixFileSystem fs_;
+    PosixFileSystem real_;
+    FaultInjectingFileSystem fs_{real_};
     std::unique_ptr<DosMachine> dos_;
 };
 

@@ -1,5 +1,6 @@
 // Random access to an archive's bytes, so that the header walk reads only headers and the one
-// member it gives out: a span in memory (tests, fuzzing) or a file read with pread.
+// member it gives out: a span in memory (tests, fuzzing) or a file read at offsets through the
+// host file system.
 #pragma once
 
 #include <cstddef>
@@ -7,6 +8,9 @@
 #include <filesystem>
 #include <optional>
 #include <span>
+
+#include "platform/posix/host_fd.h"
+#include "platform/posix/host_file_system.h"
 
 namespace arj {
 
@@ -34,33 +38,20 @@ private:
     std::span<const std::uint8_t> bytes_;
 };
 
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    FileDescriptor(FileDescriptor&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
-    FileDescriptor& operator=(FileDescriptor&& other) noexcept;
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    ~FileDescriptor();
-
-    int Get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
 class FileSource final : public ByteSource {
 public:
     // Nothing when the path cannot be opened for reading or is not a regular file.
-    static std::optional<FileSource> Open(const std::filesystem::path& path);
+    static std::optional<FileSource> Open(HostFileSystem& fs, const std::filesystem::path& path);
 
     std::uint64_t Size() const override { return size_; }
     std::size_t ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) const override;
 
 private:
-    FileSource(FileDescriptor fd, std::uint64_t size) : fd_(std::move(fd)), size_(size) {}
+    FileSource(HostFileSystem& fs, HostFd fd, std::uint64_t size)
+        : fs_(&fs), fd_(std::move(fd)), size_(size) {}
 
-    FileDescriptor fd_;
+    HostFileSystem* fs_;
+    HostFd fd_;
     std::uint64_t size_;
 };
 

@@ -52,11 +52,11 @@ Extraction ExtractRootMember(const ByteSource& archive, std::string_view memberN
 
 }  // namespace arj
 
-ExtractOutcome ExtractArjMember(const std::filesystem::path& archive, std::string_view memberName,
-                                const std::filesystem::path& target) {
-    std::optional<arj::FileSource> source = arj::FileSource::Open(archive);
+ExtractOutcome ExtractArjMember(HostFileSystem& fs, const std::filesystem::path& archive,
+                                std::string_view memberName, const std::filesystem::path& target) {
+    std::optional<arj::FileSource> source = arj::FileSource::Open(fs, archive);
     if (!source) return ExtractOutcome::NotAnArchive;
     arj::Extraction extraction = arj::ExtractRootMember(*source, memberName);
     if (extraction.outcome != ExtractOutcome::Extracted) return extraction.outcome;
-    return WriteMemberFile(target, extraction.bytes);
+    return WriteMemberFile(fs, target, extraction.bytes);
 }

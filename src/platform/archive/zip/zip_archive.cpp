@@ -2,9 +2,13 @@
 
 #include <zip.h>
 
+#include <algorithm>
+#include <memory>
+
 #include "platform/archive/crc32.h"
 #include "platform/archive/root_member.h"
 #include "platform/archive/zip/zip_decoders.h"
+#include "platform/posix/host_fd.h"
 
 namespace zipfmt {
 namespace {
@@ -39,16 +43,116 @@ private:
     zip_file_t* file_;
 };
 
+// The archive's bytes for libzip: a seekable read source over one descriptor of the host file
+// system. libzip owns it once it is made into a source, and frees it with ZIP_SOURCE_FREE.
+class HostFileSource {
+public:
+    HostFileSource(HostFileSystem& fs, HostFd fd, const HostStat& info)
+        : fs_(fs), fd_(std::move(fd)), size_(info.size), modified_(info.modifiedSeconds) {
+        zip_error_init(&error_);
+    }
+    ~HostFileSource() { zip_error_fini(&error_); }
+    HostFileSource(const HostFileSource&) = delete;
+    HostFileSource& operator=(const HostFileSource&) = delete;
+
+    static zip_int64_t Call(void* self, void* data, zip_uint64_t length, zip_source_cmd_t command) {
+        return static_cast<HostFileSource*>(self)->Handle(data, length, command);
+    }
+
+private:
+    zip_int64_t Handle(void* data, zip_uint64_t length, zip_source_cmd_t command);
+    zip_int64_t Read(void* data, zip_uint64_t length);
+    zip_int64_t Stat(void* data, zip_uint64_t length);
+
+    HostFileSystem& fs_;
+    HostFd fd_;
+    std::uint64_t size_;
+    std::int64_t modified_;
+    std::uint64_t position_ = 0;
+    zip_error_t error_;
+};
+
+zip_int64_t HostFileSource::Handle(void* data, zip_uint64_t length, zip_source_cmd_t command) {
+    switch (command) {
+        case ZIP_SOURCE_OPEN: position_ = 0; return 0;
+        case ZIP_SOURCE_READ: return Read(data, length);
+        case ZIP_SOURCE_CLOSE: return 0;
+        case ZIP_SOURCE_STAT: return Stat(data, length);
+        case ZIP_SOURCE_ERROR: return zip_error_to_data(&error_, data, length);
+        case ZIP_SOURCE_FREE: delete this; return 0;
+        case ZIP_SOURCE_SEEK: {
+            const zip_int64_t position =
+                zip_source_seek_compute_offset(position_, size_, data, length, &error_);
+            if (position < 0) return -1;
+            position_ = static_cast<std::uint64_t>(position);
+            return 0;
+        }
+        case ZIP_SOURCE_TELL: return static_cast<zip_int64_t>(position_);
+        case ZIP_SOURCE_ACCEPT_EMPTY: return 0;  // an empty file is no archive, as for a path
+        case ZIP_SOURCE_SUPPORTS:
+            return zip_source_make_command_bitmap(
+                ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, ZIP_SOURCE_SEEK, ZIP_SOURCE_TELL,
+                ZIP_SOURCE_SUPPORTS, ZIP_SOURCE_ACCEPT_EMPTY, -1);
+        default: zip_error_set(&error_, ZIP_ER_OPNOTSUPP, 0); return -1;
+    }
+}
+
+// One host call: libzip asks again for the rest of a short count.
+zip_int64_t HostFileSource::Read(void* data, zip_uint64_t length) {
+    if (position_ >= size_) return 0;
+    const auto wanted =
+        static_cast<std::size_t>(std::min<std::uint64_t>(length, size_ - position_));
+    const HostResult<std::size_t> got =
+        fs_.ReadAt(fd_.Get(), position_, std::span(static_cast<std::uint8_t*>(data), wanted));
+    if (!got.Ok()) {
+        zip_error_set(&error_, ZIP_ER_READ, got.error);
+        return -1;
+    }
+    position_ += got.value;
+    return static_cast<zip_int64_t>(got.value);
+}
+
+zip_int64_t HostFileSource::Stat(void* data, zip_uint64_t length) {
+    zip_stat_t* stat = ZIP_SOURCE_GET_ARGS(zip_stat_t, data, length, &error_);
+    if (stat == nullptr) return -1;
+    zip_stat_init(stat);
+    stat->size = size_;
+    stat->mtime = static_cast<time_t>(modified_);
+    stat->valid |= ZIP_STAT_SIZE | ZIP_STAT_MTIME;
+    return sizeof(zip_stat_t);
+}
+
+// Why an archive did not open: libzip's inconsistency error is damage; anything else (not a
+// ZIP file, not a regular file, a failed read) is no archive at all.
+ExtractOutcome OpenFailure(const zip_error_t& error) {
+    return zip_error_code_zip(&error) == ZIP_ER_INCONS ? ExtractOutcome::Corrupt
+                                                       : ExtractOutcome::NotAnArchive;
+}
+
 }  // namespace
 
-ZipArchive::ZipArchive(const std::filesystem::path& path) {
-    int error = 0;
-    archive_ = zip_open(path.c_str(), ZIP_RDONLY, &error);
-    if (archive_ != nullptr) {
-        openOutcome_ = ExtractOutcome::Extracted;
-    } else {
-        openOutcome_ = error == ZIP_ER_INCONS ? ExtractOutcome::Corrupt : ExtractOutcome::NotAnArchive;
+ZipArchive::ZipArchive(HostFileSystem& fs, const std::filesystem::path& path) {
+    const HostResult<int> opened = fs.Open(path.string(), HostOpenMode::Read);
+    if (!opened.Ok()) return;
+    HostFd fd(fs, opened.value);
+    const HostResult<HostStat> info = fs.Fstat(fd.Get());
+    if (!info.Ok()) return;
+    auto reader = std::make_unique<HostFileSource>(fs, std::move(fd), info.value);
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* source = zip_source_function_create(&HostFileSource::Call, reader.get(), &error);
+    if (source != nullptr) {
+        reader.release();  // the source's now
+        archive_ = zip_open_from_source(source, ZIP_RDONLY, &error);
+        if (archive_ != nullptr) {
+            openOutcome_ = ExtractOutcome::Extracted;
+        } else {
+            openOutcome_ = OpenFailure(error);
+            zip_source_free(source);  // not taken by a failed open
+        }
     }
+    zip_error_fini(&error);
 }
 
 ZipArchive::~ZipArchive() {

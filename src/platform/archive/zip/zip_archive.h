@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/archive/archive_engine.h"
+#include "platform/posix/host_file_system.h"
 
 struct zip;
 
@@ -29,7 +30,8 @@ struct ZipMemberInfo {
 
 class ZipArchive {
 public:
-    explicit ZipArchive(const std::filesystem::path& path);
+    // The archive is read through fs, at the offsets libzip asks for, never whole into memory.
+    ZipArchive(HostFileSystem& fs, const std::filesystem::path& path);
     ~ZipArchive();
     ZipArchive(const ZipArchive&) = delete;
     ZipArchive& operator=(const ZipArchive&) = delete;

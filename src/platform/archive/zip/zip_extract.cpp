@@ -4,14 +4,14 @@
 #include "platform/archive/member_output.h"
 #include "platform/archive/zip/zip_archive.h"
 
-ExtractOutcome ExtractZipMember(const std::filesystem::path& archive, std::string_view memberName,
-                                const std::filesystem::path& target) {
-    const zipfmt::ZipArchive zip(archive);
+ExtractOutcome ExtractZipMember(HostFileSystem& fs, const std::filesystem::path& archive,
+                                std::string_view memberName, const std::filesystem::path& target) {
+    const zipfmt::ZipArchive zip(fs, archive);
     if (zip.OpenOutcome() != ExtractOutcome::Extracted) return zip.OpenOutcome();
     const std::optional<std::size_t> index = zip.FindRootMember(memberName);
     if (!index) return ExtractOutcome::NoSuchMember;
     std::vector<std::uint8_t> bytes;
     const ExtractOutcome outcome = zip.Decode(*index, bytes);
     if (outcome != ExtractOutcome::Extracted) return outcome;
-    return WriteMemberFile(target, bytes);
+    return WriteMemberFile(fs, target, bytes);
 }

@@ -65,7 +65,7 @@ TEST_P(ArjDifferential, EngineDecodesWhatTheArchiverExtracts) {
     EXPECT_TRUE(methodSeen);
 
     auto target = dir.Path() / "out.diz";
-    ASSERT_EQ(ExtractArjMember(dir.Path() / "TEST.ARJ", "file_id.diz", target), ExtractOutcome::Extracted);
+    ASSERT_EQ(ExtractArjMember(RealFiles(), dir.Path() / "TEST.ARJ", "file_id.diz", target), ExtractOutcome::Extracted);
     EXPECT_EQ(ReadFileBytes(target), inputs["FILE_ID.DIZ"]);
 }
 
@@ -90,7 +90,7 @@ TEST(ArjDifferentialCap, MemberAtTheCapIsExtractedAndOneByteMoreIsNot) {
         ASSERT_EQ(RunTool({"arj", "a", "-m1", "-y", "BIG.ARJ", "FILE_ID.DIZ"}, dir.Path()), 0);
         auto target = dir.Path() / "out.diz";
         std::filesystem::remove(target);
-        ExtractOutcome outcome = ExtractArjMember(dir.Path() / "BIG.ARJ", "FILE_ID.DIZ", target);
+        ExtractOutcome outcome = ExtractArjMember(RealFiles(), dir.Path() / "BIG.ARJ", "FILE_ID.DIZ", target);
         if (size == MaxMemberSize) {
             ASSERT_EQ(outcome, ExtractOutcome::Extracted);
             EXPECT_EQ(ReadFileBytes(target), bytes);

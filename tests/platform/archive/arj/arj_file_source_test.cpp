@@ -2,7 +2,6 @@
 // an archive of any size costs a few small reads.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <string>
@@ -12,6 +11,7 @@
 #include "platform/archive/arj/arj_byte_source.h"
 #include "platform/archive/arj/arj_extract.h"
 #include "platform/archive/arj/arj_test_support.h"
+#include "platform/posix/host_fd.h"
 
 namespace {
 
@@ -36,14 +36,23 @@ private:
     mutable std::uint64_t bytesRead_ = 0;
 };
 
-bool WriteAt(const arj::FileDescriptor& fd, const Bytes& bytes, off_t offset) {
-    return ::pwrite(fd.Get(), bytes.data(), bytes.size(), offset) == static_cast<ssize_t>(bytes.size());
+// A new file, written at the given offsets; what lies between stays a hole.
+bool WriteSparse(const std::filesystem::path& path, const std::vector<std::pair<Bytes, off_t>>& parts) {
+    const HostResult<int> opened = RealFiles().Open(path.string(), HostOpenMode::CreateExclusive);
+    if (!opened.Ok()) return false;
+    const HostFd fd(RealFiles(), opened.value);
+    for (const auto& [bytes, offset] : parts) {
+        if (::pwrite(fd.Get(), bytes.data(), bytes.size(), offset) != static_cast<ssize_t>(bytes.size())) {
+            return false;
+        }
+    }
+    return true;
 }
 
 TEST(ArjFileSource, ReadsAreShortOnlyAtTheEndOfTheFile) {
     ScratchDir dir;
     WriteFileBytes(dir.Path() / "TEN", Text("0123456789"));
-    auto source = arj::FileSource::Open(dir.Path() / "TEN");
+    auto source = arj::FileSource::Open(RealFiles(), dir.Path() / "TEN");
     ASSERT_TRUE(source);
     EXPECT_EQ(source->Size(), 10u);
     struct Case {
@@ -60,9 +69,9 @@ TEST(ArjFileSource, ReadsAreShortOnlyAtTheEndOfTheFile) {
     }
 
     std::filesystem::create_directory(dir.Path() / "DIR.ARJ");
-    EXPECT_FALSE(arj::FileSource::Open(dir.Path() / "DIR.ARJ"));
-    EXPECT_FALSE(arj::FileSource::Open(dir.Path() / "MISSING.ARJ"));
-    EXPECT_EQ(ExtractArjMember(dir.Path() / "DIR.ARJ", "FILE_ID.DIZ", dir.Path() / "out"),
+    EXPECT_FALSE(arj::FileSource::Open(RealFiles(), dir.Path() / "DIR.ARJ"));
+    EXPECT_FALSE(arj::FileSource::Open(RealFiles(), dir.Path() / "MISSING.ARJ"));
+    EXPECT_EQ(ExtractArjMember(RealFiles(), dir.Path() / "DIR.ARJ", "FILE_ID.DIZ", dir.Path() / "out"),
               ExtractOutcome::NotAnArchive);
 }
 
@@ -78,13 +87,10 @@ TEST(ArjFileSource, DescriptionBeyondAHugeMemberIsFoundWithoutReadingIt) {
     zeros.packedSize = zeros.originalSize = HoleSize;
     zeros.crc = 0;  // not the CRC of the zeros: a check of it would fail
     const Bytes head = Cat({MainHeader(), Encode(zeros)});
-    {
-        arj::FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644));
-        ASSERT_TRUE(WriteAt(fd, head, 0));
-        ASSERT_TRUE(WriteAt(fd, Cat({Stored("FILE_ID.DIZ", Diz), End}),
-                            static_cast<off_t>(head.size()) + off_t{HoleSize}));
-    }
-    auto file = arj::FileSource::Open(path);
+    ASSERT_TRUE(WriteSparse(path, {{head, 0},
+                                   {Cat({Stored("FILE_ID.DIZ", Diz), End}),
+                                    static_cast<off_t>(head.size()) + off_t{HoleSize}}}));
+    auto file = arj::FileSource::Open(RealFiles(), path);
     ASSERT_TRUE(file);
     CountingSource source(*file);
 
@@ -100,7 +106,7 @@ TEST(ArjFileSource, DescriptionBeyondAHugeMemberIsFoundWithoutReadingIt) {
     EXPECT_EQ(extraction.bytes, Diz);
     EXPECT_LT(source.BytesRead(), std::uint64_t{1} << 20);
 
-    ASSERT_EQ(ExtractArjMember(path, "FILE_ID.DIZ", dir.Path() / "out"), ExtractOutcome::Extracted);
+    ASSERT_EQ(ExtractArjMember(RealFiles(), path, "FILE_ID.DIZ", dir.Path() / "out"), ExtractOutcome::Extracted);
     EXPECT_EQ(ReadFileBytes(dir.Path() / "out"), Diz);
 }
 
@@ -117,12 +123,8 @@ TEST(ArjFileSource, PackedDataOverItsCapIsNotRead) {
         diz.packedSize = packedSize;
         diz.originalSize = 100;
         const Bytes head = Cat({MainHeader(), Encode(diz)});
-        {
-            arj::FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644));
-            ASSERT_TRUE(WriteAt(fd, head, 0));
-            ASSERT_TRUE(WriteAt(fd, End, static_cast<off_t>(head.size()) + off_t{packedSize}));
-        }
-        auto file = arj::FileSource::Open(path);
+        ASSERT_TRUE(WriteSparse(path, {{head, 0}, {End, static_cast<off_t>(head.size()) + off_t{packedSize}}}));
+        auto file = arj::FileSource::Open(RealFiles(), path);
         ASSERT_TRUE(file);
         CountingSource source(*file);
         ExtractOutcome outcome = arj::ExtractRootMember(source, "FILE_ID.DIZ").outcome;
@@ -140,7 +142,7 @@ TEST(ArjFileSource, FileCutAfterTheWalkReadsAsCorrupt) {
     ScratchDir dir;
     const auto path = dir.Path() / "CUT.ARJ";
     WriteFileBytes(path, Archive({Stored("FILE_ID.DIZ", Diz)}));
-    auto source = arj::FileSource::Open(path);
+    auto source = arj::FileSource::Open(RealFiles(), path);
     ASSERT_TRUE(source);
     arj::Lookup lookup = arj::FindRootMember(*source, "FILE_ID.DIZ");
     ASSERT_TRUE(lookup.member);

@@ -11,7 +11,7 @@ namespace {
 using arjtest::FixtureDir;
 
 std::optional<arj::FileSource> OpenFixture(const std::string& name) {
-    return arj::FileSource::Open(FixtureDir / (name + ".ARJ"));
+    return arj::FileSource::Open(RealFiles(), FixtureDir / (name + ".ARJ"));
 }
 
 #define SKIP_WITHOUT_FIXTURES()                                                     \
@@ -25,7 +25,7 @@ TEST(ArjFixtures, DescriptionIsExtractedByteForByte) {
         ScratchDir dir;
         auto target = dir.Path() / "FILE_ID.DIZ";
         auto archive = FixtureDir / (std::string(name) + ".ARJ");
-        ASSERT_EQ(ExtractArjMember(archive, "FILE_ID.DIZ", target), ExtractOutcome::Extracted);
+        ASSERT_EQ(ExtractArjMember(RealFiles(), archive, "FILE_ID.DIZ", target), ExtractOutcome::Extracted);
         EXPECT_EQ(ReadFileBytes(target), ReadFileBytes(FixtureDir / (std::string(name) + ".diz.expected")));
     }
 }
@@ -48,7 +48,7 @@ TEST(ArjFixtures, NoDescriptionLeavesNoFile) {
         SCOPED_TRACE(c.name);
         ScratchDir dir;
         auto target = dir.Path() / "FILE_ID.DIZ";
-        EXPECT_EQ(ExtractArjMember(FixtureDir / (std::string(c.name) + ".ARJ"), "FILE_ID.DIZ", target),
+        EXPECT_EQ(ExtractArjMember(RealFiles(), FixtureDir / (std::string(c.name) + ".ARJ"), "FILE_ID.DIZ", target),
                   c.outcome);
         EXPECT_FALSE(std::filesystem::exists(target));
         EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));  // no temporary file either

@@ -87,7 +87,7 @@ TEST(ZipDifferential, MembersMatchTheArchiversOwnExtractors) {
         for (const Input& input : inputs) argv.push_back(input.name);
         ASSERT_EQ(RunTool(argv, dir / "in"), 0);
 
-        const ZipArchive zip(archive);
+        const ZipArchive zip(RealFiles(), archive);
         ASSERT_EQ(zip.OpenOutcome(), ExtractOutcome::Extracted);
         ASSERT_EQ(zip.MemberCount(), inputs.size());
         std::set<std::uint16_t> methods;
@@ -107,7 +107,7 @@ TEST(ZipDifferential, MembersMatchTheArchiversOwnExtractors) {
         EXPECT_TRUE(methods.count(maker.method)) << "no member used method " << maker.method;
 
         const auto target = dir / "FILE_ID.DIZ";
-        EXPECT_EQ(ExtractZipMember(archive, "file_id.diz", target), ExtractOutcome::Extracted);
+        EXPECT_EQ(ExtractZipMember(RealFiles(), archive, "file_id.diz", target), ExtractOutcome::Extracted);
         EXPECT_TRUE(ReadFileBytes(target) == inputs[0].bytes);
         std::filesystem::remove(target);
     }

@@ -57,7 +57,7 @@ TEST_F(ZipExtract, EveryFixtureGivesItsDescriptionOrNone) {
         SCOPED_TRACE(c.archive);
         ScratchDir dir;
         const auto target = dir / "FILE_ID.DIZ";
-        const ExtractOutcome outcome = ExtractZipMember(FixtureDir() / c.archive, "FILE_ID.DIZ", target);
+        const ExtractOutcome outcome = ExtractZipMember(RealFiles(), FixtureDir() / c.archive, "FILE_ID.DIZ", target);
         EXPECT_EQ(OutcomeText(outcome), OutcomeText(c.outcome));
         if (c.outcome == Found) {
             const std::string stem = std::filesystem::path(c.archive).stem().string();
@@ -82,14 +82,14 @@ TEST_F(ZipExtract, ReplacesAnExistingTarget) {
     ScratchDir dir;
     const auto target = dir / "FILE_ID.DIZ";
     WriteFileBytes(target, std::vector<std::uint8_t>(5000, 'x'));
-    ASSERT_EQ(ExtractZipMember(FixtureDir() / "COMMENT.ZIP", "FILE_ID.DIZ", target),
+    ASSERT_EQ(ExtractZipMember(RealFiles(), FixtureDir() / "COMMENT.ZIP", "FILE_ID.DIZ", target),
               ExtractOutcome::Extracted);
     EXPECT_EQ(ReadFileBytes(target), ReadFileBytes(FixtureDir() / "COMMENT.diz.expected"));
 }
 
 TEST_F(ZipExtract, UnwritableTargetIsWriteFailed) {
     ScratchDir dir;
-    EXPECT_EQ(ExtractZipMember(FixtureDir() / "STORED.ZIP", "FILE_ID.DIZ", dir / "no/FILE_ID.DIZ"),
+    EXPECT_EQ(ExtractZipMember(RealFiles(), FixtureDir() / "STORED.ZIP", "FILE_ID.DIZ", dir / "no/FILE_ID.DIZ"),
               ExtractOutcome::WriteFailed);
     EXPECT_TRUE(DirectoryEmpty(dir.Path()));
 }
@@ -97,9 +97,9 @@ TEST_F(ZipExtract, UnwritableTargetIsWriteFailed) {
 TEST(ZipExtractInput, NotAZipFile) {
     ScratchDir dir;
     WriteFileBytes(dir / "PLAIN.ZIP", std::vector<std::uint8_t>{'P', 'K', 3, 4, 'x'});
-    EXPECT_EQ(ExtractZipMember(dir / "PLAIN.ZIP", "FILE_ID.DIZ", dir / "FILE_ID.DIZ"),
+    EXPECT_EQ(ExtractZipMember(RealFiles(), dir / "PLAIN.ZIP", "FILE_ID.DIZ", dir / "FILE_ID.DIZ"),
               ExtractOutcome::NotAnArchive);
-    EXPECT_EQ(ExtractZipMember(dir / "MISSING.ZIP", "FILE_ID.DIZ", dir / "FILE_ID.DIZ"),
+    EXPECT_EQ(ExtractZipMember(RealFiles(), dir / "MISSING.ZIP", "FILE_ID.DIZ", dir / "FILE_ID.DIZ"),
               ExtractOutcome::NotAnArchive);
 }
 
@@ -116,7 +116,7 @@ TEST(ZipExtractInput, MembersOverTheCapAreNotExtracted) {
             WriteFileBytes(dir / "in/FILE_ID.DIZ", std::vector<std::uint8_t>(size, 'z'));
             ASSERT_EQ(RunTool({"zip", "-q", "-X", level, "../BIG.ZIP", "FILE_ID.DIZ"}, dir / "in"), 0);
             const auto target = dir / "out/FILE_ID.DIZ";
-            const ExtractOutcome outcome = ExtractZipMember(dir / "BIG.ZIP", "FILE_ID.DIZ", target);
+            const ExtractOutcome outcome = ExtractZipMember(RealFiles(), dir / "BIG.ZIP", "FILE_ID.DIZ", target);
             if (size == MaxMemberSize) {
                 EXPECT_EQ(outcome, ExtractOutcome::Extracted);
                 EXPECT_EQ(std::filesystem::file_size(target), size);

@@ -20,7 +20,7 @@ using Bytes = std::vector<std::uint8_t>;
 // Decodes every member; fails the test for any member that does not decode.
 std::map<std::string, Bytes> DecodeAll(const std::string& archive) {
     std::map<std::string, Bytes> members;
-    const ZipArchive zip(FixtureDir() / archive);
+    const ZipArchive zip(RealFiles(), FixtureDir() / archive);
     EXPECT_EQ(zip.OpenOutcome(), ExtractOutcome::Extracted) << archive;
     if (zip.OpenOutcome() != ExtractOutcome::Extracted) return members;
     for (std::size_t i = 0; i < zip.MemberCount(); ++i) {
@@ -62,7 +62,7 @@ TEST_F(ZipMembers, UndecodableMembersSayWhy) {
     };
     for (Case c : {Case{"ENCRYPT.ZIP", ExtractOutcome::Encrypted},
                    Case{"PPMD.ZIP", ExtractOutcome::UnsupportedMethod}}) {
-        const ZipArchive zip(FixtureDir() / c.archive);
+        const ZipArchive zip(RealFiles(), FixtureDir() / c.archive);
         ASSERT_EQ(zip.OpenOutcome(), ExtractOutcome::Extracted);
         for (std::size_t i = 0; i < zip.MemberCount(); ++i) {
             Bytes bytes;

@@ -24,7 +24,7 @@ Result Extract(const std::vector<BuiltMember>& members, const std::string& wante
     ScratchDir dir;
     WriteFileBytes(dir / "TEST.ZIP", BuildZip(members));
     const auto target = dir / "FILE_ID.DIZ";
-    const ExtractOutcome outcome = ExtractZipMember(dir / "TEST.ZIP", wanted, target);
+    const ExtractOutcome outcome = ExtractZipMember(RealFiles(), dir / "TEST.ZIP", wanted, target);
     Result result{outcome, {}};
     if (outcome == ExtractOutcome::Extracted) result.bytes = ReadFileBytes(target);
     return result;
@@ -100,7 +100,7 @@ TEST(ZipNames, AesEncryptedMemberIsRefused) {
                       dir.Path()),
               0);
     std::filesystem::remove(dir / "FILE_ID.DIZ");
-    EXPECT_EQ(OutcomeText(ExtractZipMember(dir / "AES.ZIP", "FILE_ID.DIZ", dir / "FILE_ID.DIZ")),
+    EXPECT_EQ(OutcomeText(ExtractZipMember(RealFiles(), dir / "AES.ZIP", "FILE_ID.DIZ", dir / "FILE_ID.DIZ")),
               OutcomeText(ExtractOutcome::Encrypted));
     EXPECT_FALSE(std::filesystem::exists(dir / "FILE_ID.DIZ"));
 }

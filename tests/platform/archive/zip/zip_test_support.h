@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "support/host_files.h"
+#include "support/real_files.h"
 
 namespace ziptest {
 

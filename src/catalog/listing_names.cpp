@@ -1,0 +1,58 @@
+#include "catalog/listing_names.h"
+
+#include "platform/console/cp437.h"
+#include "platform/console/key_decoder.h"
+#include "runtime/host_lookups.h"
+#include "runtime/run_state.h"
+
+namespace {
+
+constexpr char NoBreakBlank = '\xFF';
+
+// Host names are UTF-8; the listing is code page 437, character for character.
+std::optional<std::string> AsCodePage(std::string_view hostName) {
+    std::string text;
+    for (std::size_t i = 0; i < hostName.size();) {
+        if (static_cast<unsigned char>(hostName[i]) < 0x80) {
+            text.push_back(hostName[i++]);
+            continue;
+        }
+        const KeyParse character = ParseUtf8Character(hostName.substr(i));
+        if (character.Status != ParseStatus::Accepted || !character.Decoded) return std::nullopt;
+        text.push_back(character.Decoded->First);
+        i += character.Length;
+    }
+    // Look-alikes share a byte (Greek beta and the sharp s): only a name that reads back as
+    // itself names the same host file.
+    if (Cp437ToUtf8(text) != hostName) return std::nullopt;
+    return text;
+}
+
+bool IsControlCode(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 32 || byte == 127;
+}
+
+}  // namespace
+
+std::optional<std::string> ListingFormOfHostName(std::string_view hostName) {
+    if (hostName.empty()) return std::nullopt;
+    std::optional<std::string> text = AsCodePage(hostName);
+    if (!text) return std::nullopt;
+    for (char c : *text)
+        if (IsControlCode(c) || c == '"') return std::nullopt;
+    // Importers take the name up to the first blank, or a quoted name whole.
+    const bool hasBlank = text->find_first_of(std::string{' ', NoBreakBlank}) != std::string::npos;
+    if (hasBlank) *text = '"' + *text + '"';
+    if (text->size() > LongestListedName) return std::nullopt;
+    return text;
+}
+
+std::string HostListedName(const std::string& dosFileName) {
+    // "README.   ", the table's form of an extension-less name, is the DOS file "README.".
+    std::string dosName = dosFileName;
+    while (!dosName.empty() && dosName.back() == ' ') dosName.pop_back();
+    const std::optional<std::string> hostName = HostNameOf(RunState.SourcePath + "\\" + dosName);
+    if (!hostName) return dosFileName;
+    return ListingFormOfHostName(*hostName).value_or(dosFileName);
+}

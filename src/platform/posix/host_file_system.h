@@ -1,0 +1,104 @@
+// Every call the adapters make to the host's files goes through this narrow interface, so that a
+// test can put in a file system that fails a chosen call and check that the failure comes back
+// as the right error with nothing left half-done.
+//
+// Linux is not DOS, and the rules for that live behind this interface, in the real file system:
+// - A file opened to be written (created, emptied or appended to) is never reached through a
+//   symlink: a symlink in its place fails with ELOOP, and a new name is created exclusively.
+// - No open waits on a FIFO, a device or a socket in a file's place: each is opened without
+//   blocking and refused with ENXIO (a directory with EISDIR); only regular files are opened.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+// A host call's value, or the errno it failed with (error is 0 on success).
+template <typename T>
+struct HostResult {
+    T value{};
+    int error = 0;
+
+    bool Ok() const { return error == 0; }
+};
+
+struct HostStat {
+    bool isDirectory = false;
+    bool isRegular = false;
+    bool isSymlink = false;         // only from Lstat
+    std::uint32_t permissions = 0;  // the mode's lower twelve bits
+    std::uint64_t size = 0;
+    std::int64_t modifiedSeconds = 0;      // seconds since the epoch
+    std::int64_t modifiedNanoseconds = 0;  // within that second
+    std::int64_t accessedSeconds = 0;
+    std::int64_t accessedNanoseconds = 0;
+    std::int64_t changedSeconds = 0;  // the inode's change time, which no one can set back
+    std::int64_t changedNanoseconds = 0;
+    std::uint64_t inode = 0;
+    std::uint64_t device = 0;  // with the inode, names one file whatever path reaches it
+};
+
+struct HostDirectoryEntry {
+    std::string name;
+    bool isSymlink = false;
+};
+
+enum class HostOpenMode {
+    Read,             // an existing file, read only
+    WriteTruncate,    // an existing file, emptied
+    CreateExclusive,  // a new file; fails with EEXIST when the name exists, a symlink included
+    Append            // an existing file, written at its end
+};
+
+class HostFileSystem {
+public:
+    virtual ~HostFileSystem() = default;
+
+    // Pre for every call taking fd: fd came from this file system and is open.
+
+    // A regular file only (see above). Close-on-exec: no child inherits it.
+    virtual HostResult<int> Open(const std::string& path, HostOpenMode mode) = 0;
+    // A new file in the directory, for writing, that has no name until LinkUnnamed gives it one:
+    // closed without a name, it is gone. EOPNOTSUPP, EISDIR or EINVAL where the file system
+    // cannot make one.
+    virtual HostResult<int> OpenUnnamed(const std::string& directory) = 0;
+    // Pre: fd came from OpenUnnamed. Fails with EEXIST when the name is taken.
+    virtual int LinkUnnamed(int fd, const std::string& path) = 0;
+    // A file in memory, for reading and writing, that no directory holds.
+    virtual HostResult<int> OpenAnonymous(const std::string& label) = 0;
+
+    // A short count is not an error; 0 from Read means the end of the data.
+    virtual HostResult<std::size_t> Read(int fd, std::span<std::uint8_t> buffer) = 0;
+    // At an offset, leaving the file position as it is.
+    virtual HostResult<std::size_t> ReadAt(int fd, std::uint64_t offset,
+                                           std::span<std::uint8_t> buffer) = 0;
+    virtual HostResult<std::size_t> Write(int fd, std::span<const std::uint8_t> bytes) = 0;
+    // Back to the first byte.
+    virtual int Rewind(int fd) = 0;
+    virtual HostResult<HostStat> Fstat(int fd) = 0;
+    virtual int SetPermissions(int fd, std::uint32_t permissions) = 0;
+    // The access and modification times of `times`.
+    virtual int SetTimes(int fd, const HostStat& times) = 0;
+    // The bytes written are on the disk.
+    virtual int Sync(int fd) = 0;
+    // The descriptor is released even when this reports an error.
+    virtual int Close(int fd) = 0;
+
+    // Follows symlinks.
+    virtual HostResult<HostStat> Stat(const std::string& path) = 0;
+    // The entry itself, a symlink not followed.
+    virtual HostResult<HostStat> Lstat(const std::string& path) = 0;
+    // Every entry but "." and "..", in no particular order.
+    virtual HostResult<std::vector<HostDirectoryEntry>> ReadDirectory(const std::string& path) = 0;
+    // Replaces what `to` names, a symlink itself and never what it points to.
+    virtual int Rename(const std::string& from, const std::string& to) = 0;
+    virtual int Unlink(const std::string& path) = 0;
+    virtual int ChangeDirectory(const std::string& path) = 0;
+    virtual HostResult<std::string> RealPath(const std::string& path) = 0;
+    virtual HostResult<std::string> WorkingDirectory() = 0;
+    virtual HostResult<std::uint64_t> FreeBytes(const std::string& path) = 0;
+
+    // Seconds since the epoch.
+    virtual std::int64_t Now() = 0;
+};

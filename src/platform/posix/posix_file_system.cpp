@@ -1,0 +1,249 @@
+#include "platform/posix/posix_file_system.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <ctime>
+#include <limits>
+#include <memory>
+
+namespace {
+
+// The file is opened without blocking, whatever it turns out to be; only a regular file is kept.
+int OpenFlags(HostOpenMode mode) {
+    constexpr int Always = O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+    switch (mode) {
+        case HostOpenMode::Read: return O_RDONLY | Always;
+        // Emptied only once it is known to be a regular file: see Open.
+        case HostOpenMode::WriteTruncate: return O_WRONLY | O_NOFOLLOW | Always;
+        case HostOpenMode::CreateExclusive:
+            return O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | Always;
+        case HostOpenMode::Append: return O_WRONLY | O_APPEND | O_NOFOLLOW | Always;
+    }
+    return O_RDONLY | Always;
+}
+
+// New files get the usual permissions, narrowed by the umask.
+constexpr mode_t NewFileMode = 0666;
+
+HostStat ToHostStat(const struct stat& info) {
+    HostStat result;
+    result.isDirectory = S_ISDIR(info.st_mode);
+    result.isRegular = S_ISREG(info.st_mode);
+    result.isSymlink = S_ISLNK(info.st_mode);
+    result.permissions = static_cast<std::uint32_t>(info.st_mode & 07777);
+    result.size = static_cast<std::uint64_t>(info.st_size);
+    result.modifiedSeconds = info.st_mtim.tv_sec;
+    result.modifiedNanoseconds = info.st_mtim.tv_nsec;
+    result.accessedSeconds = info.st_atim.tv_sec;
+    result.accessedNanoseconds = info.st_atim.tv_nsec;
+    result.changedSeconds = info.st_ctim.tv_sec;
+    result.changedNanoseconds = info.st_ctim.tv_nsec;
+    result.inode = info.st_ino;
+    result.device = info.st_dev;
+    return result;
+}
+
+// The errno of a call that returns -1 on failure, retried after interruptions; 0 on success.
+template <typename Call>
+int Retried(Call call) {
+    for (;;) {
+        if (call() == 0) return 0;
+        if (errno != EINTR) return errno;
+    }
+}
+
+// Why a descriptor that was opened is not kept, or 0 when it is a regular file. Then it may
+// block again like any file, and one opened to be emptied is emptied.
+int KeepOnlyRegular(int fd, HostOpenMode mode) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) return errno;
+    if (S_ISDIR(info.st_mode)) return EISDIR;
+    if (!S_ISREG(info.st_mode)) return ENXIO;  // as the kernel itself says of sockets
+    if (mode == HostOpenMode::WriteTruncate) {
+        if (const int error = Retried([&] { return ::ftruncate(fd, 0); })) return error;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) return errno;
+    return 0;
+}
+
+struct DirCloser {
+    void operator()(DIR* dir) const { closedir(dir); }
+};
+
+}  // namespace
+
+HostResult<int> PosixFileSystem::Open(const std::string& path, HostOpenMode mode) {
+    int fd;
+    do {
+        fd = ::open(path.c_str(), OpenFlags(mode), NewFileMode);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return {-1, errno};
+    if (const int error = KeepOnlyRegular(fd, mode)) {
+        ::close(fd);
+        return {-1, error};
+    }
+    return {fd, 0};
+}
+
+HostResult<int> PosixFileSystem::OpenUnnamed(const std::string& directory) {
+    int fd;
+    do {
+        fd = ::open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, NewFileMode);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return {-1, errno};
+    return {fd, 0};
+}
+
+int PosixFileSystem::LinkUnnamed(int fd, const std::string& path) {
+    // The descriptor's own entry in /proc names the file for any process; AT_EMPTY_PATH needs a
+    // privilege, so it is only the way where /proc is not mounted.
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
+    const int error = errno;
+    if (error == ENOENT && ::linkat(fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) == 0) return 0;
+    return error;
+}
+
+HostResult<int> PosixFileSystem::OpenAnonymous(const std::string& label) {
+    const int fd = ::memfd_create(label.c_str(), MFD_CLOEXEC);
+    if (fd < 0) return {-1, errno};
+    return {fd, 0};
+}
+
+HostResult<std::size_t> PosixFileSystem::Read(int fd, std::span<std::uint8_t> buffer) {
+    ssize_t count;
+    do {
+        count = ::read(fd, buffer.data(), buffer.size());
+    } while (count < 0 && errno == EINTR);
+    if (count < 0) return {0, errno};
+    return {static_cast<std::size_t>(count), 0};
+}
+
+HostResult<std::size_t> PosixFileSystem::ReadAt(int fd, std::uint64_t offset,
+                                                std::span<std::uint8_t> buffer) {
+    // No file holds a byte beyond what off_t can count.
+    if (offset > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) return {0, 0};
+    ssize_t count;
+    do {
+        count = ::pread(fd, buffer.data(), buffer.size(), static_cast<off_t>(offset));
+    } while (count < 0 && errno == EINTR);
+    if (count < 0) return {0, errno};
+    return {static_cast<std::size_t>(count), 0};
+}
+
+HostResult<std::size_t> PosixFileSystem::Write(int fd, std::span<const std::uint8_t> bytes) {
+    ssize_t count;
+    do {
+        count = ::write(fd, bytes.data(), bytes.size());
+    } while (count < 0 && errno == EINTR);
+    if (count < 0) return {0, errno};
+    return {static_cast<std::size_t>(count), 0};
+}
+
+int PosixFileSystem::Rewind(int fd) { return ::lseek(fd, 0, SEEK_SET) == 0 ? 0 : errno; }
+
+HostResult<HostStat> PosixFileSystem::Fstat(int fd) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) return {{}, errno};
+    return {ToHostStat(info), 0};
+}
+
+int PosixFileSystem::SetPermissions(int fd, std::uint32_t permissions) {
+    return Retried([&] { return ::fchmod(fd, static_cast<mode_t>(permissions & 07777)); });
+}
+
+int PosixFileSystem::SetTimes(int fd, const HostStat& times) {
+    const timespec both[2] = {{times.accessedSeconds, times.accessedNanoseconds},
+                              {times.modifiedSeconds, times.modifiedNanoseconds}};
+    return ::futimens(fd, both) == 0 ? 0 : errno;
+}
+
+int PosixFileSystem::Sync(int fd) {
+    return Retried([&] { return ::fsync(fd); });
+}
+
+int PosixFileSystem::Close(int fd) {
+    // Linux releases the descriptor even when close reports an error: never retry.
+    return ::close(fd) == 0 ? 0 : errno;
+}
+
+HostResult<HostStat> PosixFileSystem::Stat(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return {{}, errno};
+    return {ToHostStat(info), 0};
+}
+
+HostResult<HostStat> PosixFileSystem::Lstat(const std::string& path) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0) return {{}, errno};
+    return {ToHostStat(info), 0};
+}
+
+HostResult<std::vector<HostDirectoryEntry>> PosixFileSystem::ReadDirectory(
+    const std::string& path) {
+    std::unique_ptr<DIR, DirCloser> dir(opendir(path.c_str()));
+    if (!dir) return {{}, errno};
+    std::vector<HostDirectoryEntry> entries;
+    for (;;) {
+        errno = 0;
+        const dirent* entry = readdir(dir.get());
+        if (!entry) break;
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..") continue;
+        bool isSymlink = entry->d_type == DT_LNK;
+        if (entry->d_type == DT_UNKNOWN) {
+            struct stat info {};
+            isSymlink = lstat((path + "/" + name).c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+        }
+        entries.push_back({name, isSymlink});
+    }
+    if (errno != 0) return {{}, errno};
+    return {std::move(entries), 0};
+}
+
+int PosixFileSystem::Rename(const std::string& from, const std::string& to) {
+    return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+int PosixFileSystem::Unlink(const std::string& path) {
+    return ::unlink(path.c_str()) == 0 ? 0 : errno;
+}
+
+int PosixFileSystem::ChangeDirectory(const std::string& path) {
+    return ::chdir(path.c_str()) == 0 ? 0 : errno;
+}
+
+HostResult<std::string> PosixFileSystem::RealPath(const std::string& path) {
+    std::unique_ptr<char, decltype(&std::free)> resolved(realpath(path.c_str(), nullptr),
+                                                         &std::free);
+    if (!resolved) return {{}, errno};
+    return {std::string(resolved.get()), 0};
+}
+
+HostResult<std::string> PosixFileSystem::WorkingDirectory() {
+    std::unique_ptr<char, decltype(&std::free)> path(getcwd(nullptr, 0), &std::free);
+    if (!path) return {{}, errno};
+    return {std::string(path.get()), 0};
+}
+
+HostResult<std::uint64_t> PosixFileSystem::FreeBytes(const std::string& path) {
+    struct statvfs info {};
+    if (statvfs(path.c_str(), &info) != 0) return {0, errno};
+    return {static_cast<std::uint64_t>(info.f_bavail) * info.f_frsize, 0};
+}
+
+std::int64_t PosixFileSystem::Now() { return static_cast<std::int64_t>(std::time(nullptr)); }
+
+HostFileSystem& ProcessFileSystem() {
+    static PosixFileSystem real;
+    return real;
+}

@@ -1,0 +1,36 @@
+// The host file system itself, through the POSIX calls.
+#pragma once
+
+#include "platform/posix/host_file_system.h"
+
+class PosixFileSystem final : public HostFileSystem {
+public:
+    HostResult<int> Open(const std::string& path, HostOpenMode mode) override;
+    HostResult<int> OpenUnnamed(const std::string& directory) override;
+    int LinkUnnamed(int fd, const std::string& path) override;
+    HostResult<int> OpenAnonymous(const std::string& label) override;
+    HostResult<std::size_t> Read(int fd, std::span<std::uint8_t> buffer) override;
+    HostResult<std::size_t> ReadAt(int fd, std::uint64_t offset,
+                                   std::span<std::uint8_t> buffer) override;
+    HostResult<std::size_t> Write(int fd, std::span<const std::uint8_t> bytes) override;
+    int Rewind(int fd) override;
+    HostResult<HostStat> Fstat(int fd) override;
+    int SetPermissions(int fd, std::uint32_t permissions) override;
+    int SetTimes(int fd, const HostStat& times) override;
+    int Sync(int fd) override;
+    int Close(int fd) override;
+    HostResult<HostStat> Stat(const std::string& path) override;
+    HostResult<HostStat> Lstat(const std::string& path) override;
+    HostResult<std::vector<HostDirectoryEntry>> ReadDirectory(const std::string& path) override;
+    int Rename(const std::string& from, const std::string& to) override;
+    int Unlink(const std::string& path) override;
+    int ChangeDirectory(const std::string& path) override;
+    HostResult<std::string> RealPath(const std::string& path) override;
+    HostResult<std::string> WorkingDirectory() override;
+    HostResult<std::uint64_t> FreeBytes(const std::string& path) override;
+    std::int64_t Now() override;
+};
+
+// One real file system for the whole process, for the writes that go to the terminal or to a
+// pipe rather than to the disk, where no test puts a fault.
+HostFileSystem& ProcessFileSystem();

@@ -1,0 +1,44 @@
+// Files that must not outlive the program when a signal (SIGINT, SIGTERM, SIGHUP, SIGQUIT) ends
+// it: their paths are kept in fixed static storage that the handler reads without allocating,
+// and the handler removes each, then lets whatever handler was installed before it run (the
+// terminal's restore) and the signal's default action end the program.
+//
+// The handler is installed for the whole process the first time a path is registered, and put
+// back on top at every registration if another handler has been installed over it since; a
+// signal the process ignores stays ignored.
+#pragma once
+
+#include <signal.h>
+
+#include <string>
+
+// Invariant: while it is armed, the path is removed if one of the signals ends the program.
+// Removing the file in the ordinary way, or giving it its final name, is the owner's work.
+class RemoveOnSignal {
+public:
+    // Not armed when every place is taken or the path is too long to keep.
+    explicit RemoveOnSignal(const std::string& path);
+    RemoveOnSignal(RemoveOnSignal&& other) noexcept;
+    RemoveOnSignal& operator=(RemoveOnSignal&&) = delete;
+    RemoveOnSignal(const RemoveOnSignal&) = delete;
+    ~RemoveOnSignal() { Disarm(); }
+
+    bool Armed() const { return slot_ >= 0; }
+    void Disarm();
+
+private:
+    int slot_ = -1;
+};
+
+// The ending signals wait while it lives, so that a file is made and registered as one step: a
+// signal that came meanwhile is delivered when it goes, with the path already registered.
+class EndingSignalsHeld {
+public:
+    EndingSignalsHeld();
+    ~EndingSignalsHeld();
+    EndingSignalsHeld(const EndingSignalsHeld&) = delete;
+    EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
+
+private:
+    sigset_t previous_{};
+};

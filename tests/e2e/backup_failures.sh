@@ -1,0 +1,98 @@
+# The older listing and description file are moved aside before the listing is written. When a
+# move fails, or a file of the name in another letter case stays behind, the run ends with the
+# disk-error screen and the older file is left exactly as it was: never emptied, never rewritten.
+source "$(dirname "$0")/lib.bash"
+archives="$FIXTURES_DIR/archives"
+[[ -d "$archives" ]] || { echo "fixtures folder absent ($archives): skipped"; exit 77; }
+
+export TZ=UTC
+drive="$SCRATCH/drive"
+screen="$SCRATCH/screen"
+fresh() {
+  rm -rf "$drive"
+  mkdir -p "$drive/src" "$drive/out"
+  cp "$archives/NODIZ.ZIP" "$drive/src/"
+}
+run() {  # keys [env assignments...]
+  local keys=$1
+  shift
+  (cd "$drive" && printf "$keys" | env TAVORIN_DRIVE_C="$drive" "$@" "$TAVORIN" >"$screen" 2>"$SCRATCH/err")
+}
+expect_disk_error() {  # what
+  expect_equal "$1: disk-error screen" "$(cells "$screen" 12 25 29)" " ABORTED DUE TO A DISK ERROR "
+  expect_equal "$1: names the target" "$(cells "$screen" 14 28 22)" "Cannot write to C:\\OUT"
+}
+keys='C:\\SRC\rC:\\OUT\r\ryyx'
+
+# The backup name is a directory, so the move goes into it, and there a directory of the moved
+# file's name that is not empty stands in the way: the move fails.
+fresh
+printf 'the older listing\r\n' >"$drive/out/FILES.BBS"
+mkdir -p "$drive/out/FILES.OLD/FILES.BBS/inside"
+run "$keys"
+expect_disk_error "listing move fails"
+expect_equal "listing move fails: older listing kept" "$(cat "$drive/out/FILES.BBS")" $'the older listing\r'
+expect_equal "listing move fails: nothing else written" "$(ls "$drive/out")" $'FILES.BBS\nFILES.OLD'
+
+# The same for an older description file.
+fresh
+printf 'an older description\r\n' >"$drive/out/file_id.diz"
+mkdir -p "$drive/out/file_id.old/file_id.diz/inside"
+run "$keys"
+expect_disk_error "description move fails"
+expect_equal "description move fails: kept" "$(cat "$drive/out/file_id.diz")" $'an older description\r'
+if [[ -e "$drive/out/FILES.BBS" ]]; then fail "description move fails: a listing was created"; fi
+
+# A command processor that runs everything but the moves, as one whose rename fails would.
+fake="$SCRATCH/no-move-processor"
+printf '#!/bin/bash\ncase "$2" in *" move "*) exit 0 ;; esac\nexec "%s" "$@"\n' "$BUILD_DIR/tavorin-cmd" >"$fake"
+chmod +x "$fake"
+fresh
+printf 'the older listing\r\n' >"$drive/out/FILES.BBS"
+run "$keys" COMSPEC="$fake"
+expect_disk_error "move ignored"
+expect_equal "move ignored: older listing kept" "$(cat "$drive/out/FILES.BBS")" $'the older listing\r'
+fresh
+printf 'an older description\r\n' >"$drive/out/FILE_ID.DIZ"
+run "$keys" COMSPEC="$fake"
+expect_disk_error "description move ignored"
+expect_equal "description move ignored: kept" "$(cat "$drive/out/FILE_ID.DIZ")" $'an older description\r'
+if [[ -e "$drive/out/FILES.BBS" ]]; then fail "description move ignored: a listing was created"; fi
+
+# Two listings that differ only in letter case: the move takes one, the other must not be
+# emptied. The same for two description files.
+fresh
+printf 'upper\r\n' >"$drive/out/FILES.BBS"
+printf 'lower\r\n' >"$drive/out/files.bbs"
+run "$keys"
+expect_disk_error "listing case variants"
+expect_equal "listing case variants: the moved one" "$(cat "$drive/out/FILES.OLD")" $'upper\r'
+expect_equal "listing case variants: the other kept" "$(cat "$drive/out/files.bbs")" $'lower\r'
+fresh
+printf 'upper\r\n' >"$drive/out/FILE_ID.DIZ"
+printf 'lower\r\n' >"$drive/out/file_id.diz"
+run "$keys"
+expect_disk_error "description case variants"
+expect_equal "description case variants: the moved one" "$(cat "$drive/out/file_id.old")" $'lower\r'
+expect_equal "description case variants: the other kept" "$(cat "$drive/out/FILE_ID.DIZ")" $'upper\r'
+if [[ -e "$drive/out/FILES.BBS" ]]; then fail "description case variants: a listing was created"; fi
+
+# A sticky shared folder where the older listing is another user's, writable by all: the run's
+# user may not rename it, but could empty it.
+if [[ $(id -u) -ne 0 ]] || ! command -v setpriv >/dev/null; then
+  echo "not root (or no setpriv): the sticky shared folder case is skipped"
+else
+  fresh
+  chmod 755 "$SCRATCH" "$drive" "$drive/src"
+  chmod 1777 "$drive/out"
+  printf "root's older listing\r\n" >"$drive/out/FILES.BBS"
+  chmod 666 "$drive/out/FILES.BBS"
+  if ! setpriv --reuid=nobody --regid=nogroup --clear-groups test -x "$TAVORIN"; then
+    echo "the program is not reachable as user nobody: the sticky shared folder case is skipped"
+  else
+    run "$keys" setpriv --reuid=nobody --regid=nogroup --clear-groups --
+    expect_disk_error "sticky folder"
+    expect_equal "sticky folder: older listing kept" "$(cat "$drive/out/FILES.BBS")" $'root\'s older listing\r'
+  fi
+fi
+finish

@@ -1,0 +1,102 @@
+// A signal that ends the program removes the registered paths, and still lets the handler that
+// was there before run (the terminal's restore) and the signal's default action end it.
+#include <fcntl.h>
+#include <limits.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "platform/posix/signal_cleanup.h"
+#include "support/child_process.h"
+#include "support/host_files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+char markerPath[PATH_MAX];
+
+// As the terminal session's handler does: its own work, then the signal again with the default
+// action back.
+void LeaveMarker(int signalNumber) {
+    const int fd = ::open(markerPath, O_WRONLY | O_CREAT, 0600);
+    if (fd >= 0) ::close(fd);
+    ::raise(signalNumber);
+}
+
+void InstallMarker(int signalNumber) {
+    struct sigaction action {};
+    action.sa_handler = LeaveMarker;
+    action.sa_flags = SA_RESETHAND;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(signalNumber, &action, nullptr);
+}
+
+struct Scenario {
+    const char* what;
+    int signalNumber;
+    void (*run)(int signalNumber, const fs::path& first, const fs::path& second);
+    bool ends, firstRemoved, secondRemoved, marker;
+};
+
+TEST(SignalCleanup, RemovesRegisteredPathsThenEndsAsTheSignalWould) {
+    const Scenario scenarios[] = {
+        {"nothing installed before", SIGTERM,
+         [](int s, const fs::path& a, const fs::path&) {
+             const RemoveOnSignal removal(a.string());
+             ::raise(s);
+         },
+         true, true, false, false},
+        {"the terminal's handler installed before", SIGINT,
+         [](int s, const fs::path& a, const fs::path&) {
+             InstallMarker(s);
+             const RemoveOnSignal removal(a.string());
+             ::raise(s);
+         },
+         true, true, false, true},
+        {"the terminal's handler installed over it later", SIGHUP,
+         [](int s, const fs::path& a, const fs::path& b) {
+             const RemoveOnSignal first(a.string());
+             InstallMarker(s);
+             const RemoveOnSignal second(b.string());  // puts the cleanup back on top
+             ::raise(s);
+         },
+         true, true, true, true},
+        {"a path no longer registered", SIGQUIT,
+         [](int s, const fs::path& a, const fs::path& b) {
+             const RemoveOnSignal kept(b.string());
+             std::optional<RemoveOnSignal> done(std::in_place, a.string());
+             done.reset();
+             ::raise(s);
+         },
+         true, false, true, false},
+        {"an ignored signal stays ignored", SIGHUP,
+         [](int s, const fs::path& a, const fs::path&) {
+             ::signal(s, SIG_IGN);
+             const RemoveOnSignal removal(a.string());
+             ::raise(s);
+         },
+         false, false, false, false},
+    };
+    for (const Scenario& scenario : scenarios) {
+        SCOPED_TRACE(scenario.what);
+        ScratchDir dir;
+        const fs::path first = dir / "first", second = dir / "second";
+        WriteFile(first, "1");
+        WriteFile(second, "2");
+        std::strncpy(markerPath, (dir / "marker").c_str(), sizeof markerPath - 1);
+        const int status = StatusOfChild([&] { scenario.run(scenario.signalNumber, first, second); });
+        EXPECT_EQ(EndedBy(status, scenario.signalNumber), scenario.ends);
+        EXPECT_EQ(!fs::exists(first), scenario.firstRemoved);
+        EXPECT_EQ(!fs::exists(second), scenario.secondRemoved);
+        EXPECT_EQ(fs::exists(dir / "marker"), scenario.marker);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,144 @@
+#include "support/fault_injecting_file_system.h"
+
+#include <signal.h>
+
+void FaultInjectingFileSystem::FailCall(int nth, int error, HostCall kind) {
+    failAt_ = nth;
+    error_ = error;
+    signal_ = 0;
+    kind_ = kind;
+    calls_ = 0;
+    injected_ = false;
+    injectedCall_ = HostCall::Any;
+}
+
+void FaultInjectingFileSystem::RaiseAtCall(int nth, int signalNumber, HostCall kind) {
+    FailCall(nth, EINTR, kind);
+    signal_ = signalNumber;
+}
+
+int FaultInjectingFileSystem::Fault(HostCall kind) {
+    if (const auto lacking = lacking_.find(kind); lacking != lacking_.end() && lacking->second != 0) {
+        return lacking->second;
+    }
+    if (kind_ != HostCall::Any && kind_ != kind) return 0;
+    if (++calls_ != failAt_) return 0;
+    injected_ = true;
+    injectedCall_ = kind;
+    if (signal_ != 0) ::raise(signal_);
+    return error_;
+}
+
+HostResult<int> FaultInjectingFileSystem::Open(const std::string& path, HostOpenMode mode) {
+    if (const int error = Fault(HostCall::Open)) return {-1, error};
+    return real_.Open(path, mode);
+}
+
+HostResult<int> FaultInjectingFileSystem::OpenUnnamed(const std::string& directory) {
+    if (const int error = Fault(HostCall::OpenUnnamed)) return {-1, error};
+    return real_.OpenUnnamed(directory);
+}
+
+int FaultInjectingFileSystem::LinkUnnamed(int fd, const std::string& path) {
+    if (const int error = Fault(HostCall::LinkUnnamed)) return error;
+    return real_.LinkUnnamed(fd, path);
+}
+
+HostResult<int> FaultInjectingFileSystem::OpenAnonymous(const std::string& label) {
+    if (const int error = Fault(HostCall::OpenAnonymous)) return {-1, error};
+    return real_.OpenAnonymous(label);
+}
+
+HostResult<std::size_t> FaultInjectingFileSystem::Read(int fd, std::span<std::uint8_t> buffer) {
+    if (const int error = Fault(HostCall::Read)) return {0, error};
+    return real_.Read(fd, buffer);
+}
+
+HostResult<std::size_t> FaultInjectingFileSystem::ReadAt(int fd, std::uint64_t offset,
+                                                         std::span<std::uint8_t> buffer) {
+    if (const int error = Fault(HostCall::ReadAt)) return {0, error};
+    return real_.ReadAt(fd, offset, buffer);
+}
+
+HostResult<std::size_t> FaultInjectingFileSystem::Write(int fd,
+                                                        std::span<const std::uint8_t> bytes) {
+    if (const int error = Fault(HostCall::Write)) return {0, error};
+    return real_.Write(fd, bytes);
+}
+
+int FaultInjectingFileSystem::Rewind(int fd) {
+    if (const int error = Fault(HostCall::Rewind)) return error;
+    return real_.Rewind(fd);
+}
+
+HostResult<HostStat> FaultInjectingFileSystem::Fstat(int fd) {
+    if (const int error = Fault(HostCall::Fstat)) return {{}, error};
+    return real_.Fstat(fd);
+}
+
+int FaultInjectingFileSystem::SetPermissions(int fd, std::uint32_t permissions) {
+    if (const int error = Fault(HostCall::SetPermissions)) return error;
+    return real_.SetPermissions(fd, permissions);
+}
+
+int FaultInjectingFileSystem::SetTimes(int fd, const HostStat& times) {
+    if (const int error = Fault(HostCall::SetTimes)) return error;
+    return real_.SetTimes(fd, times);
+}
+
+int FaultInjectingFileSystem::Sync(int fd) {
+    if (const int error = Fault(HostCall::Sync)) return error;
+    return real_.Sync(fd);
+}
+
+int FaultInjectingFileSystem::Close(int fd) {
+    const int error = Fault(HostCall::Close);
+    const int realError = real_.Close(fd);
+    return error ? error : realError;
+}
+
+HostResult<HostStat> FaultInjectingFileSystem::Stat(const std::string& path) {
+    if (const int error = Fault(HostCall::Stat)) return {{}, error};
+    return real_.Stat(path);
+}
+
+HostResult<HostStat> FaultInjectingFileSystem::Lstat(const std::string& path) {
+    if (const int error = Fault(HostCall::Lstat)) return {{}, error};
+    return real_.Lstat(path);
+}
+
+HostResult<std::vector<HostDirectoryEntry>> FaultInjectingFileSystem::ReadDirectory(
+    const std::string& path) {
+    if (const int error = Fault(HostCall::ReadDirectory)) return {{}, error};
+    return real_.ReadDirectory(path);
+}
+
+int FaultInjectingFileSystem::Rename(const std::string& from, const std::string& to) {
+    if (const int error = Fault(HostCall::Rename)) return error;
+    return real_.Rename(from, to);
+}
+
+int FaultInjectingFileSystem::Unlink(const std::string& path) {
+    if (const int error = Fault(HostCall::Unlink)) return error;
+    return real_.Unlink(path);
+}
+
+int FaultInjectingFileSystem::ChangeDirectory(const std::string& path) {
+    if (const int error = Fault(HostCall::ChangeDirectory)) return error;
+    return real_.ChangeDirectory(path);
+}
+
+HostResult<std::string> FaultInjectingFileSystem::RealPath(const std::string& path) {
+    if (const int error = Fault(HostCall::RealPath)) return {{}, error};
+    return real_.RealPath(path);
+}
+
+HostResult<std::string> FaultInjectingFileSystem::WorkingDirectory() {
+    if (const int error = Fault(HostCall::WorkingDirectory)) return {{}, error};
+    return real_.WorkingDirectory();
+}
+
+HostResult<std::uint64_t> FaultInjectingFileSystem::FreeBytes(const std::string& path) {
+    if (const int error = Fault(HostCall::FreeBytes)) return {0, error};
+    return real_.FreeBytes(path);
+}

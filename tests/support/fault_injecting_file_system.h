@@ -1,0 +1,73 @@
+// A host file system for tests that fails one chosen call: the Nth call from now, of any kind or
+// of one kind, fails with a given errno without being carried out, or raises a signal in its
+// place, as if the program were ended at that point. A failed Close still releases the
+// descriptor, as on Linux. Running a scenario with N = 1, 2, ... until no fault is injected
+// reaches every failure path of it.
+#pragma once
+
+#include <map>
+
+#include "platform/posix/host_file_system.h"
+
+enum class HostCall {
+    Any, Open, OpenUnnamed, LinkUnnamed, OpenAnonymous, Read, ReadAt, Write, Rewind, Fstat,
+    SetPermissions, SetTimes, Sync, Close, Stat, Lstat, ReadDirectory, Rename, Unlink,
+    ChangeDirectory, RealPath, WorkingDirectory, FreeBytes
+};
+
+class FaultInjectingFileSystem final : public HostFileSystem {
+public:
+    explicit FaultInjectingFileSystem(HostFileSystem& real) : real_(real) {}
+
+    // Counts calls of the kind from now on; the nth (from 1) fails with error.
+    void FailCall(int nth, int error, HostCall kind = HostCall::Any);
+    // Likewise, but the nth call raises the signal instead of being carried out.
+    void RaiseAtCall(int nth, int signalNumber, HostCall kind = HostCall::Any);
+    // Every call of the kind fails with error from now on (0: no more), and none counts, as on
+    // a host without that feature (OpenUnnamed with EOPNOTSUPP: no unnamed files).
+    void Lacks(HostCall kind, int error) { lacking_[kind] = error; }
+    // Whether the planned failure has happened, and at which kind of call.
+    bool Injected() const { return injected_; }
+    HostCall InjectedCall() const { return injectedCall_; }
+    // Calls made since the last FailCall (or since construction).
+    int CallCount() const { return calls_; }
+
+    HostResult<int> Open(const std::string& path, HostOpenMode mode) override;
+    HostResult<int> OpenUnnamed(const std::string& directory) override;
+    int LinkUnnamed(int fd, const std::string& path) override;
+    HostResult<int> OpenAnonymous(const std::string& label) override;
+    HostResult<std::size_t> Read(int fd, std::span<std::uint8_t> buffer) override;
+    HostResult<std::size_t> ReadAt(int fd, std::uint64_t offset,
+                                   std::span<std::uint8_t> buffer) override;
+    HostResult<std::size_t> Write(int fd, std::span<const std::uint8_t> bytes) override;
+    int Rewind(int fd) override;
+    HostResult<HostStat> Fstat(int fd) override;
+    int SetPermissions(int fd, std::uint32_t permissions) override;
+    int SetTimes(int fd, const HostStat& times) override;
+    int Sync(int fd) override;
+    int Close(int fd) override;
+    HostResult<HostStat> Stat(const std::string& path) override;
+    HostResult<HostStat> Lstat(const std::string& path) override;
+    HostResult<std::vector<HostDirectoryEntry>> ReadDirectory(const std::string& path) override;
+    int Rename(const std::string& from, const std::string& to) override;
+    int Unlink(const std::string& path) override;
+    int ChangeDirectory(const std::string& path) override;
+    HostResult<std::string> RealPath(const std::string& path) override;
+    HostResult<std::string> WorkingDirectory() override;
+    HostResult<std::uint64_t> FreeBytes(const std::string& path) override;
+    std::int64_t Now() override { return real_.Now(); }
+
+private:
+    // The errno to fail this call with, or 0 to carry it out.
+    int Fault(HostCall kind);
+
+    HostFileSystem& real_;
+    HostCall kind_ = HostCall::Any;
+    int failAt_ = 0;
+    int error_ = 0;
+    int signal_ = 0;
+    int calls_ = 0;
+    bool injected_ = false;
+    HostCall injectedCall_ = HostCall::Any;
+    std::map<HostCall, int> lacking_;
+};

@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const DosDirectoryEntry* found = table.Find(entry.dosName);
         if (found == nullptr) std::abort();
         // A DOS name finds its own entry, unless it is also another entry's exact host name.
-        if (found != &entry && table.FindHostName(entry.dosName) == nullptr) std::abort();
+        if (found->hostName != entry.hostName && table.FindHostName(entry.dosName) == nullptr) std::abort();
     }
     return 0;
 }

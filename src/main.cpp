@@ -7,6 +7,7 @@
 
 #include "platform/console/console.h"
 #include "platform/console/console_devices.h"
+#include "platform/dos/drive_map.h"
 #include "platform/posix/posix_file_system.h"
 #include "run/command_line.h"
 #include "runtime/dos_services.h"
@@ -33,6 +34,11 @@ int main(int argc, char** argv) {
     if (AnswerCommandLine()) return 0;
     ReadSettings(ProcessEnvironment());
 
+    // A drive setting that maps nothing is told before the screen covers the terminal.
+    PosixFileSystem fileSystem;
+    for (const std::string& warning : DriveMappingWarnings(ProcessEnvironment(), fileSystem))
+        std::fprintf(stderr, "tavorin: %s\n", warning.c_str());
+
     ConsoleOpening opening = OpenConsoleDevices();
     if (!opening.Devices) {
         std::fprintf(stderr, "%s\n", opening.Refusal.c_str());
@@ -42,7 +48,6 @@ int main(int argc, char** argv) {
     Console console(*devices.Screen, *devices.Keys);
     ConsoleBinding consoleBinding(console, devices.InteractiveConsole, devices.Terminal.get());
 
-    PosixFileSystem fileSystem;
     DosMachine dos(fileSystem, ProcessEnvironment());
     DosBinding dosBinding(dos);
 

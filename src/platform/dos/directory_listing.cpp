@@ -1,7 +1,6 @@
 #include "platform/dos/directory_listing.h"
 
 #include <cerrno>
-#include <unordered_set>
 
 #include "platform/dos/dos_directory.h"
 #include "platform/dos/drive_map.h"
@@ -15,22 +14,14 @@ bool IsGone(int error) { return error == ENOENT || error == ELOOP || error == EN
 
 DosResult<std::vector<DirectoryEntry>> ListHostDirectory(HostFileSystem& fs,
                                                          const std::string& driveRoot,
-                                                         const std::string& directory) {
-    const auto listing = fs.ReadDirectory(directory);
-    if (!listing.Ok()) return ErrorFromErrno(listing.error, ErrnoSubject::Directory);
-    std::vector<std::string> hostNames;
-    std::unordered_set<std::string> symlinks;
-    for (const auto& entry : listing.value) {
-        hostNames.push_back(entry.name);
-        if (entry.isSymlink) symlinks.insert(entry.name);
-    }
-    const DosDirectory table(std::move(hostNames));
-
+                                                         const std::string& directory,
+                                                         const DosDirectory& table) {
     std::vector<DirectoryEntry> entries;
-    entries.reserve(table.Entries().size());
-    for (const auto& name : table.Entries()) {
+    entries.reserve(table.Size());
+    for (const DosDirectoryEntry* tableEntry : table.InByteOrder()) {
+        const DosDirectoryEntry& name = *tableEntry;
         const std::string path = (directory == "/" ? "" : directory) + "/" + name.hostName;
-        if (symlinks.count(name.hostName)) {
+        if (name.isSymlink) {
             const HostResult<std::string> target = fs.RealPath(path);
             if (!target.Ok() && IsGone(target.error)) continue;
             if (!target.Ok()) return ErrorFromErrno(target.error, ErrnoSubject::Directory);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos/dos_directory.h"
 #include "platform/dos/dos_result.h"
 #include "platform/posix/host_file_system.h"
 #include "platform/dos/local_time.h"
@@ -20,8 +21,10 @@ struct DirectoryEntry {
     bool isHidden = false;  // the host name starts with "."
 };
 
-// In the byte order of the host names. Entries that cannot be followed (dangling symlinks, ones
-// that vanished while listing, symlinks leading outside driveRoot) are left out.
+// The entries of the directory's table, in the byte order of the host names. Entries that cannot
+// be followed (dangling symlinks, ones that vanished while listing, symlinks leading outside
+// driveRoot) are left out.
 DosResult<std::vector<DirectoryEntry>> ListHostDirectory(HostFileSystem& fs,
                                                          const std::string& driveRoot,
-                                                         const std::string& directory);
+                                                         const std::string& directory,
+                                                         const DosDirectory& table);

@@ -1,27 +1,118 @@
 #include "platform/dos/directory_table_cache.h"
 
+#include <time.h>
+
+#include <algorithm>
+#include <utility>
+
 #include "platform/dos/errno_mapping.h"
 
-DosResult<const DosDirectory*> DirectoryTableCache::TableFor(const std::string& directory, bool fresh) {
-    const HostResult<HostStat> info = fs_.Stat(directory);
-    if (!info.Ok()) return ErrorFromErrno(info.error, ErrnoSubject::Directory);
-    Cached& cached = tables_[directory];
-    const bool unchanged = cached.table && cached.inode == info.value.inode &&
-                           cached.seconds == info.value.modifiedSeconds &&
-                           cached.nanoseconds == info.value.modifiedNanoseconds;
-    if (unchanged && !fresh) return static_cast<const DosDirectory*>(cached.table.get());
+namespace {
 
-    const auto listing = fs_.ReadDirectory(directory);
+// A coarse stamp is the time of the last tick, at most 10 ms old (HZ=100); twice that leaves a
+// margin.
+constexpr std::int64_t kStampTickNanoseconds = 20'000'000;
+
+std::int64_t ClockNanoseconds(clockid_t clock) {
+    timespec now{};
+    clock_gettime(clock, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+}  // namespace
+
+StampClocks SystemStampClocks() {
+    return {[] { return ClockNanoseconds(CLOCK_REALTIME); },
+            [] { return ClockNanoseconds(CLOCK_REALTIME_COARSE); }};
+}
+
+DirectoryTableCache::Times DirectoryTableCache::TimesOf(const HostStat& info) {
+    return {info.inode, info.modifiedSeconds, info.modifiedNanoseconds, info.changedSeconds,
+            info.changedNanoseconds};
+}
+
+namespace {
+
+std::int64_t LatestStamp(std::int64_t modifiedSeconds, std::int64_t modifiedNanoseconds,
+                         std::int64_t changedSeconds, std::int64_t changedNanoseconds) {
+    return std::max(modifiedSeconds * 1'000'000'000 + modifiedNanoseconds,
+                    changedSeconds * 1'000'000'000 + changedNanoseconds);
+}
+
+}  // namespace
+
+// Pre: the times were just read by a stat.
+bool DirectoryTableCache::Settled(Cached& cached, const Times& times) const {
+    const std::int64_t latest = LatestStamp(times.modifiedSeconds, times.modifiedNanoseconds,
+                                            times.changedSeconds, times.changedNanoseconds);
+    // A stamp ahead of the coarse clock is a fine one. Such a file system (Linux 6.13 and later)
+    // stamps finely the first change after its times were looked at, as they just were, so no
+    // change can go unseen.
+    if (latest > clocks_.coarse()) cached.fineStamps = true;
+    return cached.fineStamps || clocks_.precise() - latest >= kStampTickNanoseconds;
+}
+
+DosResult<DirectoryTableCache::Kept> DirectoryTableCache::TableFor(const std::string& directory,
+                                                                   bool fresh) {
+    const HostResult<HostStat> info = fs_.Stat(directory);
+    if (!info.Ok()) {
+        tables_.erase(directory);
+        return ErrorFromErrno(info.error, ErrnoSubject::Directory);
+    }
+    const Times now = TimesOf(info.value);
+    Cached& cached = tables_[directory];
+    if (cached.table && !fresh) {
+        const std::int64_t ownChangesBy = std::exchange(cached.ownChangesBy, 0);
+        if (cached.times == now) return Kept{cached.table.get(), cached.settled};
+        // Times that moved no later than the program's own changes were done are theirs: a
+        // change by anyone else after those would be stamped later.
+        const bool ours = ownChangesBy != 0 && now.inode == cached.times.inode &&
+                          LatestStamp(now.modifiedSeconds, now.modifiedNanoseconds,
+                                      now.changedSeconds, now.changedNanoseconds) <= ownChangesBy;
+        if (ours) {
+            // A doubt about the times before stays: the table has only the program's changes.
+            const bool settled = Settled(cached, now);
+            cached.settled = cached.settled && settled;
+            cached.times = now;
+            return Kept{cached.table.get(), cached.settled};
+        }
+    }
+
+    // The stat before the read: a change made while reading moves the times past these.
+    auto listing = fs_.ReadDirectory(directory);
     if (!listing.Ok()) {
         tables_.erase(directory);
         return ErrorFromErrno(listing.error, ErrnoSubject::Directory);
     }
-    std::vector<std::string> hostNames;
-    hostNames.reserve(listing.value.size());
-    for (const auto& entry : listing.value) hostNames.push_back(entry.name);
-    cached.table = std::make_unique<DosDirectory>(std::move(hostNames));
-    cached.inode = info.value.inode;
-    cached.seconds = info.value.modifiedSeconds;
-    cached.nanoseconds = info.value.modifiedNanoseconds;
-    return static_cast<const DosDirectory*>(cached.table.get());
+    if (cached.table) {
+        cached.table->Update(std::move(listing.value));
+    } else {
+        cached.table = std::make_unique<DosDirectory>(std::move(listing.value));
+    }
+    cached.times = now;
+    cached.settled = Settled(cached, now);
+    cached.ownChangesBy = 0;
+    return Kept{cached.table.get(), cached.settled};
+}
+
+DirectoryTableCache::Cached* DirectoryTableCache::KeptTable(const std::string& directory) {
+    const auto found = tables_.find(directory);
+    return found != tables_.end() && found->second.table ? &found->second : nullptr;
+}
+
+// Pre: the change is done.
+void DirectoryTableCache::NoteChange(Cached& cached) const { cached.ownChangesBy = clocks_.precise(); }
+
+void DirectoryTableCache::NoteCreated(const std::string& directory, const std::string& name) {
+    if (Cached* cached = KeptTable(directory)) {
+        cached->table->Insert(name, false);
+        NoteChange(*cached);
+    }
+}
+
+void DirectoryTableCache::NoteRemoved(const std::string& directory, const std::string& name) {
+    if (Cached* cached = KeptTable(directory)) {
+        cached->table->Remove(name);
+        NoteChange(*cached);
+    }
 }

@@ -1,9 +1,13 @@
-// The DOS names of the host directories a run looks into, each kept while its directory looks
-// unchanged (same inode and modification time), so that finding one name in a directory of
-// thousands does not number all their aliases again.
+// The DOS name tables of the host directories a run looks into, each built once and kept valid:
+// before a kept table is trusted, one stat of its directory must show the inode, modification
+// time and change time it was read at (to the nanosecond), so that a change by anyone else is
+// seen, and the directory is read again when it does not. The program's own changes are noted
+// into the table in place; at the next look, times that moved by no later than the last of them
+// are taken as the table's.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -12,23 +16,63 @@
 #include "platform/dos/dos_result.h"
 #include "platform/posix/host_file_system.h"
 
+// The clocks the host stamps changes by, in nanoseconds since the epoch: the precise one, and the
+// coarse one that only moves at each tick of the kernel.
+struct StampClocks {
+    std::function<std::int64_t()> precise;
+    std::function<std::int64_t()> coarse;
+};
+
+StampClocks SystemStampClocks();
+
 class DirectoryTableCache {
 public:
-    explicit DirectoryTableCache(HostFileSystem& fs) : fs_(fs) {}
+    explicit DirectoryTableCache(HostFileSystem& fs, StampClocks clocks = SystemStampClocks())
+        : fs_(fs), clocks_(std::move(clocks)) {}
 
-    // The table of a directory. fresh: read the directory again even when it looks unchanged
-    // (a name not found, or found but gone, may be newer than the modification time shows).
-    // The table stays valid until the next call.
-    DosResult<const DosDirectory*> TableFor(const std::string& directory, bool fresh = false);
+    struct Kept {
+        const DosDirectory* table = nullptr;
+        // No change can be hidden from the times. A file system that stamps changes by the
+        // coarse clock gives every change of one tick the same times, so a table read in the
+        // tick of a change may lack a later one of that tick: a name it lacks is read again.
+        bool settled = false;
+    };
+
+    // The table of a directory. fresh: read the directory again whatever the times say. The
+    // table stays valid until the next call.
+    DosResult<Kept> TableFor(const std::string& directory, bool fresh = false);
+
+    // The program has made, removed or renamed an entry of a directory (a file that is not a
+    // symlink). A table not kept is left to be read when it is needed.
+    void NoteCreated(const std::string& directory, const std::string& name);
+    void NoteRemoved(const std::string& directory, const std::string& name);
 
 private:
-    struct Cached {
+    struct Times {
         std::uint64_t inode = 0;
-        std::int64_t seconds = 0;
-        std::int64_t nanoseconds = 0;
+        std::int64_t modifiedSeconds = 0;
+        std::int64_t modifiedNanoseconds = 0;
+        std::int64_t changedSeconds = 0;
+        std::int64_t changedNanoseconds = 0;
+
+        bool operator==(const Times&) const = default;
+    };
+
+    struct Cached {
+        Times times;
+        bool settled = false;
+        bool fineStamps = false;  // its file system has shown a fine stamp
+        // When the last change noted since the times were taken was done (precise clock), or 0.
+        std::int64_t ownChangesBy = 0;
         std::unique_ptr<DosDirectory> table;
     };
 
+    static Times TimesOf(const HostStat& info);
+    bool Settled(Cached& cached, const Times& times) const;
+    void NoteChange(Cached& cached) const;
+    Cached* KeptTable(const std::string& directory);
+
     HostFileSystem& fs_;
+    StampClocks clocks_;
     std::unordered_map<std::string, Cached> tables_;
 };

@@ -3,10 +3,19 @@
 #include "platform/dos/errno_mapping.h"
 #include "platform/dos/local_time.h"
 
+#include <utility>
+
 namespace {
 
 // DOS keeps a current directory in 64 bytes, the closing NUL included.
 constexpr std::size_t kLongestCurrentDirectory = 63;
+
+// The directory and the name of a host path ("/a/b" is "/a" and "b", "/b" is "/" and "b").
+std::pair<std::string, std::string> SplitLast(const std::string& hostPath) {
+    const auto slash = hostPath.rfind('/');
+    if (slash == std::string::npos) return {{}, hostPath};
+    return {slash == 0 ? "/" : hostPath.substr(0, slash), hostPath.substr(slash + 1)};
+}
 
 std::vector<std::string> SplitHostPath(const std::string& path) {
     std::vector<std::string> names;
@@ -88,8 +97,25 @@ DosResult<HostLocation> DosMachine::ResolveDirectory(std::string_view dosPath) {
 DosResult<std::vector<DirectoryEntry>> DosMachine::ListDirectory(std::string_view dosDirectory) {
     const DosResult<HostLocation> directory = ResolveDirectory(dosDirectory);
     if (!directory) return directory.Error();
-    return ListHostDirectory(fs_, *drives_.Root(directory.Value().drive),
-                             directory.Value().hostPath);
+    const std::string& hostPath = directory.Value().hostPath;
+    const DosResult<const DosDirectory*> table = resolver_.CurrentTable(hostPath);
+    if (!table) return table.Error();
+    return ListHostDirectory(fs_, *drives_.Root(directory.Value().drive), hostPath, *table.Value());
+}
+
+void DosMachine::NoteCreated(const std::string& hostPath) {
+    const auto [directory, name] = SplitLast(hostPath);
+    resolver_.Tables().NoteCreated(directory, name);
+}
+
+void DosMachine::NoteRemoved(const std::string& hostPath) {
+    const auto [directory, name] = SplitLast(hostPath);
+    resolver_.Tables().NoteRemoved(directory, name);
+}
+
+void DosMachine::NoteRenamed(const std::string& from, const std::string& to) {
+    NoteRemoved(from);
+    NoteCreated(to);
 }
 
 DosResult<std::uint64_t> DosMachine::FreeBytes(std::string_view dosDirectory) {

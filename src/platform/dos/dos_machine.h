@@ -57,6 +57,16 @@ public:
     DosResult<std::vector<DirectoryEntry>> ListDirectory(std::string_view dosDirectory);
     DosResult<std::uint64_t> FreeBytes(std::string_view dosDirectory);
 
+    // --- The program's own changes to the host directories ---
+
+    // Every file the program or its command processor makes, removes or renames is told here,
+    // by the host path its resolution gave, so that the DOS names of its directory stay known
+    // without reading the directory again. A change not told is still seen, by the directory's
+    // times, at the cost of a new read. The file is not a symlink.
+    void NoteCreated(const std::string& hostPath);
+    void NoteRemoved(const std::string& hostPath);
+    void NoteRenamed(const std::string& from, const std::string& to);
+
     // --- Files by number, 1 to 15 ---
 
     DosStatus OpenForInput(int number, std::string_view dosPath);

@@ -30,6 +30,7 @@ DosStatus DosMachine::OpenNumbered(int number, std::string_view dosPath, bool fo
         return ErrorFromErrno(fd.error, creating && fd.error != EEXIST ? ErrnoSubject::Directory
                                                                        : ErrnoSubject::File);
     }
+    if (mode == HostOpenMode::CreateExclusive) NoteCreated(target.hostPath);
     files_.Attach(number, std::make_unique<DosFile>(fs_, HostFd(fs_, fd.value),
                                                     forOutput ? DosFile::Kind::Output
                                                               : DosFile::Kind::Input));
@@ -93,5 +94,6 @@ DosStatus DosMachine::Delete(std::string_view dosPath) {
     if (const int error = fs_.Unlink(location.Value().hostPath); error != 0) {
         return ErrorFromErrno(error, ErrnoSubject::File);
     }
+    NoteRemoved(location.Value().hostPath);
     return {};
 }

@@ -2,7 +2,10 @@
 
 #include "platform/ascii_case.h"
 
+#include <cctype>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 EnvironmentLookup ProcessEnvironment() {
     return [](const std::string& name) -> std::optional<std::string> {
@@ -18,20 +21,57 @@ bool IsInsideRoot(const std::string& root, const std::string& path) {
            (path.size() == root.size() || path[root.size()] == '/');
 }
 
+namespace {
+
+std::string VariableName(char letter) { return std::string("TAVORIN_DRIVE_") + letter; }
+
+// The drive's canonical host directory, or why its setting gives none. Unset (or empty) is no
+// drive and no reason, except for C, which is "/" then.
+struct Mapping {
+    std::optional<std::string> root;
+    std::string refusal;
+};
+
+std::string Reason(int error) {
+    if (error == ENOENT) return "no such directory";
+    std::string text = std::strerror(error);
+    if (!text.empty()) text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
+    return text;
+}
+
+Mapping MappingOf(char letter, const EnvironmentLookup& environment, HostFileSystem& fs) {
+    std::optional<std::string> value = environment(VariableName(letter));
+    if (value && value->empty()) value.reset();
+    if (!value && letter == 'C') value = "/";
+    if (!value) return {};
+    if (value->front() != '/') return {std::nullopt, "not an absolute path"};
+    const HostResult<std::string> canonical = fs.RealPath(*value);
+    if (!canonical.Ok()) return {std::nullopt, Reason(canonical.error)};
+    const HostResult<HostStat> info = fs.Stat(canonical.value);
+    if (!info.Ok()) return {std::nullopt, Reason(info.error)};
+    if (!info.value.isDirectory) return {std::nullopt, "not a directory"};
+    return {canonical.value, {}};
+}
+
+}  // namespace
+
 DriveMap DriveMap::FromEnvironment(const EnvironmentLookup& environment, HostFileSystem& fs) {
     DriveMap map;
-    for (char letter = 'A'; letter <= 'Z'; ++letter) {
-        std::optional<std::string> value = environment(std::string("TAVORIN_DRIVE_") + letter);
-        if (value && value->empty()) value.reset();
-        if (!value && letter == 'C') value = "/";
-        if (!value || value->front() != '/') continue;
-        const HostResult<std::string> canonical = fs.RealPath(*value);
-        if (!canonical.Ok()) continue;
-        const HostResult<HostStat> info = fs.Stat(canonical.value);
-        if (!info.Ok() || !info.value.isDirectory) continue;
-        map.roots_[static_cast<std::size_t>(letter - 'A')] = canonical.value;
-    }
+    for (char letter = 'A'; letter <= 'Z'; ++letter)
+        map.roots_[static_cast<std::size_t>(letter - 'A')] = MappingOf(letter, environment, fs).root;
     return map;
+}
+
+std::vector<std::string> DriveMappingWarnings(const EnvironmentLookup& environment,
+                                              HostFileSystem& fs) {
+    std::vector<std::string> warnings;
+    for (char letter = 'A'; letter <= 'Z'; ++letter) {
+        const Mapping mapping = MappingOf(letter, environment, fs);
+        if (mapping.refusal.empty()) continue;
+        warnings.push_back(VariableName(letter) + "=" + environment(VariableName(letter)).value_or("") +
+                           ": " + mapping.refusal + "; drive " + letter + ": is not mapped");
+    }
+    return warnings;
 }
 
 const std::string* DriveMap::Root(char letter) const {

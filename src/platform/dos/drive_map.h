@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/posix/host_file_system.h"
 
@@ -30,6 +31,11 @@ public:
 private:
     std::array<std::optional<std::string>, 26> roots_;
 };
+
+// One line for each TAVORIN_DRIVE_<L> that maps no drive, naming the variable and why (not an
+// absolute path, no such directory, not a directory); nothing for one unset.
+std::vector<std::string> DriveMappingWarnings(const EnvironmentLookup& environment,
+                                              HostFileSystem& fs);
 
 // A canonical host path lies in or at root.
 bool IsInsideRoot(const std::string& root, const std::string& path);

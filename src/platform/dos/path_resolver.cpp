@@ -1,10 +1,31 @@
 #include "platform/dos/path_resolver.h"
 
+#include <algorithm>
 #include <cerrno>
 
 #include "platform/dos/dos_directory.h"
 #include "platform/dos/errno_mapping.h"
 #include "platform/ascii_case.h"
+
+namespace {
+
+bool HasLowerCase(std::string_view name) {
+    return std::any_of(name.begin(), name.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+}
+
+// Past the exact name, a name with "~" may be an alias: as given, as a DOS name, then ignoring
+// case. One without can only be a host name: the upper-case one first (the first of its case
+// variants in byte order), then as given, then the first equal ignoring case.
+const DosDirectoryEntry* Choose(const DosDirectory& table, const std::string& name, std::string_view key) {
+    if (const DosDirectoryEntry* exact = table.FindHostName(name)) return exact;
+    if (key.find('~') != std::string_view::npos) return table.Find(key);
+    const DosDirectoryEntry* first = table.FindIgnoringCase(key);
+    if (first && !HasLowerCase(first->hostName)) return first;
+    if (const DosDirectoryEntry* exact = table.FindHostName(key)) return exact;
+    return first;
+}
+
+}  // namespace
 
 std::string JoinHostPath(const std::string& root, const std::vector<std::string>& components) {
     std::string path = root;
@@ -20,9 +41,11 @@ DosResult<HostLocation> PathResolver::Resolve(const DosPath& path, char drive,
                                               ResolveTarget target) {
     const std::string* root = drives_.Root(drive);
     if (!root) return ErrorCode::PathNotFound;
+    DosResult<Walk> start = WalkOf(*root, path.absolute ? std::vector<std::string>() : currentDirectory);
+    if (!start) return start.Error();
+    Walk& walk = start.Value();
     HostLocation location;
     location.drive = drive;
-    location.components = path.absolute ? std::vector<std::string>() : currentDirectory;
     const auto& names = path.components;
     // A path that ends in "." or ".." names a directory whatever was asked.
     std::size_t directoryNames = names.size();
@@ -31,128 +54,153 @@ DosResult<HostLocation> PathResolver::Resolve(const DosPath& path, char drive,
         --directoryNames;
     }
     for (std::size_t i = 0; i < directoryNames; ++i) {
-        if (const DosStatus status = StepInto(*root, location.components, names[i]); !status) {
+        if (const DosStatus status = StepInto(*root, walk, names[i]); !status) {
             return status.Error();
         }
     }
-    const std::string directory = JoinHostPath(*root, location.components);
+    const std::string directory = JoinHostPath(*root, walk.components);
     location.exists = true;
     if (directoryNames == names.size()) {
-        if (const DosStatus status = CheckInside(*root, directory, ErrorCode::PathNotFound);
-            !status) {
+        if (const DosStatus status = CheckInside(*root, walk, ErrorCode::PathNotFound); !status) {
             return status.Error();
         }
+        location.components = std::move(walk.components);
         location.hostPath = directory;
         location.isDirectory = true;
         return location;
     }
     const std::string& last = names.back();
     location.device = DeviceOf(last);
-    if (location.device != DosDevice::None) return location;
+    if (location.device != DosDevice::None) {
+        location.components = std::move(walk.components);
+        return location;
+    }
 
     DosResult<std::optional<FoundEntry>> found = FindEntry(directory, last, true);
     if (!found) return found.Error();
     if (found.Value()) {
         const FoundEntry& entry = *found.Value();
-        location.hostPath = JoinHostPath(directory, {entry.hostName});
-        if (const DosStatus status =
-                CheckInside(*root, location.hostPath, ErrorCode::PathFileAccessError);
+        walk.components.push_back(entry.hostName);
+        walk.symlinks.push_back(entry.isSymlink);
+        if (const DosStatus status = CheckInside(*root, walk, ErrorCode::PathFileAccessError);
             !status) {
             return status.Error();
         }
-        location.components.push_back(entry.hostName);
+        location.hostPath = JoinHostPath(directory, {entry.hostName});
+        location.components = std::move(walk.components);
         location.isDirectory = entry.info.isDirectory;
         return location;
     }
     // A new name: it must be one DOS could have typed, in a directory inside the drive.
     if (!IsDosNameForm(last)) return ErrorCode::BadFileName;
-    if (const DosStatus status = CheckInside(*root, directory, ErrorCode::PathNotFound); !status) {
+    if (const DosStatus status = CheckInside(*root, walk, ErrorCode::PathNotFound); !status) {
         return status.Error();
     }
     const std::string name(DosNameForm(last));
     location.hostPath = JoinHostPath(directory, {name});
+    location.components = std::move(walk.components);
     location.components.push_back(name);
     location.exists = false;
     return location;
 }
 
-DosStatus PathResolver::StepInto(const std::string& root, std::vector<std::string>& components,
-                                 const std::string& name) {
+// A current directory was walked when it was made current, but its symlinks are looked up again:
+// one may have been put in place of a directory since.
+DosResult<PathResolver::Walk> PathResolver::WalkOf(const std::string& root,
+                                                   const std::vector<std::string>& components) {
+    Walk walk;
+    for (const auto& name : components) {
+        const DosResult<DirectoryTableCache::Kept> kept = tables_.TableFor(JoinHostPath(root, walk.components));
+        // A directory that cannot be read leaves its entry unknown, to be followed.
+        if (!kept && kept.Error() != ErrorCode::PermissionDenied) return kept.Error();
+        const DosDirectoryEntry* entry = kept ? kept.Value().table->FindHostName(name) : nullptr;
+        walk.components.push_back(name);
+        walk.symlinks.push_back(!entry || entry->isSymlink);
+    }
+    return walk;
+}
+
+DosStatus PathResolver::StepInto(const std::string& root, Walk& walk, const std::string& name) {
     if (name == ".") return {};
     if (name == "..") {
-        if (components.empty()) return ErrorCode::PathNotFound;
-        components.pop_back();
+        if (walk.components.empty()) return ErrorCode::PathNotFound;
+        walk.components.pop_back();
+        walk.symlinks.pop_back();
         return {};
     }
     DosResult<std::optional<FoundEntry>> found =
-        FindEntry(JoinHostPath(root, components), name, false);
+        FindEntry(JoinHostPath(root, walk.components), name, false);
     if (!found) return found.Error();
     if (!found.Value()) return IsDosNameForm(name) ? ErrorCode::PathNotFound : ErrorCode::BadFileName;
     if (!found.Value()->info.isDirectory) return ErrorCode::PathNotFound;
-    components.push_back(found.Value()->hostName);
+    walk.components.push_back(found.Value()->hostName);
+    walk.symlinks.push_back(found.Value()->isSymlink);
     return {};
 }
 
-// Cheap probes first: the exact host name, then the name upper-cased, which is the first of its
-// case variants in byte order. Only then is the directory read.
+// One stat of the directory to trust its table, a hash lookup, and one stat of the entry found.
+// The directory is read again only when the table was read in the tick of a change and lacks the
+// name, or when the entry it names is gone.
 DosResult<std::optional<PathResolver::FoundEntry>> PathResolver::FindEntry(
     const std::string& directory, const std::string& name, bool isLast) {
     const ErrnoSubject subject = isLast ? ErrnoSubject::File : ErrnoSubject::Directory;
     // Past the exact host name, the name counts as DOS stores it ("README." is "README").
-    const std::string key(DosNameForm(name));
-    const bool mayBeAlias = key.find('~') != std::string::npos;
-    std::vector<std::string> probes = {name};
-    if (!mayBeAlias && UpperAscii(key) != name) probes.push_back(UpperAscii(key));
-    for (const auto& probe : probes) {
-        const HostResult<HostStat> info = fs_.Stat(JoinHostPath(directory, {probe}));
-        if (info.Ok()) return std::optional<FoundEntry>(FoundEntry{probe, info.value});
-        if (info.error != ENOENT) return ErrorFromErrno(info.error, subject);
-    }
-    if (mayBeAlias) return FindAlias(directory, key, isLast);
-
-    const auto listing = fs_.ReadDirectory(directory);
-    if (!listing.Ok()) return ErrorFromErrno(listing.error, ErrnoSubject::Directory);
-    std::vector<std::string> hostNames;
-    hostNames.reserve(listing.value.size());
-    for (const auto& entry : listing.value) hostNames.push_back(entry.name);
-    const long index = FindWithoutTable(hostNames, key);
-    if (index < 0) return std::optional<FoundEntry>();
-    return StatFound(directory, hostNames[static_cast<std::size_t>(index)], isLast);
-}
-
-// An alias needs the directory's whole table; it is kept while the directory looks unchanged,
-// and read afresh when the kept one does not find the name or finds one that is gone.
-DosResult<std::optional<PathResolver::FoundEntry>> PathResolver::FindAlias(
-    const std::string& directory, const std::string& key, bool isLast) {
+    const std::string_view key = DosNameForm(name);
     for (const bool fresh : {false, true}) {
-        const DosResult<const DosDirectory*> table = tables_.TableFor(directory, fresh);
-        if (!table) return table.Error();
-        const DosDirectoryEntry* entry = table.Value()->Find(key);
+        const DosResult<DirectoryTableCache::Kept> kept = tables_.TableFor(directory, fresh);
+        if (!kept) {
+            if (kept.Error() == ErrorCode::PermissionDenied) {
+                return ProbeUnreadable(directory, name, kept.Error(), isLast);
+            }
+            return kept.Error();
+        }
+        const DosDirectoryEntry* entry = Choose(*kept.Value().table, name, key);
         if (!entry) {
-            if (fresh) return std::optional<FoundEntry>();
+            if (fresh || kept.Value().settled) return std::optional<FoundEntry>();
             continue;
         }
-        DosResult<std::optional<FoundEntry>> found = StatFound(directory, entry->hostName, isLast);
-        if (found || fresh) return found;
+        FoundEntry found{entry->hostName, {}, entry->isSymlink};
+        const HostResult<HostStat> info = fs_.Stat(JoinHostPath(directory, {found.hostName}));
+        if (info.Ok()) {
+            found.info = info.value;
+            return std::optional<FoundEntry>(std::move(found));
+        }
+        if (info.error != ENOENT) return ErrorFromErrno(info.error, subject);
+        // Listed but not there to follow: a dangling symlink, or an entry gone since the read.
+        if (fresh || (found.isSymlink && kept.Value().settled)) {
+            return isLast ? ErrorCode::PathFileAccessError : ErrorCode::PathNotFound;
+        }
     }
     return std::optional<FoundEntry>();
 }
 
-DosResult<std::optional<PathResolver::FoundEntry>> PathResolver::StatFound(
-    const std::string& directory, const std::string& hostName, bool isLast) {
-    const HostResult<HostStat> info = fs_.Stat(JoinHostPath(directory, {hostName}));
-    if (info.Ok()) return std::optional<FoundEntry>(FoundEntry{hostName, info.value});
-    // Listed but not there to follow: a dangling symlink, or an entry that just vanished.
-    if (info.error == ENOENT) {
-        return isLast ? ErrorCode::PathFileAccessError : ErrorCode::PathNotFound;
+// A directory that may be searched but not read: only the name as given and its upper-case
+// form can be found, by trying them.
+DosResult<std::optional<PathResolver::FoundEntry>> PathResolver::ProbeUnreadable(
+    const std::string& directory, const std::string& name, ErrorCode unreadable, bool isLast) {
+    const std::string key(DosNameForm(name));
+    std::vector<std::string> probes = {name};
+    if (key.find('~') == std::string::npos && UpperAscii(key) != name) probes.push_back(UpperAscii(key));
+    for (const auto& probe : probes) {
+        const HostResult<HostStat> info = fs_.Stat(JoinHostPath(directory, {probe}));
+        // Whether it is a symlink is not known, so it is followed to be sure.
+        if (info.Ok()) return std::optional<FoundEntry>(FoundEntry{probe, info.value, true});
+        if (info.error != ENOENT) {
+            return ErrorFromErrno(info.error, isLast ? ErrnoSubject::File : ErrnoSubject::Directory);
+        }
     }
-    return ErrorFromErrno(info.error, isLast ? ErrnoSubject::File : ErrnoSubject::Directory);
+    return unreadable;
 }
 
-DosStatus PathResolver::CheckInside(const std::string& root, const std::string& path,
-                                    ErrorCode outside) {
-    if (path == root) return {};
-    const HostResult<std::string> canonical = fs_.RealPath(path);
+// The drive's host directory is canonical and a plain entry stays in its directory, so a path
+// leaves the drive only through a symlink: the path up to the last one is followed.
+DosStatus PathResolver::CheckInside(const std::string& root, const Walk& walk, ErrorCode outside) {
+    const auto lastSymlink = std::find(walk.symlinks.rbegin(), walk.symlinks.rend(), true);
+    if (lastSymlink == walk.symlinks.rend()) return {};
+    const auto through = static_cast<std::size_t>(walk.symlinks.rend() - lastSymlink);
+    const std::vector<std::string> prefix(walk.components.begin(),
+                                          walk.components.begin() + static_cast<std::ptrdiff_t>(through));
+    const HostResult<std::string> canonical = fs_.RealPath(JoinHostPath(root, prefix));
     if (!canonical.Ok()) {
         return canonical.error == ENOENT ? outside
                                          : ErrorFromErrno(canonical.error, ErrnoSubject::Directory);
@@ -165,9 +213,11 @@ DosResult<std::string> PathResolver::DosNameOf(const std::string& directory,
     // An upper-case valid name is the first of its case variants, so it keeps its own name.
     if (KeepsItsOwnName(hostName) && UpperAscii(hostName) == hostName) return hostName;
     for (const bool fresh : {false, true}) {
-        const DosResult<const DosDirectory*> table = tables_.TableFor(directory, fresh);
-        if (!table) return table.Error();
-        if (const DosDirectoryEntry* entry = table.Value()->FindHostName(hostName)) return entry->dosName;
+        const DosResult<DirectoryTableCache::Kept> kept = tables_.TableFor(directory, fresh);
+        if (!kept) return kept.Error();
+        if (const DosDirectoryEntry* entry = kept.Value().table->FindHostName(hostName)) {
+            return entry->dosName;
+        }
     }
     return ErrorCode::PathNotFound;
 }
@@ -186,4 +236,11 @@ DosResult<std::string> PathResolver::DosDirectoryText(char drive,
         parent.push_back(name);
     }
     return text;
+}
+
+DosResult<const DosDirectory*> PathResolver::CurrentTable(const std::string& directory) {
+    DosResult<DirectoryTableCache::Kept> kept = tables_.TableFor(directory);
+    if (kept && !kept.Value().settled) kept = tables_.TableFor(directory, true);
+    if (!kept) return kept.Error();
+    return kept.Value().table;
 }

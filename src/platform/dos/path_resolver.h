@@ -1,10 +1,12 @@
 // Resolution of a parsed DOS path to a host path, name by name through the DOS names of each host
 // directory. Nothing resolves outside the host directory of its drive: ".." stops at the root,
-// and a symlink that leads out is refused.
+// and a symlink that leads out is refused. The drive's host directory is canonical, so only the
+// symlinks met on the way need following.
 #pragma once
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/dos/directory_table_cache.h"
@@ -31,7 +33,8 @@ enum class ResolveTarget {
 
 class PathResolver {
 public:
-    PathResolver(HostFileSystem& fs, const DriveMap& drives) : fs_(fs), drives_(drives), tables_(fs) {}
+    PathResolver(HostFileSystem& fs, const DriveMap& drives, StampClocks clocks = SystemStampClocks())
+        : fs_(fs), drives_(drives), tables_(fs, std::move(clocks)) {}
 
     // currentDirectory: the host names of the drive's current directory, for a relative path.
     DosResult<HostLocation> Resolve(const DosPath& path, char drive,
@@ -42,21 +45,34 @@ public:
     DosResult<std::string> DosDirectoryText(char drive,
                                             const std::vector<std::string>& components);
 
+    // The table of a host directory as it is now, for listing it whole.
+    DosResult<const DosDirectory*> CurrentTable(const std::string& directory);
+
+    // The tables the resolution keeps, for the program's own changes to be noted in.
+    DirectoryTableCache& Tables() { return tables_; }
+
 private:
     struct FoundEntry {
         std::string hostName;
         HostStat info;
+        bool isSymlink = false;  // or not known to be none
     };
 
-    DosStatus StepInto(const std::string& root, std::vector<std::string>& components,
-                       const std::string& name);
+    // A path being walked: the host names below the drive's host directory, and for each
+    // whether it is a symlink (or not known not to be one), which only those need following.
+    struct Walk {
+        std::vector<std::string> components;
+        std::vector<bool> symlinks;
+    };
+
+    DosResult<Walk> WalkOf(const std::string& root, const std::vector<std::string>& components);
+    DosStatus StepInto(const std::string& root, Walk& walk, const std::string& name);
     DosResult<std::optional<FoundEntry>> FindEntry(const std::string& directory,
                                                    const std::string& name, bool isLast);
-    DosResult<std::optional<FoundEntry>> FindAlias(const std::string& directory,
-                                                   const std::string& key, bool isLast);
-    DosResult<std::optional<FoundEntry>> StatFound(const std::string& directory,
-                                                   const std::string& hostName, bool isLast);
-    DosStatus CheckInside(const std::string& root, const std::string& path, ErrorCode outside);
+    DosResult<std::optional<FoundEntry>> ProbeUnreadable(const std::string& directory,
+                                                         const std::string& name,
+                                                         ErrorCode unreadable, bool isLast);
+    DosStatus CheckInside(const std::string& root, const Walk& walk, ErrorCode outside);
     DosResult<std::string> DosNameOf(const std::string& directory, const std::string& hostName);
 
     HostFileSystem& fs_;

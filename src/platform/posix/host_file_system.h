@@ -33,6 +33,8 @@ struct HostStat {
     std::int64_t modifiedNanoseconds = 0;  // within that second
     std::int64_t accessedSeconds = 0;
     std::int64_t accessedNanoseconds = 0;
+    std::int64_t changedSeconds = 0;  // the inode's change time, which no one can set back
+    std::int64_t changedNanoseconds = 0;
     std::uint64_t inode = 0;
     std::uint64_t device = 0;  // with the inode, names one file whatever path reaches it
 };

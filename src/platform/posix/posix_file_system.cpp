@@ -44,6 +44,8 @@ HostStat ToHostStat(const struct stat& info) {
     result.modifiedNanoseconds = info.st_mtim.tv_nsec;
     result.accessedSeconds = info.st_atim.tv_sec;
     result.accessedNanoseconds = info.st_atim.tv_nsec;
+    result.changedSeconds = info.st_ctim.tv_sec;
+    result.changedNanoseconds = info.st_ctim.tv_nsec;
     result.inode = info.st_ino;
     result.device = info.st_dev;
     return result;

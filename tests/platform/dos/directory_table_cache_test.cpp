@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
 
 #include "platform/dos/dos_directory.h"
 #include "platform/dos/dos_machine.h"
@@ -35,7 +38,7 @@ TEST_F(DirectoryTables, AnUnchangedDirectoryIsReadOnceForAllItsAliases) {
     DosMachine dos = Machine();
     counting_.FailCall(1 << 30, EIO, HostCall::ReadDirectory);  // never reached: counts only
     for (int n = 1; n <= 9; ++n) EXPECT_NE(HostOf(dos, "C:\\DL\\LONGAR~" + std::to_string(n) + ".ZIP"), "File not found");
-    EXPECT_EQ(counting_.CallCount(), 1);
+    EXPECT_EQ(counting_.CallCount(), 2) << "the drive's folder and DL, once each";
 }
 
 TEST_F(DirectoryTables, ChangesAreSeenAtOnceEvenWithinOneClockTick) {
@@ -77,6 +80,156 @@ TEST(DosDirectoryAliases, LongNamesSharingSixCharactersNumberOnInByteOrder) {
     EXPECT_EQ(aliases[97], "LONGN~99.ZIP");
     EXPECT_EQ(aliases[98], "LONG~100.ZIP");
     EXPECT_EQ(aliases[119], "LONG~121.ZIP");
+}
+
+}  // namespace
+
+namespace {
+
+// The program's own changes, noted as it makes them, keep the table: it gives every name the
+// DOS name a table read afresh gives it, without the directory being read again.
+TEST_F(DirectoryTables, NotedChangesKeepTheTableAsReadAfresh) {
+    const std::vector<std::string> pool = {
+        "a.zip", "A.ZIP", "FILE_ID.DIZ", "file_id.diz", "dirtemp", "FILES.BBS", "con.zip",
+        "long archive name 1.zip", "Long Archive Name 60.zip", "longar~3.zip", "LONGAR~4.ZIP",
+        "my long name.txt", "mylong~1.txt", ".hidden"};
+    for (unsigned seed = 1; seed <= 3; ++seed) {
+        std::mt19937 random(seed);
+        DosMachine dos = Machine();
+        ASSERT_NE(HostOf(dos, "C:\\DL\\LONGAR~1.ZIP"), "File not found");
+        counting_.FailCall(1 << 30, EIO, HostCall::ReadDirectory);  // counts only
+        std::string steps;
+        for (int step = 0; step < 40; ++step) {
+            const std::string name = pool[random() % pool.size()];
+            const std::string other = pool[random() % pool.size()];
+            const std::string path = tree_.Path("c/DL/" + name);
+            if (!tree_.Exists("c/DL/" + name)) {
+                steps += "+" + name + " ";
+                tree_.File("c/DL/" + name);
+                dos.NoteCreated(path);
+            } else if (tree_.Exists("c/DL/" + other)) {
+                steps += "-" + name + " ";
+                std::filesystem::remove(path);
+                dos.NoteRemoved(path);
+            } else {
+                steps += name + ">" + other + " ";
+                std::filesystem::rename(path, tree_.Path("c/DL/" + other));
+                dos.NoteRenamed(path, tree_.Path("c/DL/" + other));
+            }
+            std::vector<std::string> hostNames;
+            for (const auto& entry : std::filesystem::directory_iterator(tree_.Path("c/DL"))) {
+                hostNames.push_back(entry.path().filename().string());
+            }
+            for (const auto& entry : DosDirectory(hostNames).Entries()) {
+                ASSERT_EQ(HostOf(dos, "C:\\DL\\" + entry.dosName), "c/DL/" + entry.hostName)
+                    << "seed " << seed << ": " << steps;
+            }
+        }
+        EXPECT_EQ(counting_.CallCount(), 0) << "seed " << seed << ": " << steps;
+        for (const auto& name : pool) std::filesystem::remove(tree_.Path("c/DL/" + name));
+    }
+}
+
+// Another process changes the directory right after the program's own change: the times show
+// more than the program did, so the directory is read again.
+TEST_F(DirectoryTables, AnotherProcessesChangesAreSeenAtOnce) {
+    DosMachine dos = Machine();
+    tree_.File("c/DL/game.zip");
+    tree_.File("c/DL/my long name.zip");
+    EXPECT_EQ(HostOf(dos, "C:\\DL\\MYLONG~1.ZIP"), "c/DL/my long name.zip");
+    EXPECT_EQ(HostOf(dos, "C:\\DL\\GAME.ZIP"), "c/DL/game.zip");
+    ASSERT_TRUE(dos.CreateForOutput(1, "C:\\DL\\FILE_ID.DIZ"));
+    ASSERT_TRUE(dos.Close(1));
+    ASSERT_TRUE(dos.Delete("C:\\DL\\FILE_ID.DIZ"));
+    const std::string script = "cd '" + tree_.Path("c/DL") +
+                               "' && touch 'my long a.zip' FILE_ID.DIZ && mv game.zip GAME.ZIP";
+    ASSERT_EQ(std::system(script.c_str()), 0);
+    EXPECT_EQ(HostOf(dos, "C:\\DL\\MYLONG~1.ZIP"), "c/DL/my long a.zip");
+    EXPECT_EQ(HostOf(dos, "C:\\DL\\MYLONG~2.ZIP"), "c/DL/my long name.zip");
+    EXPECT_EQ(HostOf(dos, "C:\\DL\\game.zip"), "c/DL/GAME.ZIP");
+    EXPECT_EQ(HostOf(dos, "C:\\DL\\FILE_ID.DIZ"), "c/DL/FILE_ID.DIZ");
+    ASSERT_EQ(std::system(("rm '" + tree_.Path("c/DL/GAME.ZIP") + "'").c_str()), 0);
+    EXPECT_EQ(HostOf(dos, "C:\\DL\\GAME.ZIP"), "File not found");
+}
+
+// A host file system whose directories keep one modification and change time whatever is done
+// in them, as a file system that stamps by the coarse clock does within one tick.
+class FrozenDirectoryTimes final : public HostFileSystem {
+public:
+    static constexpr std::int64_t kStamp = 1'000'000'000;  // seconds
+
+    HostResult<HostStat> Stat(const std::string& path) override {
+        HostResult<HostStat> info = real_.Stat(path);
+        if (info.Ok() && info.value.isDirectory) {
+            info.value.modifiedSeconds = info.value.changedSeconds = kStamp;
+            info.value.modifiedNanoseconds = info.value.changedNanoseconds = 0;
+        }
+        return info;
+    }
+    HostResult<std::vector<HostDirectoryEntry>> ReadDirectory(const std::string& path) override {
+        ++reads;
+        return real_.ReadDirectory(path);
+    }
+
+    HostResult<int> Open(const std::string& path, HostOpenMode mode) override { return real_.Open(path, mode); }
+    HostResult<int> OpenUnnamed(const std::string& directory) override { return real_.OpenUnnamed(directory); }
+    int LinkUnnamed(int fd, const std::string& path) override { return real_.LinkUnnamed(fd, path); }
+    HostResult<int> OpenAnonymous(const std::string& label) override { return real_.OpenAnonymous(label); }
+    HostResult<std::size_t> Read(int fd, std::span<std::uint8_t> buffer) override { return real_.Read(fd, buffer); }
+    HostResult<std::size_t> ReadAt(int fd, std::uint64_t offset, std::span<std::uint8_t> buffer) override {
+        return real_.ReadAt(fd, offset, buffer);
+    }
+    HostResult<std::size_t> Write(int fd, std::span<const std::uint8_t> bytes) override { return real_.Write(fd, bytes); }
+    int Rewind(int fd) override { return real_.Rewind(fd); }
+    HostResult<HostStat> Fstat(int fd) override { return real_.Fstat(fd); }
+    int SetPermissions(int fd, std::uint32_t permissions) override { return real_.SetPermissions(fd, permissions); }
+    int SetTimes(int fd, const HostStat& times) override { return real_.SetTimes(fd, times); }
+    int Sync(int fd) override { return real_.Sync(fd); }
+    int Close(int fd) override { return real_.Close(fd); }
+    HostResult<HostStat> Lstat(const std::string& path) override { return real_.Lstat(path); }
+    int Rename(const std::string& from, const std::string& to) override { return real_.Rename(from, to); }
+    int Unlink(const std::string& path) override { return real_.Unlink(path); }
+    int ChangeDirectory(const std::string& path) override { return real_.ChangeDirectory(path); }
+    HostResult<std::string> RealPath(const std::string& path) override { return real_.RealPath(path); }
+    HostResult<std::string> WorkingDirectory() override { return real_.WorkingDirectory(); }
+    HostResult<std::uint64_t> FreeBytes(const std::string& path) override { return real_.FreeBytes(path); }
+    std::int64_t Now() override { return real_.Now(); }
+
+    int reads = 0;
+
+private:
+    PosixFileSystem real_;
+};
+
+TEST(CoarseStamps, ANameMissingFromATableReadInTheTickOfAChangeIsReadAgain) {
+    TempTree tree;
+    tree.File("x.zip");
+    const std::int64_t stamp = FrozenDirectoryTimes::kStamp * 1'000'000'000;
+    const struct {
+        const char* what;
+        std::int64_t preciseNow;  // the coarse clock stands at the stamp: no stamp is a fine one
+        const char* newFile;      // what C:\NEW.ZIP finds
+        int reads;
+    } cases[] = {
+        {"read in the tick of the last change", stamp + 1'000'000, "new.zip", 2},
+        {"read long after it", stamp + 60'000'000'000, "File not found", 1},
+    };
+    for (const auto& c : cases) {
+        FrozenDirectoryTimes fs;
+        const DriveMap drives = DriveMap::FromEnvironment(FakeEnvironment({{"TAVORIN_DRIVE_C", tree.Root()}}), fs);
+        PathResolver resolver(fs, drives, {[&] { return c.preciseNow; }, [&] { return stamp; }});
+        const auto find = [&](const std::string& dosPath) {
+            const auto found = resolver.Resolve(ParseDosPath(dosPath).Value(), 'C', {}, ResolveTarget::Entry);
+            if (!found) return std::string(ErrorMessage(found.Error()));
+            return found.Value().exists ? found.Value().hostPath.substr(tree.Root().size() + 1)
+                                        : std::string("File not found");
+        };
+        ASSERT_EQ(find("C:\\X.ZIP"), "x.zip") << c.what;
+        tree.File("new.zip");  // the times do not move
+        EXPECT_EQ(find("C:\\NEW.ZIP"), c.newFile) << c.what;
+        EXPECT_EQ(fs.reads, c.reads) << c.what;
+        std::filesystem::remove(tree.Path("new.zip"));
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <variant>
 
@@ -108,6 +109,20 @@ TEST_F(PathResolution, ExistingEntries) {
                                   : c.host;
         EXPECT_EQ(Describe(got), Describe(want)) << "DOS path: " << c.dos;
     }
+}
+
+// The current directory is looked at again at every resolution: a symlink put in its place that
+// leads out of the drive is refused like any other.
+TEST_F(PathResolution, ACurrentDirectoryReplacedByASymlinkLeadingOutIsRefused) {
+    WorkingDirectoryGuard guard;
+    DosMachine dos = Machine();
+    ASSERT_TRUE(dos.ChangeDirectory("C:\\GAMES"));
+    ASSERT_TRUE(dos.ResolveExisting("RACE2"));
+    std::filesystem::rename(tree_.Path("c/GAMES"), tree_.Path("c/games.old"));
+    tree_.Link("c/GAMES", tree_.Path("outside"));
+    EXPECT_EQ(dos.ResolveExisting("SECRET.TXT").Error(), ErrorCode::PathFileAccessError);
+    EXPECT_EQ(dos.ResolveForCreate("NEW.TXT").Error(), ErrorCode::PathNotFound);
+    EXPECT_EQ(dos.ResolveDirectory(".").Error(), ErrorCode::PathNotFound);
 }
 
 TEST_F(PathResolution, EntriesToCreate) {

@@ -60,4 +60,6 @@ void CloseFile(FileNumber number) { RaiseIfFailed(TheDos().Close(Number(number))
 
 void CloseAllFiles() { RaiseIfFailed(TheDos().CloseAll().Error(), "Close"); }
 
+void CloseAllFilesAfterDiskError() { static_cast<void>(TheDos().CloseAll()); }
+
 LocalDateTime Today() { return TheDos().Today(); }

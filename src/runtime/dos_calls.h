@@ -44,6 +44,10 @@ std::uint8_t ReadFileByte(FileNumber number);
 void CloseFile(FileNumber number);
 // Closing with nothing open is not an error.
 void CloseAllFiles();
+// As CloseAllFiles, for the ending that reports a disk error: a close that fails too (the last
+// buffered bytes of the listing not written) has nothing to add to that report, and raising it
+// there would turn the report into an error report.
+void CloseAllFilesAfterDiskError();
 
 // The system date (and time), local.
 LocalDateTime Today();

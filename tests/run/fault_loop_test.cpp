@@ -273,6 +273,8 @@ RunRecord RunOnce(const FaultPlan& plan, const std::string& freeListing) {
             record.calls = faults.CallCount();
             record.outcome = Classify(keyboard);
             if (record.outcome == Outcome::Unknown) record.violations.push_back("no end screen");
+            // The error report is the stop of an error that the endings themselves raised.
+            if (record.outcome == Outcome::ErrorReport) record.violations.push_back("an error report");
             for (int r = 1; r <= 25; ++r) record.screen += keyboard.RowText(r) + "\n";
         }
         CheckDisk(drives.Root(), freeListing, record);
@@ -300,6 +302,9 @@ const Kind Kinds[] = {
     {"EIO from call N on", EIO, true, false},
     {"EIO at call N, no unnamed files", EIO, false, true},
 };
+
+// Names the kind in test listings, rather than its bytes.
+void PrintTo(const Kind& kind, std::ostream* out) { *out << kind.name; }
 
 class FaultLoop : public ::testing::TestWithParam<Kind> {};
 

@@ -1,6 +1,7 @@
 #include "catalog/entry_loop.h"
 
 #include <cmath>
+#include <optional>
 
 #include "runtime/file_table.h"
 #include "catalog/listing_writer.h"
@@ -14,10 +15,14 @@
 #include "screen/exit_screens.h"
 #include "screen/processing_screen.h"
 #include "runtime/command_runner.h"
+#include "platform/posix/signal_cleanup.h"
 
 namespace {
 
 std::string DescriptionPath() { return RunState.TargetPrefix + "file_id.diz"; }
+
+// The entries that an extraction command is run for.
+bool IsArchiveName(const std::string& name) { return name.ends_with("ZIP") || name.ends_with("ARJ"); }
 
 // A description file still in the target (one that could not be opened, one in another letter
 // case beside the one deleted) would be taken for the next entry's own. After the backups any
@@ -26,6 +31,26 @@ std::string DescriptionPath() { return RunState.TargetPrefix + "file_id.diz"; }
 void ClearDescriptionFile() {
     while (EntryExists(DescriptionPath())) DeleteFile(DescriptionPath());
 }
+
+// The description file must not outlive a run that a signal ends, as it does not outlive one that
+// the user ends with ESC. It is registered before the tool runs, under the name the extraction
+// gives it, so that it is never there unregistered; a processor of its own (COMSPEC) may have
+// made it in another letter case, which is registered too once the file has opened.
+class DescriptionRemoval {
+public:
+    DescriptionRemoval() {
+        if (const std::optional<std::string> target = HostPathOf(RunState.TargetPath))
+            asExtracted_.emplace(*target + "/FILE_ID.DIZ");
+    }
+    void NoteOpened() {
+        const std::optional<std::string> path = HostPathOf(DescriptionPath());
+        if (path && !path->ends_with("/FILE_ID.DIZ")) asFound_.emplace(*path);
+    }
+
+private:
+    std::optional<RemoveOnSignal> asExtracted_;
+    std::optional<RemoveOnSignal> asFound_;
+};
 
 // Only a description file that is not there is missing, or a directory in its place, which holds
 // no description. A file that is there but cannot be opened (access refused, a read error) would
@@ -41,9 +66,10 @@ void OpenDescription() {
     RaiseError(opened, "Open");
 }
 
-void CopyDescription() {
+void CopyDescription(std::optional<DescriptionRemoval>& removal) {
     Flags.DescriptionFound = true;
     OpenDescription();
+    if (removal) removal->NoteOpened();
     ++Counts.FoundCount;
     ArmHandler(Handler::DiskError);
     while (!NoFurtherData(FileNumber::Description)) {
@@ -96,9 +122,11 @@ void ProcessEntries() {
         if (entry.FileName.ends_with("ARJ")) ++Counts.ArjsProcessed;
         ShowWorking();
         ClearDescriptionFile();
+        std::optional<DescriptionRemoval> removal;
+        if (IsArchiveName(entry.FileName)) removal.emplace();
         ExtractDescription(i);
         try {
-            CopyDescription();
+            CopyDescription(removal);
         } catch (const DescriptionMissing&) {
             // The entry goes on behind the description step, with the disk handler armed again.
         }

@@ -10,6 +10,12 @@ std::optional<std::string> HostNameOf(std::string_view dosPath) {
     return location.Value().components.back();
 }
 
+std::optional<std::string> HostPathOf(std::string_view dosPath) {
+    const DosResult<HostLocation> location = TheDos().ResolveExisting(dosPath);
+    if (!location || location.Value().device != DosDevice::None) return std::nullopt;
+    return location.Value().hostPath;
+}
+
 bool IsDirectory(std::string_view dosPath) {
     const DosResult<HostLocation> location = TheDos().ResolveExisting(dosPath);
     return location && location.Value().isDirectory;

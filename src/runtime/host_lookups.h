@@ -11,6 +11,10 @@
 // a device or a name that does not resolve.
 std::optional<std::string> HostNameOf(std::string_view dosPath);
 
+// The host path of an existing file or directory; nothing for a device or a name that does not
+// resolve.
+std::optional<std::string> HostPathOf(std::string_view dosPath);
+
 // The name leads to a directory; nothing when the lookup fails.
 bool IsDirectory(std::string_view dosPath);
 

@@ -12,11 +12,14 @@
 
 #include <chrono>
 #include <csignal>
+#include <optional>
+#include <string>
 #include <thread>
 
 #include "platform/console/terminal_display.h"
 #include "platform/console/terminal_keyboard.h"
 #include "platform/console/terminal_session.h"
+#include "platform/posix/signal_cleanup.h"
 
 namespace {
 
@@ -159,6 +162,44 @@ TEST(TerminalSession, EndingSignalRestoresTheTerminalThenEndsTheProgram) {
         EXPECT_EQ(SignallingOf(pty.Slave()), NotSignalling) << "the shell shares the descriptor; " << signalNumber;
         EXPECT_EQ(pty.Output(), "\x18\x1b[0m\x1b[?25h") << signalNumber;
     }
+}
+
+// The program's file cleanup installs its handler before the session or over it (each
+// registration puts it back on top), so the two hand the signal to each other: both do their work
+// once, and the signal still ends the program.
+TEST(TerminalSession, AnEndingSignalRunsTheFileCleanupAsWell) {
+    Pty pty;
+    ASSERT_GE(pty.Master(), 0);
+    char pattern[] = "/tmp/tavorin-session-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const std::string before = std::string(pattern) + "/before", after = std::string(pattern) + "/after";
+    for (const bool alsoAfter : {false, true}) {
+        for (const std::string& path : {before, after}) ::close(::open(path.c_str(), O_WRONLY | O_CREAT, 0600));
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::signal(SIGTERM, SIG_DFL);
+            const RemoveOnSignal first(before);
+            auto session = std::make_shared<TerminalSession>(pty.Slave());
+            TerminalKeyboard keyboard(session, pty.Slave());
+            keyboard.Poll();
+            session->ShowsScreenOn(pty.Slave());
+            std::optional<RemoveOnSignal> second;
+            if (alsoAfter) second.emplace(after);
+            ::raise(SIGTERM);
+            ::_exit(0);  // not reached
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << alsoAfter;
+        EXPECT_FALSE(IsRaw(pty.Modes())) << alsoAfter;
+        EXPECT_EQ(pty.Output(), "\x18\x1b[0m\x1b[?25h") << alsoAfter;
+        EXPECT_NE(::access(before.c_str(), F_OK), 0) << alsoAfter;
+        EXPECT_EQ(::access(after.c_str(), F_OK) != 0, alsoAfter);
+    }
+    ::unlink(before.c_str());
+    ::unlink(after.c_str());
+    ::rmdir(pattern);
 }
 
 struct KeyboardFixture : testing::Test {

@@ -34,22 +34,17 @@ void ClearDescriptionFile() {
 
 // The description file must not outlive a run that a signal ends, as it does not outlive one that
 // the user ends with ESC. It is registered before the tool runs, under the name the extraction
-// gives it, so that it is never there unregistered; a processor of its own (COMSPEC) may have
-// made it in another letter case, which is registered too once the file has opened.
+// gives it, so that it is never there unregistered, and under the name the listing opens it by,
+// which a processor of its own (COMSPEC) may have used. Neither name is anyone else's: before the
+// tool runs, no description file is in the target.
 class DescriptionRemoval {
 public:
-    DescriptionRemoval() {
-        if (const std::optional<std::string> target = HostPathOf(RunState.TargetPath))
-            asExtracted_.emplace(*target + "/FILE_ID.DIZ");
-    }
-    void NoteOpened() {
-        const std::optional<std::string> path = HostPathOf(DescriptionPath());
-        if (path && !path->ends_with("/FILE_ID.DIZ")) asFound_.emplace(*path);
-    }
+    explicit DescriptionRemoval(const std::string& targetHostPath)
+        : asExtracted_(targetHostPath + "/FILE_ID.DIZ"), asOpened_(targetHostPath + "/file_id.diz") {}
 
 private:
-    std::optional<RemoveOnSignal> asExtracted_;
-    std::optional<RemoveOnSignal> asFound_;
+    RemoveOnSignal asExtracted_;
+    RemoveOnSignal asOpened_;
 };
 
 // Only a description file that is not there is missing, or a directory in its place, which holds
@@ -66,10 +61,9 @@ void OpenDescription() {
     RaiseError(opened, "Open");
 }
 
-void CopyDescription(std::optional<DescriptionRemoval>& removal) {
+void CopyDescription() {
     Flags.DescriptionFound = true;
     OpenDescription();
-    if (removal) removal->NoteOpened();
     ++Counts.FoundCount;
     ArmHandler(Handler::DiskError);
     while (!NoFurtherData(FileNumber::Description)) {
@@ -112,6 +106,8 @@ void ExtractDescription(int number) {
 
 void ProcessEntries() {
     const int total = Counts.FilesToProcess;
+    // The target stays the same directory for the whole loop.
+    const std::optional<std::string> targetHostPath = HostPathOf(RunState.TargetPath);
     for (int i = 1; i <= total; ++i) {
         Counts.BarCells = BarCellsFor(i, total);
         Counts.FilesRemaining = total - i;
@@ -123,10 +119,10 @@ void ProcessEntries() {
         ShowWorking();
         ClearDescriptionFile();
         std::optional<DescriptionRemoval> removal;
-        if (IsArchiveName(entry.FileName)) removal.emplace();
+        if (targetHostPath && IsArchiveName(entry.FileName)) removal.emplace(*targetHostPath);
         ExtractDescription(i);
         try {
-            CopyDescription(removal);
+            CopyDescription();
         } catch (const DescriptionMissing&) {
             // The entry goes on behind the description step, with the disk handler armed again.
         }

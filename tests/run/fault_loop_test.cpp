@@ -1,9 +1,12 @@
 // Whole catalogue runs in process, with the Nth host call failing for N = 1, 2, ... until a run
-// sees no fault: with EIO, with ENOSPC, with EACCES, and with every call from the Nth on failing.
-// Whatever fails, the run ends on one of its end screens; the listing is a prefix of the
-// fault-free one, or absent, or the older listing left as it was; the older listing and the older
-// description survive byte for byte, as themselves or under their backup names; no temporary file
-// is left; and nothing outside the target changes.
+// sees no fault: with EIO, with ENOSPC, with EACCES, with every call from the Nth on failing, and
+// with the Nth call raising SIGTERM or SIGHUP instead (that run in a child, which the signal ends).
+// Whatever fails, the run ends on one of its end screens, never in the error report; the listing
+// is a prefix of the fault-free one, or absent, or the older listing left as it was, and one that a
+// signal ends holds whole entries only and leaves no description file behind; the older listing
+// and the older description survive byte for byte, as themselves or under their backup names; no
+// temporary file is left; and nothing outside the target changes. The figures (runs, and how they
+// ended) are printed for each kind.
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -21,6 +24,7 @@
 #include "run/command_line.h"
 #include "run/run_sequence.h"
 #include "runtime/run_state.h"
+#include "support/child_process.h"
 #include "support/fault_injecting_file_system.h"
 #include "support/model_console.h"
 #include "support/sample_data.h"
@@ -138,7 +142,7 @@ public:
     bool sawInvalidPath = false;
 };
 
-enum class Outcome { Finished, DiskError, InvalidPath, NoFiles, ErrorReport, Unknown };
+enum class Outcome { Finished, DiskError, InvalidPath, NoFiles, ErrorReport, Signalled, Unknown };
 
 std::string_view OutcomeName(Outcome outcome) {
     switch (outcome) {
@@ -147,6 +151,7 @@ std::string_view OutcomeName(Outcome outcome) {
         case Outcome::InvalidPath: return "invalid path";
         case Outcome::NoFiles: return "no files";
         case Outcome::ErrorReport: return "error report";
+        case Outcome::Signalled: return "ended by the signal";
         case Outcome::Unknown: return "unknown";
     }
     return "?";
@@ -168,6 +173,7 @@ struct FaultPlan {
     int error = EIO;
     bool onward = false;
     bool noUnnamedFiles = false;
+    int signal = 0;  // raised at the call instead of failing it
 };
 
 struct RunRecord {
@@ -198,6 +204,15 @@ Outcome Classify(const WatchingKeyboard& keys) {
     if (report && keys.sawInvalidPath) return Outcome::InvalidPath;
     if (report) return Outcome::ErrorReport;
     return Outcome::Unknown;
+}
+
+// The listing as a signal may leave it: nothing, or the whole one up to the end of an entry (its
+// next line, if any, starts a new entry rather than continuing a description).
+bool EndsAfterWholeEntry(const std::string& listing, const std::string& whole) {
+    if (listing.empty() || listing == whole) return true;
+    std::size_t lines = 0;
+    for (std::size_t at = listing.find("\r\n"); at != std::string::npos; at = listing.find("\r\n", at + 2)) ++lines;
+    return whole.starts_with(listing) && listing.ends_with("\r\n") && lines >= 5 && whole[listing.size()] != ' ';
 }
 
 // What a run left on disk, against the collection and the fault-free listing (empty while that
@@ -235,6 +250,12 @@ void CheckDisk(const fs::path& root, const std::string& freeListing, RunRecord& 
     }
     if (record.outcome == Outcome::Finished && (has("dirtemp") || has("FILE_ID.DIZ")))
         violation("finished with a file of the run left in the target");
+    if (record.outcome == Outcome::Signalled) {
+        if (has("FILE_ID.DIZ")) violation("the signal left the description file of the run");
+        if (has("FILES.OLD") && has("FILES.BBS") && !freeListing.empty() &&
+            !EndsAfterWholeEntry(target["FILES.BBS"], freeListing))
+            violation("the signal left the listing ending inside an entry");
+    }
 }
 
 RunRecord RunOnce(const FaultPlan& plan, const std::string& freeListing) {
@@ -247,7 +268,28 @@ RunRecord RunOnce(const FaultPlan& plan, const std::string& freeListing) {
         fs::copy(Collection::Get().Target(), drives.Host("OUT"));
         SetTimes(drives.Host("SRC"));
         SetTimes(drives.Host("OUT"));
-        {
+        if (plan.signal != 0) {
+            // The signal ends the process: the run goes on in a child, the disk is checked here.
+            const int status = StatusOfChild([&] {
+                WatchingKeyboard keyboard{std::string(Keys)};
+                SilentDisplay display;
+                Console console(display, keyboard);
+                keyboard.console = &console;
+                ConsoleBinding binding(console, false);
+                SetCommandTail("");
+                faults.RaiseAtCall(plan.call, plan.signal);
+                try {
+                    RunSequence();
+                } catch (...) {
+                    ::_exit(2);
+                }
+                ::_exit(faults.Injected() ? 3 : 0);
+            });
+            record.injected = EndedBy(status, plan.signal);
+            record.outcome = record.injected ? Outcome::Signalled : Outcome::Finished;
+            if (!record.injected && !(WIFEXITED(status) && WEXITSTATUS(status) == 0))
+                record.violations.push_back("the run in the child ended with status " + std::to_string(status));
+        } else {
             WatchingKeyboard keyboard{std::string(Keys)};
             SilentDisplay display;
             Console console(display, keyboard);
@@ -293,6 +335,7 @@ struct Kind {
     int error;
     bool onward;
     bool noUnnamedFiles;  // files are written under hidden names first, as where O_TMPFILE is not
+    int signal = 0;       // the call raises this signal rather than fail
 };
 
 const Kind Kinds[] = {
@@ -301,6 +344,8 @@ const Kind Kinds[] = {
     {"EACCES at call N", EACCES, false, false},
     {"EIO from call N on", EIO, true, false},
     {"EIO at call N, no unnamed files", EIO, false, true},
+    {"SIGTERM at call N", 0, false, false, SIGTERM},
+    {"SIGHUP at call N, no unnamed files", 0, false, true, SIGHUP},
 };
 
 // Names the kind in test listings, rather than its bytes.
@@ -325,7 +370,8 @@ TEST_P(FaultLoop, NothingIsLostWhicheverHostCallFails) {
     std::map<std::string, Finding> findings;
     for (int call = 1;; ++call) {
         ASSERT_LE(call, 4 * reference.calls + 100) << "faults keep coming";
-        const RunRecord record = RunOnce({call, kind.error, kind.onward, kind.noUnnamedFiles}, reference.listing);
+        const RunRecord record =
+            RunOnce({call, kind.error, kind.onward, kind.noUnnamedFiles, kind.signal}, reference.listing);
         ++tally.runs;
         ++tally.outcomes[record.outcome];
         for (const std::string& violation : record.violations) {

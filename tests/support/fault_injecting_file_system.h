@@ -1,8 +1,8 @@
-// A host file system for tests that fails one chosen call: the Nth call from now, of any kind or
-// of one kind, fails with a given errno without being carried out, or raises a signal in its
-// place, as if the program were ended at that point. A failed Close still releases the
-// descriptor, as on Linux. Or every call from the Nth on fails. Running a scenario with N = 1, 2, ... until no fault is injected
-// reaches every failure path of it.
+// A host file system for tests that fails chosen calls: the Nth call from now, of any kind or of
+// one kind, fails with a given errno without being carried out, or raises a signal in its place,
+// as if the program were ended at that point; or every call from the Nth on fails. A failed Close
+// still releases the descriptor, as on Linux. Running a scenario with N = 1, 2, ... until no fault
+// is injected reaches every failure path of it.
 #pragma once
 
 #include <map>

@@ -98,10 +98,14 @@ void MissingDescriptionHandler() {
 void ExtractDescription(int number) {
     const std::string& name = FileTable[number].FileName;
     const std::string archive = RunState.SourcePath + "\\" + name;
+    // An archive that could not be read, or a member that could not be written, ends the run
+    // under the disk error handler rather than read as an archive without a description.
     if (name.ends_with("ZIP"))
-        CommandRunner("pkunzip " + archive + " FILE_ID.DIZ " + RunState.TargetPath + " >nul ");
+        CommandRunner("pkunzip " + archive + " FILE_ID.DIZ " + RunState.TargetPath + " >nul ",
+                      HostFailures::Raised);
     else if (name.ends_with("ARJ"))
-        CommandRunner("ARJ e -y " + archive + " FILE_ID.DIZ " + RunState.TargetPath + " >nul");
+        CommandRunner("ARJ e -y " + archive + " FILE_ID.DIZ " + RunState.TargetPath + " >nul",
+                      HostFailures::Raised);
 }
 
 void ProcessEntries() {

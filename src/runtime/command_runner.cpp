@@ -83,7 +83,7 @@ bool RunHostProcessor(const std::string& processor, std::string_view text) {
 
 }  // namespace
 
-void CommandRunner(std::string_view text) {
+void CommandRunner(std::string_view text, HostFailures hostFailures) {
     lastConsoleText.clear();
     if (text.size() > CommandTextLimit) RaiseError(ErrorCode::IllegalFunctionCall, "Shell");
     const char* comspec = std::getenv("COMSPEC");
@@ -99,9 +99,7 @@ void CommandRunner(std::string_view text) {
     ShellContext context{TheDos(), output, ProcessEnvironment()};
     const ErrorCode failure = RunCommandText(text, context);
     TheConsole().Present();
-    // The host failed the command (an archive that could not be read, a directory that could
-    // not be listed, a move refused): what it left on disk would be taken for an answer.
-    RaiseIfFailed(failure, "Shell");
+    if (hostFailures == HostFailures::Raised) RaiseIfFailed(failure, "Shell");
 }
 
 const std::string& LastCommandConsoleText() { return lastConsoleText; }

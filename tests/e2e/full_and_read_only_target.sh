@@ -2,8 +2,8 @@
 # namespace of the test's own (a small tmpfs; a read-only bind mount). The full disk ends the run
 # on the disk-error screen with the older listing and description kept under their backup names,
 # the listing a prefix of the whole one, and no hidden temporary file; the read-only target ends
-# it on the invalid-path screen, since the directory listing's file is the first one made there,
-# with the target as it was.
+# it there too, at the directory listing's file, the first one made there, with the target as it
+# was.
 source "$(dirname "$0")/lib.bash"
 archives="$FIXTURES_DIR/archives"
 [[ -d "$archives" ]] || { echo "fixtures folder absent ($archives): skipped"; exit 77; }
@@ -33,13 +33,14 @@ fresh() {
   done
   touch -d '1995-03-15 10:23' "$drive/src/"*
 }
-# run SETUP: in a mount namespace of its own, SETUP (bash, with the drive in $DRIVE) mounts over
-# the target and fills it, then the program runs there; what the target holds afterwards is
-# copied to $left, the only view of it that outlives the namespace.
+# run BEFORE AFTER: in a mount namespace of its own, BEFORE (bash, with the drive in $DRIVE) runs,
+# then the older listing and description are written into the target, then AFTER, then the
+# program; what the target holds afterwards is copied to $left, the only view of it that
+# outlives the namespace.
 left="$SCRATCH/left"
-run() {  # setup [keys]
+run() {
   rm -rf "$left"
-  (cd "$drive" && printf "${3:-C:\\\\SRC\\rC:\\\\OUT\\r\\ryyx}" |
+  (cd "$drive" && printf 'C:\\SRC\rC:\\OUT\r\ryyx' |
     "${private_mounts[@]}" env TAVORIN_DRIVE_C="$drive" DRIVE="$drive" LEFT="$left" \
       OLDER_LISTING="$older_listing" OLDER_DESCRIPTION="$older_description" bash -c "set -e; $1"'
         printf "%s\n" "$OLDER_LISTING" >"$DRIVE/out/FILES.BBS"
@@ -90,8 +91,8 @@ done
 # The read-only target: the older files in it, then a read-only bind mount over it.
 what="read-only target"
 fresh
-run "" 'mount --bind "$DRIVE/out" "$DRIVE/out" && mount -o remount,bind,ro "$DRIVE/out"' 'C:\\SRC\rC:\\OUT\r\ryy'
-grep -qF "Invalid source or target directory path." "$screen" || fail "$what: no invalid-path screen"
+run "" 'mount --bind "$DRIVE/out" "$DRIVE/out" && mount -o remount,bind,ro "$DRIVE/out"'
+expect_equal "$what: disk-error screen" "$(cells "$screen" 12 25 29)" " ABORTED DUE TO A DISK ERROR "
 expect_equal "$what: the target as it was" "$(ls "$left")" $'FILES.BBS\nfile_id.diz'
 expect_equal "$what: older listing kept" "$(cat "$left/FILES.BBS")" "$older_listing"
 finish

@@ -1,8 +1,8 @@
 # What another user can plant in a shared source or target: a symlink or a FIFO under a name
 # the program creates, moves or reads. A symlink is never written through (its victim, existing
 # or not yet, stays as it was), a FIFO never blocks the run, and each run ends on one of its
-# screens: the invalid-path screen for the directory listing's file, the listing itself moved
-# aside as the older one, a FIFO archive listed without a description.
+# screens: the disk-error screen for the directory listing's file, the listing moved aside as the
+# older one, a FIFO archive listed without a description.
 source "$(dirname "$0")/lib.bash"
 archives="$FIXTURES_DIR/archives"
 [[ -d "$archives" ]] || { echo "fixtures folder absent ($archives): skipped"; exit 77; }
@@ -18,19 +18,16 @@ fresh() {
   touch -d '1995-03-15 10:23' "$drive/src/"*
   printf 'the victim\r\n' >"$victim"
 }
-# keys: up to the questions ("yy"), and "x" to leave the closing screen when the run gets there.
-# A run that blocks is ended by timeout, and fails.
+# keys: the answers, and "x" to leave the closing screen when the run gets there. A run that
+# blocks is ended by timeout, and fails.
 run() {  # keys
   local status=0
   (cd "$drive" && printf "$1" | TAVORIN_DRIVE_C="$drive" timeout 20 "$TAVORIN" >"$screen" 2>"$SCRATCH/err") ||
     status=$?
   [[ $status -ne 124 ]] || fail "$what: the run blocked"
 }
-expect_screen() {  # invalid-path | finished | disk-error
+expect_screen() {  # finished | disk-error
   case $1 in
-    # The keys run out at its prompt, and the report of that scrolls the screen up.
-    invalid-path) grep -qF "Invalid source or target directory path." "$screen" ||
-      fail "$what: no invalid-path screen" ;;
     finished) expect_equal "$what: finished" "$(cells "$screen" 10 34 9)" "FINISHED!" ;;
     disk-error) expect_equal "$what: disk-error screen" "$(cells "$screen" 12 25 29)" " ABORTED DUE TO A DISK ERROR " ;;
   esac
@@ -43,18 +40,19 @@ expect_victim() {  # existing | absent
   fi
 }
 
-# Symlinks in the target. The listing's file is made first, while the directory is listed: a
-# symlink there is a failure of that phase. A symlink under the listing's or the description's
-# name is the older file, moved aside as it is.
+# Symlinks in the target. DIR's output file is made first: its redirect refuses the symlink,
+# so that what is found under the name is no complete listing of the source, and the run ends
+# before anything else is made (the link itself is the run's to delete). A symlink under the
+# listing's or the description's name is the older file, moved aside as it is.
 for target in existing absent; do
   link=$([[ $target == existing ]] && echo ../victim || echo ../new-victim)
   what="symlink dirtemp to an $target victim"
   fresh
   ln -s "$link" "$drive/out/dirtemp"
-  run 'C:\\SRC\rC:\\OUT\r\ryy'
-  expect_screen invalid-path
+  run 'C:\\SRC\rC:\\OUT\r\ryyx'
+  expect_screen disk-error
   expect_victim "$target"
-  expect_equal "$what: the target as it was" "$(ls "$drive/out")" "dirtemp"
+  [[ -z "$(ls "$drive/out" | grep -v '^dirtemp$')" ]] || fail "$what: the target holds $(ls "$drive/out")"
 done
 
 what="symlink FILES.BBS to an existing victim"
@@ -92,8 +90,8 @@ done
 what="FIFO dirtemp"
 fresh
 mkfifo "$drive/out/dirtemp"
-run 'C:\\SRC\rC:\\OUT\r\ryy'
-expect_screen invalid-path
+run 'C:\\SRC\rC:\\OUT\r\ryyx'
+expect_screen disk-error
 for name in FILES.BBS FILE_ID.DIZ; do
   what="FIFO $name"
   fresh

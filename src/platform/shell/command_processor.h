@@ -43,8 +43,8 @@ void NoteHostFailure(ShellContext& context, ErrorCode error);
 // nothing; a caller judges the outcome by what is left on disk. A redirected output that could
 // not be written whole is reported on the console.
 //
-// Returns the first failure of the host that DIR, IF, MOVE, PKUNZIP, ARJ or the redirected output
-// met, or None. What a command leaves on disk cannot tell "nothing there" from "could not look":
-// an archive that could not be read leaves no description, as one without any does. TYPE, LIST
-// and the devices report their failures on the console only.
+// Returns the first failure of the host that PKUNZIP, ARJ or the redirected output met, or None.
+// What an extraction leaves on disk cannot tell "nothing there" from "could not look": an archive
+// that could not be read leaves no description, as one without any does. The other commands
+// report their failures in their output only.
 ErrorCode RunCommandText(std::string_view text, ShellContext& context);

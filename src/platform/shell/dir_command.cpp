@@ -139,7 +139,6 @@ void RunDir(const CommandCall& call) {
     }
     const DosResult<HostLocation> directory = dos.ResolveDirectory(path);
     if (!directory) {
-        if (IsHostFailure(directory.Error())) NoteHostFailure(call.context, directory.Error());
         call.output.WriteLine(ProcessorMessage(NotFoundAsDirSays(directory.Error())));
         return;
     }
@@ -148,14 +147,12 @@ void RunDir(const CommandCall& call) {
     // read that fails gives its message and no listing at all.
     const DosResult<std::vector<DirectoryEntry>> entries = dos.ListDirectory(path);
     if (!entries) {
-        if (IsHostFailure(entries.Error())) NoteHostFailure(call.context, entries.Error());
         call.output.WriteLine(
             DriveFailureMessage(NotFoundAsDirSays(entries.Error()), "reading", drive));
         return;
     }
     const DosResult<std::uint64_t> freeBytes = dos.FreeBytes(path);
     if (!freeBytes) {
-        NoteHostFailure(call.context, freeBytes.Error());
         call.output.WriteLine(DriveFailureMessage(freeBytes.Error(), "reading", drive));
         return;
     }

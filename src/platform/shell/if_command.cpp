@@ -7,11 +7,9 @@
 
 namespace {
 
-// As in DOS, a directory does not count as existing; a device does. A lookup the host failed
-// tells nothing: it is noted, and the name counts as not there.
-bool FileExists(ShellContext& context, const std::string& name) {
-    const DosResult<HostLocation> location = context.dos.ResolveExisting(name);
-    if (!location && IsHostFailure(location.Error())) NoteHostFailure(context, location.Error());
+// As in DOS, a directory does not count as existing; a device does.
+bool FileExists(DosMachine& dos, const std::string& name) {
+    const DosResult<HostLocation> location = dos.ResolveExisting(name);
     return location && !location.Value().isDirectory;
 }
 
@@ -29,7 +27,7 @@ void RunIf(const CommandCall& call) {
         call.output.WriteLine(SyntaxErrorMessage);
         return;
     }
-    if (FileExists(call.context, rest[1]) != negated) {
+    if (FileExists(call.context.dos, rest[1]) != negated) {
         RunCommandWords(rest.subspan(2), call.output, call.context);
     }
 }

@@ -103,19 +103,16 @@ void RunMove(const CommandCall& call) {
     DosMachine& dos = call.context.dos;
     const DosResult<HostLocation> source = dos.ResolveExisting(names->from);
     if (!source) {
-        if (IsHostFailure(source.Error())) NoteHostFailure(call.context, source.Error());
         call.output.WriteLine(ProcessorMessage(source.Error()));
         return;
     }
     const DosResult<HostLocation> target = dos.ResolveForCreate(names->to);
     if (!target) {
-        if (IsHostFailure(target.Error())) NoteHostFailure(call.context, target.Error());
         call.output.WriteLine(ProcessorMessage(target.Error()));
         return;
     }
     if (source.Value().device != DosDevice::None || source.Value().isDirectory ||
         target.Value().device != DosDevice::None) {
-        NoteHostFailure(call.context, ErrorCode::PermissionDenied);
         call.output.WriteLine(ProcessorMessage(ErrorCode::PermissionDenied));
         return;
     }
@@ -126,7 +123,6 @@ void RunMove(const CommandCall& call) {
                           ? 0
                           : MoveFile(dos.Files(), source.Value().hostPath, targetPath);
     if (error != 0) {
-        if (error != ENOENT) NoteHostFailure(call.context, ErrorFromErrno(error, ErrnoSubject::File));
         call.output.WriteLine(ErrnoMessage(error));
         return;
     }

@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/console/cp437.h"
+#include "platform/text/cp437.h"
 #include "platform/console/screen_model.h"
 
 // One colour of the legend, in the values the console takes: a foreground of 16 to 31 blinks,

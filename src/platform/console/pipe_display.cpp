@@ -1,6 +1,6 @@
 #include "platform/console/pipe_display.h"
 
-#include "platform/console/cp437.h"
+#include "platform/text/cp437.h"
 #include "platform/console/console_output.h"
 
 std::string ScreenText(const ScreenView& view) {

@@ -180,4 +180,37 @@ TEST_F(PathResolution, DeviceNamesWithAnyExtensionInAnExistingDirectory) {
     EXPECT_EQ(dos.ResolveExisting("C:\\NOSUCH\\NUL").Error(), ErrorCode::PathNotFound);
 }
 
+// Typed names are code page 437, host names UTF-8: a name with bytes above 127 that names no
+// entry as typed finds the host name of the same characters, exactly or ignoring ASCII case. A
+// host name made of the typed bytes themselves still wins, and the alias still works.
+TEST_F(PathResolution, TypedCodePageNamesFindTheirUtf8HostNames) {
+    tree_.Dir("c/caf\xC3\xA9");                    // "café"
+    tree_.File("c/caf\xC3\xA9/na\xC3\xAFve.txt", "x");  // "naïve.txt"
+    tree_.Dir("d/caf\xC3\xA9");
+    tree_.Dir("d/caf\x82");                        // a host name in code page 437 bytes
+    const struct {
+        std::string dos;
+        Expected host;
+    } cases[] = {
+        {"C:\\caf\x82", "c/caf\xC3\xA9"},                       // é is 130
+        {"C:\\CAF\x82\\NA\x8BVE.TXT", "c/caf\xC3\xA9/na\xC3\xAFve.txt"},  // ï is 139, any ASCII case
+        {"C:\\CAF__~1\\NA__VE~1.TXT", "c/caf\xC3\xA9/na\xC3\xAFve.txt"},
+        {"C:\\caf\x90", ErrorCode::FileNotFound},              // É is another letter, not a case
+        {"C:\\caf\x90\\X", ErrorCode::PathNotFound},
+        {"D:\\caf\x82", "d/caf\x82"},
+    };
+    DosMachine dos = Machine();
+    for (const auto& c : cases) {
+        const DosResult<HostLocation> found = dos.ResolveExisting(c.dos);
+        const Expected got = found ? Expected(found.Value().hostPath) : Expected(found.Error());
+        const Expected want = std::holds_alternative<std::string>(c.host)
+                                  ? Expected(tree_.Path(std::get<std::string>(c.host)))
+                                  : c.host;
+        EXPECT_EQ(Describe(got), Describe(want)) << "DOS path: " << c.dos;
+    }
+    // Made current by its typed name, the folder is held by its DOS name.
+    ASSERT_TRUE(dos.ChangeDirectory("C:\\caf\x82"));
+    EXPECT_EQ(dos.CurrentDirectory(3).Value(), "CAF__~1");
+}
+
 }  // namespace

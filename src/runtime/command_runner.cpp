@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/dos/drive_map.h"
+#include "platform/dos/inherited_directories.h"
 #include "platform/posix/spawn.h"
 #include "platform/shell/command_processor.h"
 #include "platform/shell/teletype_console.h"
@@ -72,10 +73,13 @@ private:
     std::string& record_;
 };
 
-// Pre: processor names a program. Returns false when it cannot be started.
+// Pre: processor names a program. Returns false when it cannot be started. The child learns
+// every drive's current directory, as a DOS processor shares them, so "E:SRC" means the same
+// directory to it as here.
 bool RunHostProcessor(const std::string& processor, std::string_view text) {
     SpawnRequest request;
     request.arguments = {processor, "/C", std::string(text)};
+    request.extraEnvironment = CurrentDirectoryEnvironment(TheDos());
     TerminalLentToChild lent;
     SignalsIgnoredWhileWaiting waiting;
     return SpawnAndWait(request);  // the processor's exit status is not read

@@ -54,6 +54,8 @@ private:
     TerminalSession* terminal_;
 };
 
+// What the last command wrote on the console. It belongs to the commands, not the run state: each
+// command starts it afresh, so a restart has nothing of it to reset.
 std::string lastConsoleText;
 
 // The console a command writes on, keeping a copy of what it wrote: the screen that follows a

@@ -34,7 +34,8 @@ std::vector<std::string> CurrentDirectoryEnvironment(DosMachine& dos) {
     return entries;
 }
 
-std::vector<std::string> TakeInheritedDirectories(DosMachine& dos, const EnvironmentLookup& environment) {
+std::vector<std::string> TakeInheritedDirectories(DosMachine& dos,
+                                                  const EnvironmentLookup& environment) {
     std::vector<std::string> refusals;
     const char current = static_cast<char>('A' + dos.CurrentDrive());
     for (char letter = 'A'; letter <= 'Z'; ++letter) {

@@ -17,4 +17,5 @@ std::vector<std::string> CurrentDirectoryEnvironment(DosMachine& dos);
 // Makes each drive's inherited directory current on it, but the current drive's, which the
 // working directory already gives. A value that is not a path from the root of a mapped drive
 // to a directory on it leaves that drive at its root and comes back as a line saying why.
-std::vector<std::string> TakeInheritedDirectories(DosMachine& dos, const EnvironmentLookup& environment);
+std::vector<std::string> TakeInheritedDirectories(DosMachine& dos,
+                                                  const EnvironmentLookup& environment);

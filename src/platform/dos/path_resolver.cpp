@@ -15,7 +15,8 @@ bool HasLowerCase(std::string_view name) {
 }
 
 bool HasHighBytes(std::string_view name) {
-    return std::any_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) >= 128; });
+    return std::any_of(name.begin(), name.end(),
+                       [](char c) { return static_cast<unsigned char>(c) >= 128; });
 }
 
 // Past the exact name, a name with "~" may be an alias: as given, as a DOS name, then ignoring
@@ -34,7 +35,8 @@ const DosDirectoryEntry* ChooseAsTyped(const DosDirectory& table, const std::str
 // A typed name is code page 437 and a host name UTF-8: one with bytes above 127 that names
 // nothing as typed is taken as the UTF-8 text of the same characters (byte 130 as U+00E9),
 // exactly and then ignoring ASCII case, as host names are matched.
-const DosDirectoryEntry* Choose(const DosDirectory& table, const std::string& name, std::string_view key) {
+const DosDirectoryEntry* Choose(const DosDirectory& table, const std::string& name,
+                                std::string_view key) {
     if (const DosDirectoryEntry* typed = ChooseAsTyped(table, name, key)) return typed;
     if (!HasHighBytes(name)) return nullptr;
     if (const DosDirectoryEntry* exact = table.FindHostName(Cp437ToUtf8(name))) return exact;

@@ -1,14 +1,14 @@
-#include <gtest/gtest.h>
+#include "platform/dos/inherited_directories.h"
 
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "platform/dos/dos_machine.h"
-#include "platform/dos/inherited_directories.h"
-#include "platform/posix/posix_file_system.h"
 #include "platform/dos/temp_tree.h"
+#include "platform/posix/posix_file_system.h"
 
 namespace {
 
@@ -32,7 +32,8 @@ protected:
     }
 
     // The child's environment: the drives, and each "NAME=value" entry handed on.
-    static EnvironmentLookup ChildEnvironment(const TempTree& tree, const std::vector<std::string>& entries) {
+    static EnvironmentLookup ChildEnvironment(const TempTree& tree,
+                                              const std::vector<std::string>& entries) {
         std::map<std::string, std::string> variables = {{"TAVORIN_DRIVE_C", tree.Path("c")},
                                                         {"TAVORIN_DRIVE_D", tree.Path("d")}};
         for (const std::string& entry : entries) {
@@ -51,7 +52,8 @@ TEST_F(InheritedDirectories, TheChildResolvesAnotherDrivesRelativePathAsTheParen
     DosMachine parent = Machine();
     ASSERT_TRUE(parent.ChangeDirectory("D:\\DL\\sub dir"));
     const std::vector<std::string> entries = CurrentDirectoryEnvironment(parent);
-    EXPECT_EQ(entries, (std::vector<std::string>{"TAVORIN_CWD_C=\\GAMES", "TAVORIN_CWD_D=\\DL\\SUBDIR~1"}));
+    EXPECT_EQ(entries,
+              (std::vector<std::string>{"TAVORIN_CWD_C=\\GAMES", "TAVORIN_CWD_D=\\DL\\SUBDIR~1"}));
 
     const EnvironmentLookup environment = ChildEnvironment(tree_, entries);
     DosMachine child(fs_, environment);
@@ -77,20 +79,26 @@ TEST_F(InheritedDirectories, ABadValueLeavesTheDriveAtItsRootAndSaysWhy) {
         std::string entry;
         std::string refusal;
     } cases[] = {
-        {"TAVORIN_CWD_D=\\NOPE", "TAVORIN_CWD_D=\\NOPE: Path not found; drive D: stays at its root"},
-        {"TAVORIN_CWD_D=DL", "TAVORIN_CWD_D=DL: not a path from the drive's root; drive D: stays at its root"},
+        {"TAVORIN_CWD_D=\\NOPE",
+         "TAVORIN_CWD_D=\\NOPE: Path not found; drive D: stays at its root"},
+        {"TAVORIN_CWD_D=DL",
+         "TAVORIN_CWD_D=DL: not a path from the drive's root; drive D: stays at its root"},
         {"TAVORIN_CWD_D=\\..", "TAVORIN_CWD_D=\\..: Path not found; drive D: stays at its root"},
-        {"TAVORIN_CWD_D=\\DL\\..\\..\\..", "TAVORIN_CWD_D=\\DL\\..\\..\\..: Path not found; drive D: stays at its root"},
-        {"TAVORIN_CWD_D=C:\\GAMES", "TAVORIN_CWD_D=C:\\GAMES: not a path from the drive's root; drive D: stays at its root"},
+        {"TAVORIN_CWD_D=\\DL\\..\\..\\..",
+         "TAVORIN_CWD_D=\\DL\\..\\..\\..: Path not found; drive D: stays at its root"},
+        {"TAVORIN_CWD_D=C:\\GAMES",
+         "TAVORIN_CWD_D=C:\\GAMES: not a path from the drive's root; drive D: stays at its root"},
         {"TAVORIN_CWD_D=\\OUT", "TAVORIN_CWD_D=\\OUT: Path not found; drive D: stays at its root"},
-        {"TAVORIN_CWD_D=\\DL\\FILE.TXT", "TAVORIN_CWD_D=\\DL\\FILE.TXT: Path not found; drive D: stays at its root"},
+        {"TAVORIN_CWD_D=\\DL\\FILE.TXT",
+         "TAVORIN_CWD_D=\\DL\\FILE.TXT: Path not found; drive D: stays at its root"},
         {"TAVORIN_CWD_D=\\DL/x", "TAVORIN_CWD_D=\\DL/x: Bad file name; drive D: stays at its root"},
         {"TAVORIN_CWD_Q=\\DL", "TAVORIN_CWD_Q=\\DL: drive Q: is not mapped"},
     };
     for (const auto& c : cases) {
         const EnvironmentLookup environment = ChildEnvironment(tree_, {c.entry});
         DosMachine child(fs_, environment);
-        EXPECT_EQ(TakeInheritedDirectories(child, environment), std::vector<std::string>{c.refusal});
+        EXPECT_EQ(TakeInheritedDirectories(child, environment),
+                  std::vector<std::string>{c.refusal});
         EXPECT_EQ(child.CurrentDirectory(4).Value(), "") << c.entry;
         EXPECT_EQ(child.CurrentDirectory(0).Value(), "GAMES") << c.entry;
     }

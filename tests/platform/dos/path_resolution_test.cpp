@@ -184,18 +184,19 @@ TEST_F(PathResolution, DeviceNamesWithAnyExtensionInAnExistingDirectory) {
 // entry as typed finds the host name of the same characters, exactly or ignoring ASCII case. A
 // host name made of the typed bytes themselves still wins, and the alias still works.
 TEST_F(PathResolution, TypedCodePageNamesFindTheirUtf8HostNames) {
-    tree_.Dir("c/caf\xC3\xA9");                    // "café"
+    tree_.Dir("c/caf\xC3\xA9");                          // "café" in UTF-8
     tree_.File("c/caf\xC3\xA9/na\xC3\xAFve.txt", "x");  // "naïve.txt"
     tree_.Dir("d/caf\xC3\xA9");
-    tree_.Dir("d/caf\x82");                        // a host name in code page 437 bytes
+    tree_.Dir("d/caf\x82");  // "café" in code page 437 bytes
+    // In code page 437, é is 130, ï is 139 and É is 144.
     const struct {
         std::string dos;
         Expected host;
     } cases[] = {
-        {"C:\\caf\x82", "c/caf\xC3\xA9"},                       // é is 130
-        {"C:\\CAF\x82\\NA\x8BVE.TXT", "c/caf\xC3\xA9/na\xC3\xAFve.txt"},  // ï is 139, any ASCII case
+        {"C:\\caf\x82", "c/caf\xC3\xA9"},
+        {"C:\\CAF\x82\\NA\x8BVE.TXT", "c/caf\xC3\xA9/na\xC3\xAFve.txt"},  // any ASCII case
         {"C:\\CAF__~1\\NA__VE~1.TXT", "c/caf\xC3\xA9/na\xC3\xAFve.txt"},
-        {"C:\\caf\x90", ErrorCode::FileNotFound},              // É is another letter, not a case
+        {"C:\\caf\x90", ErrorCode::FileNotFound},  // É is another letter, not another case
         {"C:\\caf\x90\\X", ErrorCode::PathNotFound},
         {"D:\\caf\x82", "d/caf\x82"},
     };

@@ -82,6 +82,7 @@ bool RunHostProcessor(const std::string& processor, std::string_view text) {
     SpawnRequest request;
     request.arguments = {processor, "/C", std::string(text)};
     request.extraEnvironment = CurrentDirectoryEnvironment(TheDos());
+    request.removedEnvironment = CurrentDirectoryVariableNames();
     TerminalLentToChild lent;
     SignalsIgnoredWhileWaiting waiting;
     return SpawnAndWait(request);  // the processor's exit status is not read

@@ -46,7 +46,8 @@ run() {  # listing copy
   mv "$drive/c/OUT/FILES.BBS" "$1"
 }
 run "$SCRATCH/built-in.bbs"
-COMSPEC="$comspec" run "$SCRATCH/comspec.bbs"
+# A value inherited for a drive the program does not map is not handed on.
+COMSPEC="$comspec" TAVORIN_CWD_Q='\STALE' run "$SCRATCH/comspec.bbs"
 cmp -s "$SCRATCH/built-in.bbs" "$SCRATCH/comspec.bbs" || fail "the listing through COMSPEC differs"
 grep -aq '^TWO.TXT ' "$SCRATCH/comspec.bbs" || fail "the listing lacks TWO.TXT"
 expect_equal "closing line" "$(cells "$SCRATCH/screen" 12 22 38)" "Text file: FILES.BBS written to C:\\OUT"

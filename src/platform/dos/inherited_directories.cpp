@@ -34,6 +34,12 @@ std::vector<std::string> CurrentDirectoryEnvironment(DosMachine& dos) {
     return entries;
 }
 
+std::vector<std::string> CurrentDirectoryVariableNames() {
+    std::vector<std::string> names;
+    for (char letter = 'A'; letter <= 'Z'; ++letter) names.push_back(VariableName(letter));
+    return names;
+}
+
 std::vector<std::string> TakeInheritedDirectories(DosMachine& dos,
                                                   const EnvironmentLookup& environment) {
     std::vector<std::string> refusals;

@@ -14,6 +14,10 @@
 // "TAVORIN_CWD_<L>=..." for every mapped drive whose current directory can be told.
 std::vector<std::string> CurrentDirectoryEnvironment(DosMachine& dos);
 
+// The names of those variables for every drive letter: a value the program itself inherited for
+// a drive it does not map is not handed on.
+std::vector<std::string> CurrentDirectoryVariableNames();
+
 // Makes each drive's inherited directory current on it, but the current drive's, which the
 // working directory already gives. A value that is not a path from the root of a mapped drive
 // to a directory on it leaves that drive at its root and comes back as a line saying why.

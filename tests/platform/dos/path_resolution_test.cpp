@@ -32,6 +32,11 @@ protected:
         tree_.Link("c/inlink", "GAMES");
     }
 
+    // What a resolution gave, and what a case expects, in the same words: a host path below the
+    // tree, or an error's message.
+    static std::string Outcome(const DosResult<HostLocation>& found);
+    std::string Want(const std::variant<std::string, ErrorCode>& expected) const;
+
     DosMachine Machine() {
         return DosMachine(fs_, FakeEnvironment({{"TAVORIN_DRIVE_C", tree_.Path("c")},
                                                 {"TAVORIN_DRIVE_D", tree_.Path("d")}}));
@@ -44,8 +49,12 @@ protected:
 // What a resolution should give: a host path below the tree, or an error.
 using Expected = std::variant<std::string, ErrorCode>;
 
-std::string Describe(const Expected& expected) {
-    if (const auto* path = std::get_if<std::string>(&expected)) return *path;
+std::string PathResolution::Outcome(const DosResult<HostLocation>& found) {
+    return found ? found.Value().hostPath : std::string(ErrorMessage(found.Error()));
+}
+
+std::string PathResolution::Want(const Expected& expected) const {
+    if (const auto* path = std::get_if<std::string>(&expected)) return tree_.Path(*path);
     return std::string(ErrorMessage(std::get<ErrorCode>(expected)));
 }
 
@@ -102,12 +111,7 @@ TEST_F(PathResolution, ExistingEntries) {
     };
     DosMachine dos = Machine();
     for (const auto& c : cases) {
-        const DosResult<HostLocation> found = dos.ResolveExisting(c.dos);
-        const Expected got = found ? Expected(found.Value().hostPath) : Expected(found.Error());
-        const Expected want = std::holds_alternative<std::string>(c.host)
-                                  ? Expected(tree_.Path(std::get<std::string>(c.host)))
-                                  : c.host;
-        EXPECT_EQ(Describe(got), Describe(want)) << "DOS path: " << c.dos;
+        EXPECT_EQ(Outcome(dos.ResolveExisting(c.dos)), Want(c.host)) << "DOS path: " << c.dos;
     }
 }
 
@@ -144,11 +148,7 @@ TEST_F(PathResolution, EntriesToCreate) {
     DosMachine dos = Machine();
     for (const auto& c : cases) {
         const DosResult<HostLocation> found = dos.ResolveForCreate(c.dos);
-        const Expected got = found ? Expected(found.Value().hostPath) : Expected(found.Error());
-        const Expected want = std::holds_alternative<std::string>(c.host)
-                                  ? Expected(tree_.Path(std::get<std::string>(c.host)))
-                                  : c.host;
-        EXPECT_EQ(Describe(got), Describe(want)) << "DOS path: " << c.dos;
+        EXPECT_EQ(Outcome(found), Want(c.host)) << "DOS path: " << c.dos;
         if (found) {
             EXPECT_EQ(found.Value().exists, c.exists) << "DOS path: " << c.dos;
         }
@@ -202,12 +202,7 @@ TEST_F(PathResolution, TypedCodePageNamesFindTheirUtf8HostNames) {
     };
     DosMachine dos = Machine();
     for (const auto& c : cases) {
-        const DosResult<HostLocation> found = dos.ResolveExisting(c.dos);
-        const Expected got = found ? Expected(found.Value().hostPath) : Expected(found.Error());
-        const Expected want = std::holds_alternative<std::string>(c.host)
-                                  ? Expected(tree_.Path(std::get<std::string>(c.host)))
-                                  : c.host;
-        EXPECT_EQ(Describe(got), Describe(want)) << "DOS path: " << c.dos;
+        EXPECT_EQ(Outcome(dos.ResolveExisting(c.dos)), Want(c.host)) << "DOS path: " << c.dos;
     }
     // Made current by its typed name, the folder is held by its DOS name.
     ASSERT_TRUE(dos.ChangeDirectory("C:\\caf\x82"));

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/dos/drive_map.h"
+#include "platform/dos/inherited_directories.h"
 #include "platform/posix/spawn.h"
 #include "platform/shell/command_processor.h"
 #include "platform/shell/teletype_console.h"
@@ -53,6 +54,8 @@ private:
     TerminalSession* terminal_;
 };
 
+// What the last command wrote on the console. It belongs to the commands, not the run state: each
+// command starts it afresh, so a restart has nothing of it to reset.
 std::string lastConsoleText;
 
 // The console a command writes on, keeping a copy of what it wrote: the screen that follows a
@@ -72,10 +75,14 @@ private:
     std::string& record_;
 };
 
-// Pre: processor names a program. Returns false when it cannot be started.
+// Pre: processor names a program. Returns false when it cannot be started. The child learns
+// every drive's current directory, as a DOS processor shares them, so "E:SRC" means the same
+// directory to it as here.
 bool RunHostProcessor(const std::string& processor, std::string_view text) {
     SpawnRequest request;
     request.arguments = {processor, "/C", std::string(text)};
+    request.extraEnvironment = CurrentDirectoryEnvironment(TheDos());
+    request.removedEnvironment = CurrentDirectoryVariableNames();
     TerminalLentToChild lent;
     SignalsIgnoredWhileWaiting waiting;
     return SpawnAndWait(request);  // the processor's exit status is not read

@@ -202,7 +202,8 @@ HostResult<std::vector<HostDirectoryEntry>> PosixFileSystem::ReadDirectory(
         bool isSymlink = entry->d_type == DT_LNK;
         if (entry->d_type == DT_UNKNOWN) {
             struct stat info {};
-            isSymlink = lstat((path + "/" + name).c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+            const std::string entryPath = path + "/";
+            isSymlink = lstat((entryPath + name).c_str(), &info) == 0 && S_ISLNK(info.st_mode);
         }
         entries.push_back({name, isSymlink});
     }

@@ -154,7 +154,7 @@ ZipArchive::ZipArchive(HostFileSystem& fs, const std::filesystem::path& path) {
     zip_error_init(&error);
     zip_source_t* source = zip_source_function_create(&HostFileSource::Call, reader.get(), &error);
     if (source != nullptr) {
-        reader.release();  // the source's now
+        static_cast<void>(reader.release());  // the source's now
         archive_ = zip_open_from_source(source, ZIP_RDONLY, &error);
         if (archive_ != nullptr) {
             openOutcome_ = ExtractOutcome::Extracted;

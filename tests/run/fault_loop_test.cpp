@@ -10,12 +10,11 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
-#include <gtest/gtest.h>
-
 #include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <gtest/gtest.h>
 #include <iostream>
 #include <map>
 #include <set>
@@ -71,22 +70,37 @@ private:
         const fs::path work = folder_ / "work";
         fs::create_directories(source_);
         fs::create_directories(target_);
-        struct Member { const char* name; std::string bytes; };
-        struct Archive { const char* name; std::vector<std::string> tool; std::vector<Member> members; };
+        struct Member {
+            const char* name;
+            std::string bytes;
+        };
+        struct Archive {
+            const char* name;
+            std::vector<std::string> tool;
+            std::vector<Member> members;
+        };
         const Archive archives[] = {
-            {"GAME1.ZIP", {"zip", "-q", "-X", "-9"},
+            {"GAME1.ZIP",
+             {"zip", "-q", "-X", "-9"},
              {{"FILE_ID.DIZ", Text(SampleText(300, 1))}, {"GAME.EXE", Text(SampleNoise(3000, 2))}}},
             {"LOWDIZ.ZIP", {"zip", "-q", "-X"}, {{"file_id.diz", Text(SampleText(200, 3))}}},
-            {"STORED.ZIP", {"zip", "-q", "-X", "-0"},
+            {"STORED.ZIP",
+             {"zip", "-q", "-X", "-0"},
              {{"README.TXT", "read me\r\n"}, {"FILE_ID.DIZ", Text(SampleText(150, 4))}}},
             {"NODIZ.ZIP", {"zip", "-q", "-X"}, {{"README.TXT", Text(SampleText(900, 5))}}},
             {"EMPTYDIZ.ZIP", {"zip", "-q", "-X"}, {{"FILE_ID.DIZ", ""}}},
-            {"LONGDIZ.ZIP", {"zip", "-q", "-X", "-9"}, {{"FILE_ID.DIZ", Text(SampleText(6000, 6))}}},
-            {"TOOL.ARJ", {"arj", "a", "-y", "-m1"},
-             {{"FILE_ID.DIZ", Text(SampleText(2500, 7))}, {"TOOL.EXE", Text(SampleNoise(2000, 8))}}},
+            {"LONGDIZ.ZIP",
+             {"zip", "-q", "-X", "-9"},
+             {{"FILE_ID.DIZ", Text(SampleText(6000, 6))}}},
+            {"TOOL.ARJ",
+             {"arj", "a", "-y", "-m1"},
+             {{"FILE_ID.DIZ", Text(SampleText(2500, 7))},
+              {"TOOL.EXE", Text(SampleNoise(2000, 8))}}},
             {"STORE.ARJ", {"arj", "a", "-y", "-m0"}, {{"FILE_ID.DIZ", Text(SampleText(120, 9))}}},
             {"FAST.ARJ", {"arj", "a", "-y", "-m4"}, {{"FILE_ID.DIZ", Text(SampleText(1500, 10))}}},
-            {"ARJNODIZ.ARJ", {"arj", "a", "-y", "-m1"}, {{"README.TXT", Text(SampleText(700, 11))}}},
+            {"ARJNODIZ.ARJ",
+             {"arj", "a", "-y", "-m1"},
+             {{"README.TXT", Text(SampleText(700, 11))}}},
         };
         for (const Archive& archive : archives) {
             fs::remove_all(work);
@@ -129,13 +143,15 @@ class WatchingKeyboard : public StringKeyboard {
 public:
     using StringKeyboard::StringKeyboard;
     KeyResult Wait() override {
-        if (console != nullptr && RowText(13).find("Invalid source or target directory path.") != std::string::npos)
+        if (console != nullptr &&
+            RowText(13).find("Invalid source or target directory path.") != std::string::npos)
             sawInvalidPath = true;
         return StringKeyboard::Wait();
     }
     std::string RowText(int row) const {
         std::string text;
-        for (int c = 1; c <= ScreenColumns; ++c) text += static_cast<char>(console->Model().At(row, c).Character);
+        for (int c = 1; c <= ScreenColumns; ++c)
+            text += static_cast<char>(console->Model().At(row, c).Character);
         return text;
     }
     Console* console = nullptr;
@@ -158,11 +174,29 @@ std::string_view OutcomeName(Outcome outcome) {
 }
 
 std::string_view HostCallName(HostCall call) {
-    static constexpr std::string_view names[] = {
-        "Any", "Open", "OpenUnnamed", "LinkUnnamed", "OpenAnonymous", "Read", "ReadAt", "Write",
-        "Rewind", "Fstat", "SetPermissions", "SetTimes", "Sync", "Close", "Stat", "Lstat",
-        "ReadDirectory", "Rename", "Unlink", "ChangeDirectory", "RealPath", "WorkingDirectory",
-        "FreeBytes"};
+    static constexpr std::string_view names[] = {"Any",
+                                                 "Open",
+                                                 "OpenUnnamed",
+                                                 "LinkUnnamed",
+                                                 "OpenAnonymous",
+                                                 "Read",
+                                                 "ReadAt",
+                                                 "Write",
+                                                 "Rewind",
+                                                 "Fstat",
+                                                 "SetPermissions",
+                                                 "SetTimes",
+                                                 "Sync",
+                                                 "Close",
+                                                 "Stat",
+                                                 "Lstat",
+                                                 "ReadDirectory",
+                                                 "Rename",
+                                                 "Unlink",
+                                                 "ChangeDirectory",
+                                                 "RealPath",
+                                                 "WorkingDirectory",
+                                                 "FreeBytes"};
     return names[static_cast<std::size_t>(call)];
 }
 
@@ -195,12 +229,15 @@ bool HasTemporaryName(const fs::path& root) {
 
 Outcome Classify(const WatchingKeyboard& keys) {
     auto row = [&](int r) { return keys.RowText(r); };
-    if (row(10).substr(33, 9) == "FINISHED!" && row(12).find("Text file: FILES.BBS written to C:\\OUT") != std::string::npos)
+    if (row(10).substr(33, 9) == "FINISHED!" &&
+        row(12).find("Text file: FILES.BBS written to C:\\OUT") != std::string::npos)
         return Outcome::Finished;
     if (row(12).substr(24, 29) == " ABORTED DUE TO A DISK ERROR ") return Outcome::DiskError;
-    if (row(14).find("There are no files in directory: ") != std::string::npos) return Outcome::NoFiles;
+    if (row(14).find("There are no files in directory: ") != std::string::npos)
+        return Outcome::NoFiles;
     bool report = false;
-    for (int r = 1; r <= 25; ++r) report = report || row(r).find(" in module TAVORIN at ") != std::string::npos;
+    for (int r = 1; r <= 25; ++r)
+        report = report || row(r).find(" in module TAVORIN at ") != std::string::npos;
     if (report && keys.sawInvalidPath) return Outcome::InvalidPath;
     if (report) return Outcome::ErrorReport;
     return Outcome::Unknown;
@@ -211,8 +248,11 @@ Outcome Classify(const WatchingKeyboard& keys) {
 bool EndsAfterWholeEntry(const std::string& listing, const std::string& whole) {
     if (listing.empty() || listing == whole) return true;
     std::size_t lines = 0;
-    for (std::size_t at = listing.find("\r\n"); at != std::string::npos; at = listing.find("\r\n", at + 2)) ++lines;
-    return whole.starts_with(listing) && listing.ends_with("\r\n") && lines >= 5 && whole[listing.size()] != ' ';
+    for (std::size_t at = listing.find("\r\n"); at != std::string::npos;
+         at = listing.find("\r\n", at + 2))
+        ++lines;
+    return whole.starts_with(listing) && listing.ends_with("\r\n") && lines >= 5 &&
+           whole[listing.size()] != ' ';
 }
 
 // What a run left on disk, against the collection and the fault-free listing (empty while that
@@ -224,17 +264,20 @@ void CheckDisk(const fs::path& root, const std::string& freeListing, RunRecord& 
     if (ContentsOf(root / "c") != FolderContents{{"SRC", "<not a file>"}, {"OUT", "<not a file>"}})
         violation("drive C holds more than the source and the target");
     if (!fs::is_empty(root / "d")) violation("drive D was written to");
-    if (ContentsOf(root / "c" / "SRC") != ContentsOf(collection.Source())) violation("the source folder changed");
+    if (ContentsOf(root / "c" / "SRC") != ContentsOf(collection.Source()))
+        violation("the source folder changed");
 
     FolderContents target = ContentsOf(root / "c" / "OUT");
-    const std::set<std::string> allowed = {"FILES.BBS", "FILES.OLD", "file_id.diz", "file_id.old", "FILE_ID.DIZ", "dirtemp"};
+    const std::set<std::string> allowed = {"FILES.BBS",   "FILES.OLD",   "file_id.diz",
+                                           "file_id.old", "FILE_ID.DIZ", "dirtemp"};
     for (const auto& [name, bytes] : target) {
         if (!allowed.contains(name)) violation("the target holds " + name);
     }
     auto has = [&](const std::string& name) { return target.contains(name); };
     // The older listing: where it was, untouched, or under its backup name; the same for the
     // older description.
-    if (has("FILES.OLD") ? target["FILES.OLD"] != OlderListing : target["FILES.BBS"] != OlderListing)
+    if (has("FILES.OLD") ? target["FILES.OLD"] != OlderListing
+                         : target["FILES.BBS"] != OlderListing)
         violation("the older listing is lost or changed");
     if (has("file_id.old") == has("file_id.diz") ||
         (has("file_id.old") ? target["file_id.old"] : target["file_id.diz"]) != OlderDescription)
@@ -243,7 +286,8 @@ void CheckDisk(const fs::path& root, const std::string& freeListing, RunRecord& 
         record.listing = target["FILES.BBS"];
         if (!freeListing.empty() && !freeListing.starts_with(record.listing))
             violation("the listing is no prefix of the fault-free one");
-        if (!freeListing.empty() && record.outcome == Outcome::Finished && record.listing != freeListing)
+        if (!freeListing.empty() && record.outcome == Outcome::Finished &&
+            record.listing != freeListing)
             violation("finished with a listing that is not whole");
     } else if (record.outcome == Outcome::Finished) {
         violation("finished without the listing and its backup");
@@ -288,7 +332,8 @@ RunRecord RunOnce(const FaultPlan& plan, const std::string& freeListing) {
             record.injected = EndedBy(status, plan.signal);
             record.outcome = record.injected ? Outcome::Signalled : Outcome::Finished;
             if (!record.injected && !(WIFEXITED(status) && WEXITSTATUS(status) == 0))
-                record.violations.push_back("the run in the child ended with status " + std::to_string(status));
+                record.violations.push_back("the run in the child ended with status " +
+                                            std::to_string(status));
         } else {
             WatchingKeyboard keyboard{std::string(Keys)};
             SilentDisplay display;
@@ -316,7 +361,8 @@ RunRecord RunOnce(const FaultPlan& plan, const std::string& freeListing) {
             record.outcome = Classify(keyboard);
             if (record.outcome == Outcome::Unknown) record.violations.push_back("no end screen");
             // The error report is the stop of an error that the endings themselves raised.
-            if (record.outcome == Outcome::ErrorReport) record.violations.push_back("an error report");
+            if (record.outcome == Outcome::ErrorReport)
+                record.violations.push_back("an error report");
             for (int r = 1; r <= 25; ++r) record.screen += keyboard.RowText(r) + "\n";
         }
         CheckDisk(drives.Root(), freeListing, record);
@@ -366,12 +412,15 @@ TEST_P(FaultLoop, NothingIsLostWhicheverHostCallFails) {
 
     Figures tally;
     // Each kind of violation once, with its count and the first run that showed it.
-    struct Finding { int count = 0; std::string first; };
+    struct Finding {
+        int count = 0;
+        std::string first;
+    };
     std::map<std::string, Finding> findings;
     for (int call = 1;; ++call) {
         ASSERT_LE(call, 4 * reference.calls + 100) << "faults keep coming";
-        const RunRecord record =
-            RunOnce({call, kind.error, kind.onward, kind.noUnnamedFiles, kind.signal}, reference.listing);
+        const RunRecord record = RunOnce(
+            {call, kind.error, kind.onward, kind.noUnnamedFiles, kind.signal}, reference.listing);
         ++tally.runs;
         ++tally.outcomes[record.outcome];
         for (const std::string& violation : record.violations) {
@@ -387,10 +436,12 @@ TEST_P(FaultLoop, NothingIsLostWhicheverHostCallFails) {
     for (const auto& [what, finding] : findings)
         ADD_FAILURE() << what << " (" << finding.count << " runs), first at " << finding.first;
 
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     std::cout << kind.name << ": " << tally.runs << " runs (" << reference.calls
               << " host calls in a fault-free run) in " << seconds << " s;";
-    for (const auto& [outcome, count] : tally.outcomes) std::cout << " " << OutcomeName(outcome) << " " << count << ";";
+    for (const auto& [outcome, count] : tally.outcomes)
+        std::cout << " " << OutcomeName(outcome) << " " << count << ";";
     std::cout << "\n";
 }
 

@@ -21,9 +21,6 @@ namespace {
 
 std::string DescriptionPath() { return RunState.TargetPrefix + "file_id.diz"; }
 
-// The entries that an extraction command is run for.
-bool IsArchiveName(const std::string& name) { return name.ends_with("ZIP") || name.ends_with("ARJ"); }
-
 // A description file still in the target (one that could not be opened, one in another letter
 // case beside the one deleted) would be taken for the next entry's own. After the backups any
 // such file is the run's leftover, so it goes; one that cannot be deleted ends the run under
@@ -33,10 +30,10 @@ void ClearDescriptionFile() {
 }
 
 // The description file must not outlive a run that a signal ends, as it does not outlive one that
-// the user ends with ESC. It is registered before the tool runs, under the name the extraction
-// gives it, so that it is never there unregistered, and under the name the listing opens it by,
-// which a processor of its own (COMSPEC) may have used. Neither name is anyone else's: before the
-// tool runs, no description file is in the target.
+// the user ends with ESC. It is registered for the whole loop, before any tool runs, under the
+// name the extraction gives it, so that it is never there unregistered, and under the name the
+// listing opens it by, which a processor of its own (COMSPEC) may have used. Neither name is
+// anyone else's: after the backups, a description file in the target is the run's.
 class DescriptionRemoval {
 public:
     explicit DescriptionRemoval(const std::string& targetHostPath)
@@ -110,8 +107,8 @@ void ExtractDescription(int number) {
 
 void ProcessEntries() {
     const int total = Counts.FilesToProcess;
-    // The target stays the same directory for the whole loop.
-    const std::optional<std::string> targetHostPath = HostPathOf(RunState.TargetPath);
+    std::optional<DescriptionRemoval> removal;
+    if (const std::optional<std::string> target = HostPathOf(RunState.TargetPath)) removal.emplace(*target);
     for (int i = 1; i <= total; ++i) {
         Counts.BarCells = BarCellsFor(i, total);
         Counts.FilesRemaining = total - i;
@@ -122,8 +119,6 @@ void ProcessEntries() {
         if (entry.FileName.ends_with("ARJ")) ++Counts.ArjsProcessed;
         ShowWorking();
         ClearDescriptionFile();
-        std::optional<DescriptionRemoval> removal;
-        if (targetHostPath && IsArchiveName(entry.FileName)) removal.emplace(*targetHostPath);
         ExtractDescription(i);
         try {
             CopyDescription();

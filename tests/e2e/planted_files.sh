@@ -41,9 +41,8 @@ expect_victim() {  # existing | absent
 }
 
 # Symlinks in the target. DIR's output file is made first: its redirect refuses the symlink,
-# so that what is found under the name is no complete listing of the source, and the run ends
-# before anything else is made (the link itself is the run's to delete). A symlink under the
-# listing's or the description's name is the older file, moved aside as it is.
+# and so does the scan that reads it, and the run ends before anything else is made. A symlink
+# under the listing's or the description's name is the older file, moved aside as it is.
 for target in existing absent; do
   link=$([[ $target == existing ]] && echo ../victim || echo ../new-victim)
   what="symlink dirtemp to an $target victim"
@@ -73,6 +72,25 @@ expect_victim existing
 expect_equal "$what: moved aside as the older description" "$(readlink "$drive/out/file_id.old")" "../victim"
 grep -q '^DEFLATE.ZIP .*No description' "$drive/out/FILES.BBS" && fail "$what: an archive lost its description"
 grep -q 'the victim' "$drive/out/FILES.BBS" && fail "$what: the victim was read as a description"
+
+# A symlink planted as the description once the tool has run (here by a command processor that
+# runs the built-in one and then plants it, for an archive without a description) is not read as
+# the archive's description: the run ends there.
+what="symlink FILE_ID.DIZ planted after the extraction"
+fresh
+planting="$SCRATCH/planting-processor"
+printf '#!/bin/bash
+"%s" "$@"
+case "$2" in *NODIZ.ZIP*) ln -s ../victim "%s/out/FILE_ID.DIZ" ;; esac
+' \
+  "$BUILD_DIR/tavorin-cmd" "$drive" >"$planting"
+chmod +x "$planting"
+(cd "$drive" && printf 'C:\\SRC\rC:\\OUT\r\ryyx' | TAVORIN_DRIVE_C="$drive" COMSPEC="$planting" timeout 20 "$TAVORIN" \
+  >"$screen" 2>"$SCRATCH/err") || true
+expect_screen disk-error
+expect_victim existing
+grep -q 'the victim' "$drive/out/FILES.BBS" && fail "$what: the victim was read as a description"
+expect_equal "$what: the entries before it whole" "$(grep -c '^[A-Z].*HEXAGRID' "$drive/out/FILES.BBS")" "2"
 
 # A dangling symlink is not an older file that can be moved: the run ends before the listing is
 # created, and nothing is made where it points.

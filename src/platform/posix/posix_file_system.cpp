@@ -21,6 +21,7 @@ int OpenFlags(HostOpenMode mode) {
     constexpr int Always = O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
     switch (mode) {
         case HostOpenMode::Read: return O_RDONLY | Always;
+        case HostOpenMode::ReadOwn: return O_RDONLY | O_NOFOLLOW | Always;
         // Emptied only once it is known to be a regular file: see Open.
         case HostOpenMode::WriteTruncate: return O_WRONLY | O_NOFOLLOW | Always;
         case HostOpenMode::CreateExclusive:

@@ -173,8 +173,8 @@ TEST_F(Files, ASignalLeavesTheFileAsOfTheLastFlush) {
 }
 
 // What another user can plant in the listing's or the description's place is never written
-// through, emptied or waited on: a symlink (to a file of the drive or to nothing), a FIFO, a
-// device.
+// through, emptied, read or waited on: a symlink (to a file of the drive or to nothing), a FIFO,
+// a device.
 TEST_F(Files, NothingButARegularFileIsOpened) {
     const NoWaiting guard;
     tree_.File("c/victim.txt", "victim");
@@ -184,7 +184,7 @@ TEST_F(Files, NothingButARegularFileIsOpened) {
         ErrorCode creating, reading;
     } places[] = {
         {"a symlink to a file", [](const TempTree& t, const std::string& r) { t.Link(r, t.Path("c/victim.txt")); },
-         ErrorCode::PathFileAccessError, ErrorCode::None},
+         ErrorCode::PathFileAccessError, ErrorCode::PathFileAccessError},
         {"a dangling symlink", [](const TempTree& t, const std::string& r) { t.Link(r, t.Path("c/none")); },
          ErrorCode::PathFileAccessError, ErrorCode::PathFileAccessError},
         {"a FIFO", [](const TempTree& t, const std::string& r) { ::mkfifo(t.Path(r).c_str(), 0666); },

@@ -42,15 +42,21 @@ public:
         master_ = -1;
     }
     void Type(std::string_view bytes) const { ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), ssize_t(bytes.size())); }
-    // Waits until the terminal holds what was typed: the pseudo-terminal passes bytes on a moment
-    // after they were written, as a terminal does after a key is struck.
-    void Arrived() const {
-        pollfd request{slave_, POLLIN, 0};
-        ASSERT_EQ(::poll(&request, 1, 1000), 1);
+    // Waits until the terminal holds all that was typed: the pseudo-terminal passes bytes on a
+    // moment after they were written, perhaps in more than one batch, as a terminal does after a
+    // key is struck; the signal of each batch follows its bytes, so a moment more for that.
+    void Arrived(std::size_t count) const {
+        for (int tries = 0; tries < 1000; ++tries) {
+            int waiting = 0;
+            if (::ioctl(slave_, FIONREAD, &waiting) == 0 && std::size_t(waiting) >= count) break;
+            pollfd request{slave_, POLLIN, 0};
+            ::poll(&request, 1, 1);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     void TypeAndWait(std::string_view bytes) const {
         Type(bytes);
-        Arrived();
+        Arrived(bytes.size());
     }
     // Everything the program side has written so far.
     std::string Output() const {
@@ -370,7 +376,7 @@ TEST(TerminalSession, SignallingIsGivenBackForAChildAndAtTheEnd) {
         pty.Type("c");
         session->Resume();
         EXPECT_TRUE(SignallingOf(pty.Slave()).Async);
-        pty.Arrived();
+        pty.Arrived(1);
         EXPECT_EQ(keyboard.Poll(), Key{'c'}) << "a key typed while the child ran";
 
         session->Restore();

@@ -4,6 +4,7 @@
 
 #include "catalog/listing_names.h"
 #include "runtime/file_table.h"
+#include "runtime/host_lookups.h"
 #include "runtime/dos_calls.h"
 #include "runtime/error_dispatch.h"
 #include "runtime/run_state.h"
@@ -43,6 +44,20 @@ void EnsureMovedAside(const std::string& dosPath) {
     if (EntryExists(dosPath)) RaiseError(ErrorCode::PathFileAccessError, "Name");
 }
 
+// On a disk that tells letter cases apart, FILES.BBS and files.bbs are two older files for one
+// backup name: the move takes one, and the next run would move the other over its backup. With
+// more than one, nothing is moved: the run ends under the disk error handler, every file kept.
+void EnsureOneOlderFile(const std::string& name) {
+    if (NameCaseVariants(RunState.TargetPath, name) > 1) RaiseError(ErrorCode::PathFileAccessError, "Name");
+}
+
+// A directory under the backup name would take the older file in under its own name, where it no
+// longer bears the backup name and where, in a shared folder, the directory's owner may delete it
+// or put a symlink in its place. The run ends under the disk error handler before any move.
+void EnsureBackupNameFree(const std::string& dosPath) {
+    if (IsDirectory(dosPath)) RaiseError(ErrorCode::PathFileAccessError, "Name");
+}
+
 }  // namespace
 
 std::string BackupName(const std::string& listName) {
@@ -64,6 +79,10 @@ void OpenListing() {
     const std::string& prefix = RunState.TargetPrefix;
     const std::string& list = RunState.ListName;
     const std::string backup = BackupName(list);
+    EnsureOneOlderFile(list);
+    EnsureOneOlderFile("file_id.diz");
+    EnsureBackupNameFree(prefix + backup);
+    EnsureBackupNameFree(prefix + "file_id.old");
     CommandRunner("if exist " + prefix + list + " move /y " + prefix + list + " " + prefix + backup + " >nul");
     EnsureMovedAside(prefix + list);
     CommandRunner("if exist " + prefix + "file_id.diz move /y " + prefix + "file_id.diz " + prefix +

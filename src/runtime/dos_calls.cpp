@@ -1,5 +1,7 @@
 #include "runtime/dos_calls.h"
 
+#include "platform/ascii_case.h"
+#include "platform/dos/errno_mapping.h"
 #include "runtime/dos_services.h"
 #include "runtime/error_dispatch.h"
 
@@ -32,6 +34,16 @@ bool EntryExists(std::string_view dosPath) {
     if (entry.Ok()) return entry.Value().device == DosDevice::None;
     if (entry.Error() == ErrorCode::FileNotFound) return false;
     RaiseError(entry.Error(), "Dir$");
+}
+
+int NameCaseVariants(std::string_view dosDirectory, std::string_view name) {
+    const HostLocation directory = ValueOrRaise(TheDos().ResolveDirectory(dosDirectory), "Dir$");
+    const HostResult<std::vector<HostDirectoryEntry>> entries =
+        TheDos().Files().ReadDirectory(directory.hostPath);
+    if (!entries.Ok()) RaiseError(ErrorFromErrno(entries.error, ErrnoSubject::Directory), "Dir$");
+    int count = 0;
+    for (const HostDirectoryEntry& entry : entries.value) count += EqualIgnoringCase(entry.name, name) ? 1 : 0;
+    return count;
 }
 
 void OpenForInput(FileNumber number, std::string_view dosPath) {

@@ -21,6 +21,9 @@ std::string DriveCurrentDirectory(char driveLetter);
 // letter case); a device name is no entry of a directory.
 // A lookup that fails for any other reason than a missing name raises: the name may be there.
 bool EntryExists(std::string_view dosPath);
+// How many entries of the directory bear the host name in some letter case, whatever each is (a
+// dangling symlink too). A directory that cannot be read raises: the name may be there.
+int NameCaseVariants(std::string_view dosDirectory, std::string_view name);
 
 // The files a run opens, by the numbers the DOS services know them by.
 enum class FileNumber : int {

@@ -24,8 +24,8 @@ expect_disk_error() {  # what
 }
 keys='C:\\SRC\rC:\\OUT\r\ryyx'
 
-# The backup name is a directory, so the move goes into it, and there a directory of the moved
-# file's name that is not empty stands in the way: the move fails.
+# The backup name is a directory (here one the move could not even go into, a directory of the
+# moved file's name that is not empty standing in its way): nothing is moved.
 fresh
 printf 'the older listing\r\n' >"$drive/out/FILES.BBS"
 mkdir -p "$drive/out/FILES.OLD/FILES.BBS/inside"
@@ -59,23 +59,32 @@ expect_disk_error "description move ignored"
 expect_equal "description move ignored: kept" "$(cat "$drive/out/FILE_ID.DIZ")" $'an older description\r'
 if [[ -e "$drive/out/FILES.BBS" ]]; then fail "description move ignored: a listing was created"; fi
 
-# Two listings that differ only in letter case: the move takes one, the other must not be
-# emptied. The same for two description files.
-fresh
-printf 'upper\r\n' >"$drive/out/FILES.BBS"
-printf 'lower\r\n' >"$drive/out/files.bbs"
-run "$keys"
-expect_disk_error "listing case variants"
-expect_equal "listing case variants: the moved one" "$(cat "$drive/out/FILES.OLD")" $'upper\r'
-expect_equal "listing case variants: the other kept" "$(cat "$drive/out/files.bbs")" $'lower\r'
-fresh
-printf 'upper\r\n' >"$drive/out/FILE_ID.DIZ"
-printf 'lower\r\n' >"$drive/out/file_id.diz"
-run "$keys"
-expect_disk_error "description case variants"
-expect_equal "description case variants: the moved one" "$(cat "$drive/out/file_id.old")" $'lower\r'
-expect_equal "description case variants: the other kept" "$(cat "$drive/out/FILE_ID.DIZ")" $'upper\r'
-if [[ -e "$drive/out/FILES.BBS" ]]; then fail "description case variants: a listing was created"; fi
+# Two or three older files that differ only in letter case are more than one backup name can
+# take: the run moves none of them and creates nothing, so that running it again, as the screen
+# suggests, loses nothing either. Each variant's text is still where it was after every run.
+variants_case() {  # what backup-name file:text...
+  local what=$1 backup=$2
+  shift 2
+  fresh
+  local item
+  for item in "$@"; do printf '%s\r\n' "${item#*:}" >"$drive/out/${item%%:*}"; done
+  local run_number
+  for run_number in 1 2 3; do
+    run "$keys"
+    expect_disk_error "$what, run $run_number"
+    for item in "$@"; do
+      expect_equal "$what, run $run_number: ${item%%:*} kept" "$(cat "$drive/out/${item%%:*}")" "${item#*:}"$'\r'
+    done
+    expect_equal "$what, run $run_number: nothing else written" "$(ls "$drive/out" | wc -l)" "$#"
+    if [[ -e "$drive/out/$backup" ]]; then fail "$what, run $run_number: $backup made"; fi
+  done
+}
+variants_case "listing case variants" FILES.OLD "FILES.BBS:upper listing" "files.bbs:lower listing"
+variants_case "description case variants" file_id.old "FILE_ID.DIZ:upper diz" "file_id.diz:lower diz" \
+  "File_Id.Diz:mixed diz"
+# One description variant beside the listing: the listing is not moved either.
+variants_case "listing beside description variants" FILES.OLD "FILES.BBS:older listing" \
+  "FILE_ID.DIZ:upper diz" "file_id.diz:lower diz"
 
 # A sticky shared folder where the older listing is another user's, writable by all: the run's
 # user may not rename it, but could empty it.

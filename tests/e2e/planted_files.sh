@@ -104,6 +104,34 @@ for name in FILES.BBS FILE_ID.DIZ; do
   expect_equal "$what: the target as it was" "$(ls "$drive/out")" "$name"
 done
 
+# Under a backup name, in any letter case, a symlink to a directory (here one holding another
+# listing, as another user's area would) or a real directory: the older file is not moved into
+# it. The run ends before anything is moved or created, the directory holds what it held, and the
+# older file is where it was.
+for planted in "FILES.OLD symlink" "files.old symlink" "Files.Old symlink" "FILES.OLD directory" \
+  "file_id.old symlink" "FILE_ID.OLD symlink" "File_Id.Old directory"; do
+  name=${planted% *}
+  kind=${planted#* }
+  what="$kind $name to a directory"
+  fresh
+  mkdir -p "$drive/area2"
+  printf 'another listing\r\n' >"$drive/area2/FILES.BBS"
+  printf 'another description\r\n' >"$drive/area2/file_id.diz"
+  printf 'the older listing\r\n' >"$drive/out/FILES.BBS"
+  printf 'the older description\r\n' >"$drive/out/file_id.diz"
+  if [[ $kind == symlink ]]; then ln -s ../area2 "$drive/out/$name"; else mkdir "$drive/out/$name"; fi
+  run 'C:\\SRC\rC:\\OUT\r\ryyx'
+  expect_screen disk-error
+  expect_equal "$what: the other listing" "$(cat "$drive/area2/FILES.BBS")" $'another listing\r'
+  expect_equal "$what: the other description" "$(cat "$drive/area2/file_id.diz")" $'another description\r'
+  expect_equal "$what: the directory as it was" "$(ls "$drive/area2" | tr '\n' ' ')" "FILES.BBS file_id.diz "
+  expect_equal "$what: the older listing kept" "$(cat "$drive/out/FILES.BBS")" $'the older listing\r'
+  expect_equal "$what: the older description kept" "$(cat "$drive/out/file_id.diz")" $'the older description\r'
+  expect_equal "$what: nothing else in the target" "$(ls "$drive/out" | tr '\n' ' ')" \
+    "$(printf '%s\n' FILES.BBS file_id.diz "$name" | LC_ALL=C sort | tr '\n' ' ')"
+  if [[ $kind == directory && -n "$(ls -A "$drive/out/$name")" ]]; then fail "$what: moved into the directory"; fi
+done
+
 # FIFOs in the target: never opened, so nothing waits for a writer or a reader.
 what="FIFO dirtemp"
 fresh

@@ -57,6 +57,16 @@ HostResult<int> FaultInjectingFileSystem::OpenAnonymous(const std::string& label
     return real_.OpenAnonymous(label);
 }
 
+HostResult<int> FaultInjectingFileSystem::OpenDirectory(const std::string& path) {
+    if (const int error = Fault(HostCall::OpenDirectory)) return {-1, error};
+    return real_.OpenDirectory(path);
+}
+
+int FaultInjectingFileSystem::LockExclusive(int fd) {
+    if (const int error = Fault(HostCall::LockExclusive)) return error;
+    return real_.LockExclusive(fd);
+}
+
 HostResult<std::size_t> FaultInjectingFileSystem::Read(int fd, std::span<std::uint8_t> buffer) {
     if (const int error = Fault(HostCall::Read)) return {0, error};
     return real_.Read(fd, buffer);
@@ -124,6 +134,12 @@ HostResult<std::vector<HostDirectoryEntry>> FaultInjectingFileSystem::ReadDirect
 int FaultInjectingFileSystem::Rename(const std::string& from, const std::string& to) {
     if (const int error = Fault(HostCall::Rename)) return error;
     return real_.Rename(from, to);
+}
+
+int FaultInjectingFileSystem::RenameInto(const std::string& from, int directoryFd,
+                                         const std::string& name) {
+    if (const int error = Fault(HostCall::RenameInto)) return error;
+    return real_.RenameInto(from, directoryFd, name);
 }
 
 int FaultInjectingFileSystem::Unlink(const std::string& path) {

@@ -68,6 +68,12 @@ public:
     virtual int LinkUnnamed(int fd, const std::string& path) = 0;
     // A file in memory, for reading and writing, that no directory holds.
     virtual HostResult<int> OpenAnonymous(const std::string& label) = 0;
+    // A directory itself, read only, never a symlink in its place (ELOOP); anything else there
+    // fails with ENOTDIR. Close-on-exec.
+    virtual HostResult<int> OpenDirectory(const std::string& path) = 0;
+    // An exclusive advisory lock on the open file, taken without waiting: EWOULDBLOCK while
+    // another open of the file holds it. It goes with the last descriptor of that open.
+    virtual int LockExclusive(int fd) = 0;
 
     // A short count is not an error; 0 from Read means the end of the data.
     virtual HostResult<std::size_t> Read(int fd, std::span<std::uint8_t> buffer) = 0;
@@ -94,6 +100,9 @@ public:
     virtual HostResult<std::vector<HostDirectoryEntry>> ReadDirectory(const std::string& path) = 0;
     // Replaces what `to` names, a symlink itself and never what it points to.
     virtual int Rename(const std::string& from, const std::string& to) = 0;
+    // Likewise, to the name in the directory open on directoryFd (from OpenDirectory), so that
+    // no symlink put in the directory's place meanwhile is followed.
+    virtual int RenameInto(const std::string& from, int directoryFd, const std::string& name) = 0;
     virtual int Unlink(const std::string& path) = 0;
     virtual int ChangeDirectory(const std::string& path) = 0;
     virtual HostResult<std::string> RealPath(const std::string& path) = 0;

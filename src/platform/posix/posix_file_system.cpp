@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -120,6 +121,19 @@ HostResult<int> PosixFileSystem::OpenAnonymous(const std::string& label) {
     return {fd, 0};
 }
 
+HostResult<int> PosixFileSystem::OpenDirectory(const std::string& path) {
+    int fd;
+    do {
+        fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return {-1, errno};
+    return {fd, 0};
+}
+
+int PosixFileSystem::LockExclusive(int fd) {
+    return Retried([&] { return ::flock(fd, LOCK_EX | LOCK_NB); });
+}
+
 HostResult<std::size_t> PosixFileSystem::Read(int fd, std::span<std::uint8_t> buffer) {
     ssize_t count;
     do {
@@ -214,6 +228,10 @@ HostResult<std::vector<HostDirectoryEntry>> PosixFileSystem::ReadDirectory(
 
 int PosixFileSystem::Rename(const std::string& from, const std::string& to) {
     return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+int PosixFileSystem::RenameInto(const std::string& from, int directoryFd, const std::string& name) {
+    return ::renameat(AT_FDCWD, from.c_str(), directoryFd, name.c_str()) == 0 ? 0 : errno;
 }
 
 int PosixFileSystem::Unlink(const std::string& path) {

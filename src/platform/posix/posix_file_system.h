@@ -9,6 +9,8 @@ public:
     HostResult<int> OpenUnnamed(const std::string& directory) override;
     int LinkUnnamed(int fd, const std::string& path) override;
     HostResult<int> OpenAnonymous(const std::string& label) override;
+    HostResult<int> OpenDirectory(const std::string& path) override;
+    int LockExclusive(int fd) override;
     HostResult<std::size_t> Read(int fd, std::span<std::uint8_t> buffer) override;
     HostResult<std::size_t> ReadAt(int fd, std::uint64_t offset,
                                    std::span<std::uint8_t> buffer) override;
@@ -23,6 +25,7 @@ public:
     HostResult<HostStat> Lstat(const std::string& path) override;
     HostResult<std::vector<HostDirectoryEntry>> ReadDirectory(const std::string& path) override;
     int Rename(const std::string& from, const std::string& to) override;
+    int RenameInto(const std::string& from, int directoryFd, const std::string& name) override;
     int Unlink(const std::string& path) override;
     int ChangeDirectory(const std::string& path) override;
     HostResult<std::string> RealPath(const std::string& path) override;

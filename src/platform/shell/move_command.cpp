@@ -64,6 +64,32 @@ int MoveFile(HostFileSystem& fs, const std::string& source, const std::string& t
     return fs.Unlink(source);
 }
 
+// Into a directory under the file's own name. The directory is held open, and the rename is made
+// in what is held, so that a symlink put in the directory's place meanwhile is not followed out
+// of it.
+int MoveIntoDirectory(HostFileSystem& fs, const std::string& source, const std::string& directory,
+                      const std::string& name) {
+    const HostResult<int> opened = fs.OpenDirectory(directory);
+    if (!opened.Ok()) return opened.error;
+    const HostFd held(fs, opened.value);
+    const std::string target = directory + "/" + name;
+    if (const int error = CheckReplaceable(fs, target)) return error;
+    const int renamed = fs.RenameInto(source, held.Get(), name);
+    if (renamed != EXDEV) return renamed;
+    if (const int error = CopyIntoPlace(fs, source, target)) return error;
+    return fs.Unlink(source);
+}
+
+// A symlink named as the destination is never moved into nor replaced: what it leads to may be
+// any directory, another user's file outside the target among them. It is refused as a file the
+// processor would create in a symlink's place is (ELOOP). The errno, or 0 when it is no symlink.
+int RefuseSymlink(HostFileSystem& fs, const HostLocation& target) {
+    if (!target.exists) return 0;
+    const HostResult<HostStat> entry = fs.Lstat(target.hostPath);
+    if (!entry.Ok()) return entry.error;
+    return entry.value.isSymlink ? ELOOP : 0;
+}
+
 struct MoveNames {
     std::string from;
     std::string to;
@@ -116,12 +142,14 @@ void RunMove(const CommandCall& call) {
         call.output.WriteLine(ProcessorMessage(ErrorCode::PermissionDenied));
         return;
     }
-    std::string targetPath = target.Value().hostPath;
-    if (target.Value().isDirectory) targetPath += "/" + source.Value().components.back();
-
-    const int error = targetPath == source.Value().hostPath
-                          ? 0
-                          : MoveFile(dos.Files(), source.Value().hostPath, targetPath);
+    HostFileSystem& fs = dos.Files();
+    const std::string& sourcePath = source.Value().hostPath;
+    const std::string& targetPath = target.Value().hostPath;
+    int error = targetPath == sourcePath ? 0 : RefuseSymlink(fs, target.Value());
+    if (error == 0 && target.Value().isDirectory)
+        error = MoveIntoDirectory(fs, sourcePath, targetPath, source.Value().components.back());
+    else if (error == 0 && targetPath != sourcePath)
+        error = MoveFile(fs, sourcePath, targetPath);
     if (error != 0) {
         call.output.WriteLine(ErrnoMessage(error));
         return;

@@ -175,6 +175,8 @@ public:
     HostResult<int> OpenUnnamed(const std::string& directory) override { return real_.OpenUnnamed(directory); }
     int LinkUnnamed(int fd, const std::string& path) override { return real_.LinkUnnamed(fd, path); }
     HostResult<int> OpenAnonymous(const std::string& label) override { return real_.OpenAnonymous(label); }
+    HostResult<int> OpenDirectory(const std::string& path) override { return real_.OpenDirectory(path); }
+    int LockExclusive(int fd) override { return real_.LockExclusive(fd); }
     HostResult<std::size_t> Read(int fd, std::span<std::uint8_t> buffer) override { return real_.Read(fd, buffer); }
     HostResult<std::size_t> ReadAt(int fd, std::uint64_t offset, std::span<std::uint8_t> buffer) override {
         return real_.ReadAt(fd, offset, buffer);
@@ -188,6 +190,9 @@ public:
     int Close(int fd) override { return real_.Close(fd); }
     HostResult<HostStat> Lstat(const std::string& path) override { return real_.Lstat(path); }
     int Rename(const std::string& from, const std::string& to) override { return real_.Rename(from, to); }
+    int RenameInto(const std::string& from, int directoryFd, const std::string& name) override {
+        return real_.RenameInto(from, directoryFd, name);
+    }
     int Unlink(const std::string& path) override { return real_.Unlink(path); }
     int ChangeDirectory(const std::string& path) override { return real_.ChangeDirectory(path); }
     HostResult<std::string> RealPath(const std::string& path) override { return real_.RealPath(path); }

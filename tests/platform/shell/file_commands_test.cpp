@@ -38,6 +38,27 @@ TEST(Move, WithinADriveReplacesTheTargetAndFindsNamesInAnyCase) {
     EXPECT_EQ(ReadFileText(drives.C("KEEP/File_Id.Old")), "description");
 }
 
+// A symlink named as the destination, whatever it leads to and in whatever letter case, is
+// neither moved into nor replaced: the file stays where it was, and so does what the link names.
+TEST(Move, RefusesASymlinkNamedAsTheDestination) {
+    ShellDrives drives;
+    fs::create_directories(drives.C("AREA2"));
+    WriteFile(drives.C("AREA2/FILES.BBS"), "another listing");
+    WriteFile(drives.C("victim"), "victim");
+    for (const char* link : {"../AREA2", "../victim", "../nothing"}) {
+        SCOPED_TRACE(link);
+        WriteFile(drives.C("LISTS/FILES.BBS"), "older");
+        fs::remove(drives.C("LISTS/files.old"));
+        fs::create_symlink(link, drives.C("LISTS/files.old"));
+        EXPECT_EQ(drives.Run("move /y C:\\LISTS\\FILES.BBS C:\\LISTS\\FILES.OLD"), "Access denied\r\n");
+        EXPECT_EQ(ReadFileText(drives.C("LISTS/FILES.BBS")), "older");
+        EXPECT_EQ(fs::read_symlink(drives.C("LISTS/files.old")), link);
+    }
+    EXPECT_EQ(ReadFileText(drives.C("AREA2/FILES.BBS")), "another listing");
+    EXPECT_EQ(ReadFileText(drives.C("victim")), "victim");
+    EXPECT_FALSE(fs::exists(drives.C("nothing")));
+}
+
 // A move between two file systems is a copy and a delete, with the file's time kept.
 TEST(Move, AcrossFileSystemsCopiesThenDeletes) {
     if (!fs::is_directory("/dev/shm")) GTEST_SKIP() << "no second file system at /dev/shm";

@@ -1,5 +1,8 @@
 #include "catalog/directory_scan.h"
 
+#include <optional>
+#include <string>
+
 #include "runtime/file_table.h"
 #include "catalog/dir_output.h"
 #include "catalog/text_line_reader.h"
@@ -15,6 +18,7 @@
 #include "platform/ascii_case.h"
 #include "platform/dos/dos_path.h"
 #include "runtime/host_lookups.h"
+#include "platform/posix/signal_cleanup.h"
 
 namespace {
 
@@ -82,6 +86,13 @@ void ScanDirectory() {
     ShowScanNotice();
     const std::string& target = RunState.TargetPath;
     RunState.TargetPrefix = target.size() > 3 ? target + "\\" : target;
+    // DIRTEMP is the run's from the moment the directory command makes it until it is deleted: a
+    // signal that ends the program meanwhile takes it along, as it takes the description file. It
+    // is registered before it is made, under the name the command's redirect gives it, so that it
+    // is never there unregistered. (ESC leaves it, as it always has.)
+    std::optional<RemoveOnSignal> removal;
+    if (const std::optional<std::string> path = HostPathForNewFile(RunState.TargetPrefix + "dirtemp"))
+        removal.emplace(*path);
     CommandRunner("dir /a:-d /on " + RunState.SourcePath + " > " + RunState.TargetPrefix + "dirtemp");
 
     ArmHandler(Handler::DiskError);
@@ -100,6 +111,7 @@ void ScanDirectory() {
     }
     CloseFile(FileNumber::DirectoryListing);
     DeleteFile(RunState.TargetPrefix + "dirtemp");
+    removal.reset();
     // A listing cut short would leave entries out of the catalogue without a word.
     if (!EndsCompleteDirOutput(lineBefore, line)) RaiseError(ErrorCode::DeviceIoError, "Input");
 

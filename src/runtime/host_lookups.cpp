@@ -16,6 +16,15 @@ std::optional<std::string> HostPathOf(std::string_view dosPath) {
     return location.Value().hostPath;
 }
 
+std::optional<std::string> HostPathForNewFile(std::string_view dosPath) {
+    const DosResult<HostLocation> location = TheDos().ResolveForCreate(dosPath);
+    if (!location || location.Value().device != DosDevice::None) return std::nullopt;
+    if (!location.Value().exists) return location.Value().hostPath;
+    const HostResult<HostStat> entry = TheDos().Files().Lstat(location.Value().hostPath);
+    if (!entry.Ok() || !entry.value.isRegular) return std::nullopt;
+    return location.Value().hostPath;
+}
+
 bool IsDirectory(std::string_view dosPath) {
     const DosResult<HostLocation> location = TheDos().ResolveExisting(dosPath);
     return location && location.Value().isDirectory;

@@ -15,6 +15,11 @@ std::optional<std::string> HostNameOf(std::string_view dosPath);
 // resolve.
 std::optional<std::string> HostPathOf(std::string_view dosPath);
 
+// The host path a file created under the name gets (an existing entry of that name in any letter
+// case, or the name as given), when nothing but a regular file has that name; nothing otherwise
+// (a symlink, a directory, a device, a path that does not resolve).
+std::optional<std::string> HostPathForNewFile(std::string_view dosPath);
+
 // The name leads to a directory; nothing when the lookup fails.
 bool IsDirectory(std::string_view dosPath);
 

@@ -4,8 +4,11 @@
 #include "catalog/directory_scan.h"
 #include "catalog/entry_loop.h"
 #include "catalog/listing_writer.h"
+#include "runtime/target_lock.h"
 
 void Catalogue() {
+    // Held until the run ends, whichever way: every ending leaves this frame by an exception.
+    const DirectoryLock lock = LockTargetDirectory();
     ScanDirectory();
     OpenListing();
     ProcessEntries();

@@ -44,18 +44,18 @@ void EnsureMovedAside(const std::string& dosPath) {
     if (EntryExists(dosPath)) RaiseError(ErrorCode::PathFileAccessError, "Name");
 }
 
-// On a disk that tells letter cases apart, FILES.BBS and files.bbs are two older files for one
-// backup name: the move takes one, and the next run would move the other over its backup. With
-// more than one, nothing is moved: the run ends under the disk error handler, every file kept.
-void EnsureOneOlderFile(const std::string& name) {
-    if (NameCaseVariants(RunState.TargetPath, name) > 1) RaiseError(ErrorCode::PathFileAccessError, "Name");
-}
-
-// A directory under the backup name would take the older file in under its own name, where it no
-// longer bears the backup name and where, in a shared folder, the directory's owner may delete it
-// or put a symlink in its place. The run ends under the disk error handler before any move.
-void EnsureBackupNameFree(const std::string& dosPath) {
-    if (IsDirectory(dosPath)) RaiseError(ErrorCode::PathFileAccessError, "Name");
+// Before anything is moved, each older file must be one that its move can take whole to its
+// backup name; otherwise the run ends under the disk error handler with every file where it was.
+// - On a disk that tells letter cases apart, FILES.BBS and files.bbs are two older files for one
+//   backup name: the move takes one, and the next run would move the other over its backup.
+// - A directory under the backup name would take the older file in under its own name, where it
+//   no longer bears the backup name and where, in a shared folder, the directory's owner may
+//   delete it or put a symlink in its place; a symlink, FIFO or device there the move refuses.
+void EnsureMovable(const std::string& name, const std::string& backup) {
+    const std::string& prefix = RunState.TargetPrefix;
+    if (NameCaseVariants(RunState.TargetPath, name) > 1 ||
+        (EntryExists(prefix + name) && HeldByOtherThanFile(prefix + backup)))
+        RaiseError(ErrorCode::PathFileAccessError, "Name");
 }
 
 }  // namespace
@@ -79,10 +79,8 @@ void OpenListing() {
     const std::string& prefix = RunState.TargetPrefix;
     const std::string& list = RunState.ListName;
     const std::string backup = BackupName(list);
-    EnsureOneOlderFile(list);
-    EnsureOneOlderFile("file_id.diz");
-    EnsureBackupNameFree(prefix + backup);
-    EnsureBackupNameFree(prefix + "file_id.old");
+    EnsureMovable(list, backup);
+    EnsureMovable("file_id.diz", "file_id.old");
     CommandRunner("if exist " + prefix + list + " move /y " + prefix + list + " " + prefix + backup + " >nul");
     EnsureMovedAside(prefix + list);
     CommandRunner("if exist " + prefix + "file_id.diz move /y " + prefix + "file_id.diz " + prefix +

@@ -25,6 +25,15 @@ std::optional<std::string> HostPathForNewFile(std::string_view dosPath) {
     return location.Value().hostPath;
 }
 
+bool HeldByOtherThanFile(std::string_view dosPath) {
+    const DosResult<HostLocation> location = TheDos().ResolveForCreate(dosPath);
+    if (!location) return false;
+    if (location.Value().device != DosDevice::None) return true;
+    if (!location.Value().exists) return false;
+    const HostResult<HostStat> entry = TheDos().Files().Lstat(location.Value().hostPath);
+    return entry.Ok() && !entry.value.isRegular;
+}
+
 bool IsDirectory(std::string_view dosPath) {
     const DosResult<HostLocation> location = TheDos().ResolveExisting(dosPath);
     return location && location.Value().isDirectory;

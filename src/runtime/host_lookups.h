@@ -20,6 +20,11 @@ std::optional<std::string> HostPathOf(std::string_view dosPath);
 // (a symlink, a directory, a device, a path that does not resolve).
 std::optional<std::string> HostPathForNewFile(std::string_view dosPath);
 
+// The name is held by something other than a regular file: a directory, a symlink (to
+// anything), a FIFO, a socket or a device. False when the name is free or a regular file's, and
+// when the lookup fails.
+bool HeldByOtherThanFile(std::string_view dosPath);
+
 // The name leads to a directory; nothing when the lookup fails.
 bool IsDirectory(std::string_view dosPath);
 

@@ -105,11 +105,12 @@ for name in FILES.BBS FILE_ID.DIZ; do
 done
 
 # Under a backup name, in any letter case, a symlink to a directory (here one holding another
-# listing, as another user's area would) or a real directory: the older file is not moved into
-# it. The run ends before anything is moved or created, the directory holds what it held, and the
+# listing, as another user's area would), a real directory, or a symlink to a file: the older
+# file is not moved into it or over it. The run ends before anything is moved or created (the
+# listing's backup neither, whichever name is taken), the directory holds what it held, and each
 # older file is where it was.
 for planted in "FILES.OLD symlink" "files.old symlink" "Files.Old symlink" "FILES.OLD directory" \
-  "file_id.old symlink" "FILE_ID.OLD symlink" "File_Id.Old directory"; do
+  "file_id.old symlink" "FILE_ID.OLD symlink" "File_Id.Old directory" "file_id.old file-symlink"; do
   name=${planted% *}
   kind=${planted#* }
   what="$kind $name to a directory"
@@ -119,7 +120,11 @@ for planted in "FILES.OLD symlink" "files.old symlink" "Files.Old symlink" "FILE
   printf 'another description\r\n' >"$drive/area2/file_id.diz"
   printf 'the older listing\r\n' >"$drive/out/FILES.BBS"
   printf 'the older description\r\n' >"$drive/out/file_id.diz"
-  if [[ $kind == symlink ]]; then ln -s ../area2 "$drive/out/$name"; else mkdir "$drive/out/$name"; fi
+  case $kind in
+    symlink) ln -s ../area2 "$drive/out/$name" ;;
+    file-symlink) ln -s ../area2/file_id.diz "$drive/out/$name" ;;
+    directory) mkdir "$drive/out/$name" ;;
+  esac
   run 'C:\\SRC\rC:\\OUT\r\ryyx'
   expect_screen disk-error
   expect_equal "$what: the other listing" "$(cat "$drive/area2/FILES.BBS")" $'another listing\r'

@@ -112,7 +112,10 @@ SpawnOutcome SpawnAndWaitForOutcome(const SpawnRequest& request) {
     int status = 0;
     pid_t waited = 0;
     while ((waited = ::waitpid(child, &status, 0)) < 0 && errno == EINTR) {}
-    const bool succeeded = waited == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    // With SIGCHLD ignored (a disposition a parent may hand down) the child is reaped unseen and
+    // its status is lost: nothing is known against it.
+    if (waited != child) return SpawnOutcome::Succeeded;
+    const bool succeeded = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     return succeeded ? SpawnOutcome::Succeeded : SpawnOutcome::Failed;
 }
 

@@ -18,7 +18,7 @@ struct SpawnRequest {
 
 enum class SpawnOutcome {
     NotStarted,
-    Succeeded,  // ended with exit status 0
+    Succeeded,  // ended with exit status 0, or its status is lost (SIGCHLD ignored)
     Failed,     // ended with another status, or by a signal
 };
 

@@ -21,7 +21,8 @@ bool IsNameCharacter(char c) {
 bool IsOneDosName(std::string_view name) {
     if (!IsDosNameForm(name) || name.find(' ') != std::string_view::npos) return false;
     const std::string_view form = DosNameForm(name);
-    return std::all_of(form.begin(), form.end(), [](char c) { return c == '.' || IsNameCharacter(c); });
+    return std::all_of(form.begin(), form.end(),
+                       [](char c) { return c == '.' || IsNameCharacter(c); });
 }
 
 // The files the run makes in the target itself: the directory listing, the description taken
@@ -38,7 +39,8 @@ bool IsRunFile(std::string_view name) {
 std::string ListNameRefusal(std::string_view listName) {
     const std::string name = UpperAscii(listName);
     if (name.empty()) return {};  // none given yet: every pass sets one before the dialogue
-    if (!IsOneDosName(name)) return "A list name is one DOS name: up to 8 characters, a dot, up to 3.";
+    if (!IsOneDosName(name))
+        return "A list name is one DOS name: up to 8 characters, a dot, up to 3.";
     if (DeviceOf(name) != DosDevice::None) return name + " is a device, not a file.";
     if (IsRunFile(name)) return name + " is a file the program makes there itself.";
     if (name.size() < 3) return {};
@@ -46,7 +48,8 @@ std::string ListNameRefusal(std::string_view listName) {
     // plain name, and none of the run's own files.
     const std::string backup = name.substr(0, name.size() - 3) + "OLD";
     if (backup == name) return "The older list would be kept as " + backup + ", its own name.";
-    if (!IsOneDosName(backup)) return "The older list would be kept as " + backup + ", no DOS name.";
+    if (!IsOneDosName(backup))
+        return "The older list would be kept as " + backup + ", no DOS name.";
     if (IsRunFile(backup))
         return "The older list would be kept as " + backup + ", a file the program makes.";
     return {};

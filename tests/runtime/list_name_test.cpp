@@ -16,7 +16,8 @@ TEST(ListName, NamesThatWorkAreTaken) {
 }
 
 TEST(ListName, NamesTheRunCannotUseAreRefusedWithTheReason) {
-    const std::string notOneName = "A list name is one DOS name: up to 8 characters, a dot, up to 3.";
+    const std::string notOneName =
+        "A list name is one DOS name: up to 8 characters, a dot, up to 3.";
     struct Case {
         const char* name;
         std::string refusal;

@@ -34,7 +34,7 @@ run: programs
 	  TAVORIN_DRIVE_E="$${TAVORIN_DRIVE_E:-$(RUN_TARGET)}" $(BUILD_DIR)/tavorin
 
 install: programs
-	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD_DIR) --prefix "$(PREFIX)"
+	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD_DIR) --prefix "$(PREFIX)" --strip
 
 # dpkg-dev first: the configure step looks for its dpkg-shlibdeps.
 deb:

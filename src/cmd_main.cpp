@@ -1,6 +1,7 @@
 // tavorin-cmd /C TEXT: the command processor as a program of its own. TEXT is the arguments
 // after /C joined with blanks; it runs over the DOS services of this process, with the current
-// directory of every drive that the program starting it passed on.
+// directory of every drive that the program starting it passed on. --help and --version answer
+// on standard output.
 #include <cstdio>
 #include <string>
 
@@ -10,9 +11,28 @@
 #include "platform/shell/command_processor.h"
 #include "platform/shell/standard_output_console.h"
 
+namespace {
+
+constexpr const char* Usage =
+    "Usage: tavorin-cmd /C command\n"
+    "Runs one command line of the command processor (DIR, IF EXIST, MOVE, TYPE, PKUNZIP,\n"
+    "ARJ, LIST.COM) over the drives of TAVORIN_DRIVE_<L>, from the directories named in\n"
+    "TAVORIN_CWD_<L>.\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    // Asked for, the usage and the version are answers; anything else but /C is a mistake.
+    if (argc == 2 && std::string(argv[1]) == "--help") {
+        std::fputs(Usage, stdout);
+        return 0;
+    }
+    if (argc == 2 && std::string(argv[1]) == "--version") {
+        std::fputs("tavorin-cmd " TAVORIN_VERSION "\n", stdout);
+        return 0;
+    }
     if (argc < 2 || (std::string(argv[1]) != "/C" && std::string(argv[1]) != "/c")) {
-        std::fputs("Usage: tavorin-cmd /C command\n", stderr);
+        std::fputs(Usage, stderr);
         return 1;
     }
     std::string text;

@@ -34,10 +34,13 @@ int main(int argc, char** argv) {
     if (AnswerCommandLine()) return 0;
     ReadSettings(ProcessEnvironment());
 
-    // A drive setting that maps nothing is told before the screen covers the terminal.
+    // A drive setting that maps nothing, or a command processor that cannot be started, is told
+    // before the screen covers the terminal.
     PosixFileSystem fileSystem;
     for (const std::string& warning : DriveMappingWarnings(ProcessEnvironment(), fileSystem))
         std::fprintf(stderr, "tavorin: %s\n", warning.c_str());
+    if (const auto warning = CommandProcessorWarning(ProcessEnvironment()))
+        std::fprintf(stderr, "tavorin: %s\n", warning->c_str());
 
     ConsoleOpening opening = OpenConsoleDevices();
     if (!opening.Devices) {

@@ -64,7 +64,8 @@ void CopyDescription() {
     ++Counts.FoundCount;
     ArmHandler(Handler::DiskError);
     while (!NoFurtherData(FileNumber::Description)) {
-        const std::string line = ReadTextLine(FileNumber::Description);
+        const std::string line =
+            ReadTextLine(FileNumber::Description, ProgramStart.LineFeedEndsDescriptionLine);
         if (EscPressed()) UserAbortScreen();
         WriteDescriptionLine(line);
     }

@@ -13,7 +13,17 @@ bool NoFurtherData(FileNumber fileNumber) {
     return AtEndOfFile(fileNumber) || PeekFileByte(fileNumber) == CtrlZ;
 }
 
-std::string ReadTextLine(FileNumber fileNumber) {
+namespace {
+
+// Consumes the NULs after a line's end and the other half of its pair, if it is there.
+void ConsumePairedEnd(FileNumber fileNumber, std::uint8_t other) {
+    while (!AtEndOfFile(fileNumber) && PeekFileByte(fileNumber) == 0) ReadFileByte(fileNumber);
+    if (!AtEndOfFile(fileNumber) && PeekFileByte(fileNumber) == other) ReadFileByte(fileNumber);
+}
+
+}  // namespace
+
+std::string ReadTextLine(FileNumber fileNumber, bool lineFeedEndsLine) {
     if (NoFurtherData(fileNumber)) RaiseError(ErrorCode::InputPastEndOfFile, "Line Input");
     std::string line;
     bool afterLoneLf = false;
@@ -23,9 +33,11 @@ std::string ReadTextLine(FileNumber fileNumber) {
         if (c == 0) continue;
         if (c == Cr && !afterLoneLf) {
             // NULs go before the pair is looked at, so that CR NUL LF ends one line as CR LF does.
-            while (!AtEndOfFile(fileNumber) && PeekFileByte(fileNumber) == 0)
-                ReadFileByte(fileNumber);
-            if (!AtEndOfFile(fileNumber) && PeekFileByte(fileNumber) == Lf) ReadFileByte(fileNumber);
+            ConsumePairedEnd(fileNumber, Lf);
+            return line;
+        }
+        if (c == Lf && lineFeedEndsLine) {
+            ConsumePairedEnd(fileNumber, Cr);
             return line;
         }
         line.push_back(static_cast<char>(c));

@@ -12,4 +12,6 @@ bool NoFurtherData(FileNumber fileNumber);
 // CR right after such an LF; Ctrl-Z ends the file. NULs are dropped before those rules look at a
 // pair: CR NUL LF is one line end, LF NUL CR keeps its CR, and NULs right after a line's CR never
 // make a line of their own. Reading past the end raises "Input past end of file".
-std::string ReadTextLine(FileNumber fileNumber);
+// lineFeedEndsLine: a lone LF ends the line as a CR does (a CR right after it goes with it), for
+// text written with Linux line ends.
+std::string ReadTextLine(FileNumber fileNumber, bool lineFeedEndsLine = false);

@@ -2,6 +2,14 @@
 // (The drives, the printer and the command processor are read where they are used.)
 #pragma once
 
+#include <optional>
+#include <string>
+
 #include "platform/dos/drive_map.h"
 
 void ReadSettings(const EnvironmentLookup& environment);
+
+// A COMSPEC that names no program that can be started, told as the program starts: every
+// command would fail, and the run would show only the invalid-path screen. Nothing when COMSPEC
+// is unset or empty (the built-in processor runs the commands) or names a program.
+std::optional<std::string> CommandProcessorWarning(const EnvironmentLookup& environment);

@@ -6,6 +6,7 @@
 #include "platform/ascii_case.h"
 #include "runtime/dos_calls.h"
 #include "runtime/error_dispatch.h"
+#include "runtime/list_name.h"
 #include "runtime/run_state.h"
 
 namespace {
@@ -30,6 +31,9 @@ void EnterAndCanonicalise(std::string& path) {
 
 void ValidatePaths() {
     ArmHandler(Handler::PathError);
+    // The list name is refused as a path is, before any directory is entered: the run it would
+    // start could only lose a file or report one that was never written.
+    if (!ListNameRefusal(RunState.ListName).empty()) RaiseError(ErrorCode::BadFileName, "Name");
     EnterAndCanonicalise(RunState.SourcePath);
     EnterAndCanonicalise(RunState.TargetPath);
     const std::string& start = RunState.StartDirectory;

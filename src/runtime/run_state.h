@@ -36,6 +36,10 @@ struct ProgramStartFields {
     // TAVORIN_NAMES=host: the listing's entry lines name files by their host names, for
     // importers that look files up by their real names. The screens keep the DOS names.
     bool ListHostNames = false;
+    // TAVORIN_LINE_ENDS=lf: a lone line feed in a description ends its line as a carriage return
+    // does, for descriptions written on Linux, whose further lines would otherwise start in the
+    // listing's first column and read as entries to an importer.
+    bool LineFeedEndsDescriptionLine = false;
 };
 
 extern ProgramStartFields ProgramStart;

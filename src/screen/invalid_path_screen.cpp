@@ -1,11 +1,14 @@
 #include "screen/invalid_path_screen.h"
 
+#include <algorithm>
 #include <string>
 
 #include "platform/ascii_case.h"
 #include "runtime/console_ops.h"
+#include "runtime/list_name.h"
 #include "runtime/run_state.h"
 #include "screen/frame.h"
+#include "screen/text_form.h"
 
 namespace {
 
@@ -15,6 +18,22 @@ void ShowPath(int row, const char* label, const std::string& path) {
     WriteText(label);
     SetColour(15, 0);
     WriteLine(UpperAscii(path) + "\\");
+}
+
+// Validation refuses a list name before it enters a directory, so a name the run cannot use is
+// what was wrong: the screen names it and says why, in place of the paths' message.
+void ShowListNameRefusal(const std::string& refusal) {
+    MoveCursor(12, 25);
+    SetColour(10, 0);
+    WriteText("List   : ");
+    SetColour(15, 0);
+    WriteLine(RunState.ListName);
+    MoveCursor(13, 25);
+    SetColour(30, 0);
+    WriteLine("Invalid file name for the list.");
+    MoveCursor(15, std::max(1, CentreColumn(41, static_cast<int>(refusal.size()))));
+    SetColour(11, 0);
+    WriteLine(refusal);
 }
 
 }  // namespace
@@ -28,9 +47,14 @@ void InvalidPathScreen() {
     TitleBanner();
     ShowPath(10, "Source : ", RunState.SourcePath);
     ShowPath(11, "Target : ", RunState.TargetPath);
-    MoveCursor(13, 18);
-    SetColour(30, 0);
-    WriteLine("Invalid source or target directory path.");
+    const std::string refusal = ListNameRefusal(RunState.ListName);
+    if (refusal.empty()) {
+        MoveCursor(13, 18);
+        SetColour(30, 0);
+        WriteLine("Invalid source or target directory path.");
+    } else {
+        ShowListNameRefusal(refusal);
+    }
     SetColour(11, 0);
     RunState.SourcePath.clear();
     RunState.TargetPath.clear();

@@ -16,11 +16,13 @@ namespace {
 
 using namespace std::string_literals;
 
-std::vector<std::string> LinesOf(ScratchDrives& drives, const std::string& bytes) {
+std::vector<std::string> LinesOf(ScratchDrives& drives, const std::string& bytes,
+                                 bool lineFeedEndsLine = false) {
     std::ofstream(drives.Host("TEXT.TXT"), std::ios::binary) << bytes;
     OpenForInput(FileNumber::Description, "C:\\TEXT.TXT");
     std::vector<std::string> lines;
-    while (!NoFurtherData(FileNumber::Description)) lines.push_back(ReadTextLine(FileNumber::Description));
+    while (!NoFurtherData(FileNumber::Description))
+        lines.push_back(ReadTextLine(FileNumber::Description, lineFeedEndsLine));
     CloseFile(FileNumber::Description);
     return lines;
 }
@@ -65,6 +67,23 @@ TEST(ReadTextLine, NulsInsideALineEndAreDroppedFirst) {
         EXPECT_EQ(LinesOf(drives, c.bytes), c.lines) << "with NULs: " << c.withoutNuls;
         EXPECT_EQ(LinesOf(drives, c.withoutNuls), c.lines) << "bytes: " << c.withoutNuls;
     }
+}
+
+// With Linux line ends taken, a lone LF ends a line as a CR does; the rest stays.
+TEST(ReadTextLine, LineFeedsEndLinesWhenAsked) {
+    ScratchDrives drives;
+    ModelConsole con;
+    struct Case { std::string bytes; std::vector<std::string> lines; };
+    const Case cases[] = {
+        {"one\ntwo\nthree\n", {"one", "two", "three"}},
+        {"a\n\nb", {"a", "", "b"}},
+        {"dos\r\nends\r\n", {"dos", "ends"}},
+        {"lf cr\n\rnext", {"lf cr", "next"}},
+        {"a\n\0\rb"s, {"a", "b"}},
+        {"cr\rlf\n", {"cr", "lf"}},
+        {"end\n\x1a" "after", {"end"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(LinesOf(drives, c.bytes, true), c.lines) << "bytes: " << c.bytes;
 }
 
 TEST(ReadTextLine, ReadingAtTheEndIsAnError) {

@@ -1,5 +1,5 @@
 # A "/" anywhere in the command tail prints the help text, exactly, and nothing else; --help and
-# --version print theirs.
+# --version print theirs, for tavorin and for tavorin-cmd.
 source "$(dirname "$0")/lib.bash"
 expected="$(dirname "$0")/expected/help.txt"
 
@@ -39,6 +39,27 @@ for args in '--help' 'stray --help' '--version' '--version --help'; do
 done
 "$TAVORIN" --help /? </dev/null >"$SCRATCH/out"
 cmp -s "$SCRATCH/out" "$expected" || fail "a slash with --help is not the plain help text"
+
+# tavorin-cmd answers --help and --version the same way; without /C it shows its usage on
+# standard error and ends with status 1.
+cmd="$BUILD_DIR/tavorin-cmd"
+for args in '--help' '--version' '' 'DIR'; do
+  set +e
+  "$cmd" $args </dev/null >"$SCRATCH/out" 2>"$SCRATCH/err"
+  status=$?
+  set -e
+  case "$args" in
+    --help) expect_equal "tavorin-cmd --help: status" "$status" 0
+      expect_equal "tavorin-cmd --help: usage" "$(head -n 1 "$SCRATCH/out")" "Usage: tavorin-cmd /C command"
+      [[ -s "$SCRATCH/err" ]] && fail "tavorin-cmd --help: standard error: $(cat "$SCRATCH/err")" ;;
+    --version) expect_equal "tavorin-cmd --version: status" "$status" 0
+      expect_equal "tavorin-cmd --version" "$(cat "$SCRATCH/out")" "tavorin-cmd $version"
+      [[ -s "$SCRATCH/err" ]] && fail "tavorin-cmd --version: standard error: $(cat "$SCRATCH/err")" ;;
+    *) expect_equal "tavorin-cmd '$args': status" "$status" 1
+      expect_equal "tavorin-cmd '$args': usage" "$(head -n 1 "$SCRATCH/err")" "Usage: tavorin-cmd /C command"
+      [[ -s "$SCRATCH/out" ]] && fail "tavorin-cmd '$args': standard output: $(cat "$SCRATCH/out")" ;;
+  esac
+done
 
 # Without a slash there is no help: the run goes on to the title banner.
 printf '\r' | "$TAVORIN" stray >"$SCRATCH/screen" 2>&1 || true

@@ -1,5 +1,6 @@
 // Path validation keeps each path it entered in its DOS form, whatever the user typed to reach
-// it; a path that cannot be entered reaches the path error handler and changes nothing.
+// it; a path that cannot be entered, or a list name the run cannot use, reaches the path error
+// handler and changes nothing.
 #include "runtime/path_validation.h"
 
 #include <gtest/gtest.h>
@@ -62,6 +63,18 @@ TEST_F(Validation, APathThatCannotBeEnteredRunsThePathErrorHandler) {
     RunState.TargetPath = "C:\\Lists";
     EXPECT_THROW(ValidatePaths(), PathErrorRan);
     EXPECT_EQ(RunState.SourcePath, "C:\\my dir") << "a path that failed is left as typed";
+}
+
+TEST_F(Validation, AListNameTheRunCannotUseRunsThePathErrorHandlerFirst) {
+    RunState.SourcePath = "C:\\Lists";
+    RunState.TargetPath = "C:\\Lists";
+    RunState.ListName = "MY LIST";
+    EXPECT_THROW(ValidatePaths(), PathErrorRan);
+    EXPECT_EQ(drives.CurrentDirectory(), "") << "no directory was entered";
+    EXPECT_EQ(RunState.SourcePath, "C:\\Lists");
+    RunState.ListName = "FILES.BBS";
+    ValidatePaths();
+    EXPECT_EQ(RunState.TargetPath, "C:\\LISTS");
 }
 
 }  // namespace

@@ -271,4 +271,69 @@ TEST_F(Dialogue, MissingTargetShowsTheInvalidPathScreenAndRestarts) {
     EXPECT_EQ(RunState.ListName, "");
 }
 
+// A list name the run cannot use: the same screen, with the name under the paths, its own
+// message and the reason, before any directory is entered.
+constexpr std::string_view RefusedListName = R"(
+╔══════════════════════════════════════════════════════════════════════════════╗
+║                             TAVORIN-LEXA v3.0                                ║
+║                  File Cataloging System and .DIZ Extractor                   ║
+║                           Written for BBS sysops                             ║
+╚══════════════════════════════════════════════════════════════════════════════╝
+
+
+
+
+                        Source : C:\DL\
+                        Target : C:\LISTS\
+                        List   : MY LIST
+                        Invalid file name for the list.
+
+        A list name is one DOS name: up to 8 characters, a dot, up to 3.
+
+
+
+
+
+
+
+                          PRESS ANY KEY TO CONTINUE
+
+                         Catalogues ZIP and ARJ files.
+)";
+constexpr std::string_view RefusedListNameColours = R"(
+cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc
+cccccccccccccccccccccccccccccctttttttttttttttttccccccccccccccccccccccccccccccccc
+ccccccccccccccccccctttttttttttttttttttttttttttttttttttttttttcccccccccccccccccccc
+ccccccccccccccccccccccccccccttttttttttttttttttttttcccccccccccccccccccccccccccccc
+cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc
+wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww
+wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww
+wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww
+wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww
+wwwwwwwwwwwwwwwwwwwwwwwwgggggggggwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww
+wwwwwwwwwwwwwwwwwwwwwwwwgggggggggwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww
+wwwwwwwwwwwwwwwwwwwwwwwwgggggggggwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww
+wwwwwwwwwwwwwwwwwwwwwwwwyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyywwwwwwwwwwwwwwwwwwwwwwwww
+wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww
+wwwwwwwwllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllllwwwwwwww
+wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww
+wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww
+wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww
+wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww
+wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww
+wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww
+wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww
+wwwwwwwwwwwwwwwwwwwwwwwwwwpppppppppppppppppppppppppwwwwwwwwwwwwwwwwwwwwwwwwwwwww
+wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww
+tttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttt
+)";
+
+TEST_F(Dialogue, AListNameTheRunCannotUseShowsWhyAndRestarts) {
+    ModelConsole con("c:\\dl\rc:\\lists\rmy list\ryy\r"s);
+    EXPECT_EQ(Run(con), Ending::Restarted);
+    EXPECT_TRUE(ShowsScreen(con.Model(), RefusedListName, RefusedListNameColours, Colours));
+    EXPECT_EQ(drives.CurrentDirectory(), "") << "no directory was entered";
+    EXPECT_EQ(RunState.ListName, "");
+}
+
 }  // namespace

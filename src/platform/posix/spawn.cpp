@@ -93,8 +93,8 @@ std::vector<char*> Environment(const SpawnRequest& request) {
 
 }  // namespace
 
-bool SpawnAndWait(const SpawnRequest& request) {
-    if (request.arguments.empty()) return false;
+SpawnOutcome SpawnAndWaitForOutcome(const SpawnRequest& request) {
+    if (request.arguments.empty()) return SpawnOutcome::NotStarted;
     std::vector<char*> argv;
     for (const std::string& word : request.arguments)
         argv.push_back(const_cast<char*>(word.c_str()));
@@ -102,14 +102,23 @@ bool SpawnAndWait(const SpawnRequest& request) {
 
     SpawnActions actions;
     SpawnAttributes attributes;
-    if (!SetUpStreams(actions, request) || !SetUpSignals(attributes)) return false;
+    if (!SetUpStreams(actions, request) || !SetUpSignals(attributes)) return SpawnOutcome::NotStarted;
     std::vector<char*> environment = Environment(request);
     pid_t child = 0;
     if (posix_spawnp(&child, argv[0], actions.Get(), attributes.Get(), argv.data(),
                      environment.data()) != 0) {
-        return false;
+        return SpawnOutcome::NotStarted;
     }
     int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {}
-    return true;
+    pid_t waited = 0;
+    while ((waited = ::waitpid(child, &status, 0)) < 0 && errno == EINTR) {}
+    // With SIGCHLD ignored (a disposition a parent may hand down) the child is reaped unseen and
+    // its status is lost: nothing is known against it.
+    if (waited != child) return SpawnOutcome::Succeeded;
+    const bool succeeded = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return succeeded ? SpawnOutcome::Succeeded : SpawnOutcome::Failed;
+}
+
+bool SpawnAndWait(const SpawnRequest& request) {
+    return SpawnAndWaitForOutcome(request) != SpawnOutcome::NotStarted;
 }

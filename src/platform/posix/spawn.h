@@ -16,6 +16,16 @@ struct SpawnRequest {
     std::vector<std::string> removedEnvironment;
 };
 
+enum class SpawnOutcome {
+    NotStarted,
+    Succeeded,  // ended with exit status 0, or its status is lost (SIGCHLD ignored)
+    Failed,     // ended with another status, or by a signal
+};
+
 // Starts the program, with SIGINT and SIGQUIT at their default actions and no signal blocked,
-// and waits for it to end. False when it could not be started; its exit status is not read.
+// and waits for it to end.
+SpawnOutcome SpawnAndWaitForOutcome(const SpawnRequest& request);
+
+// As SpawnAndWaitForOutcome, for a caller that does not read the exit status: false when the
+// program could not be started.
 bool SpawnAndWait(const SpawnRequest& request);

@@ -64,7 +64,10 @@ void PrinterOutput::Close() {
     request.arguments = command_;
     request.standardInput = buffer_.Get();
     request.discardOutput = true;
-    const bool started = !failed_ && fs_.Rewind(buffer_.Get()) == 0 && SpawnAndWait(request);
+    // A command that starts but fails (lpr without a printer, for one) has printed nothing
+    // either: to the user it is the same fault as one that cannot be started.
+    const bool printed = !failed_ && fs_.Rewind(buffer_.Get()) == 0 &&
+                         SpawnAndWaitForOutcome(request) == SpawnOutcome::Succeeded;
     buffer_.Close();
-    if (!started) console_.WriteOutput(WriteFaultMessage);
+    if (!printed) console_.WriteOutput(WriteFaultMessage);
 }

@@ -29,7 +29,8 @@ public:
 
     void Write(std::string_view bytes) override;
     // Runs the printer command when anything was written. Prints "Write fault error writing
-    // device PRN" to the console when the bytes could not be kept or the command cannot be started.
+    // device PRN" to the console when the bytes could not be kept, the command cannot be started
+    // or it ends with a status other than 0.
     void Close() override;
 
 private:

@@ -1,5 +1,5 @@
 // Spawn-and-wait: the argument vector as given, the standard input handed over, extra
-// environment entries, and a child that starts with SIGINT at its default and nothing blocked
+// environment entries, the exit status read as success or failure, and a child that starts with SIGINT at its default and nothing blocked
 // whatever the parent ignores or holds.
 #include <signal.h>
 #include <unistd.h>
@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/posix/host_fd.h"
 #include "platform/posix/posix_file_system.h"
@@ -50,6 +51,20 @@ TEST(Spawn, StartsTheProgramWithItsInputAndEnvironment) {
 
     EXPECT_FALSE(SpawnAndWait({{"no-such-program-anywhere"}, -1, false, {}, {}}));
     EXPECT_FALSE(SpawnAndWait({}));
+}
+
+TEST(Spawn, TheOutcomeTellsAFailedProgramFromOneThatWorked) {
+    const auto outcome = [](std::vector<std::string> arguments) {
+        SpawnRequest request;
+        request.arguments = std::move(arguments);
+        request.discardOutput = true;
+        return SpawnAndWaitForOutcome(request);
+    };
+    EXPECT_EQ(outcome({"true"}), SpawnOutcome::Succeeded);
+    EXPECT_EQ(outcome({"false"}), SpawnOutcome::Failed);
+    EXPECT_EQ(outcome({"sh", "-c", "exit 3"}), SpawnOutcome::Failed);
+    EXPECT_EQ(outcome({"sh", "-c", "kill -KILL $$"}), SpawnOutcome::Failed);
+    EXPECT_EQ(outcome({"no-such-program-anywhere"}), SpawnOutcome::NotStarted);
 }
 
 // The child kills itself with the signal: it ends there only when the signal reaches it with

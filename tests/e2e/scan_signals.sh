@@ -8,6 +8,7 @@
 source "$(dirname "$0")/lib.bash"
 archives="$FIXTURES_DIR/archives"
 [[ -d "$archives" ]] || { echo "fixtures folder absent ($archives): skipped"; exit 77; }
+env --default-signal=INT true 2>/dev/null || { echo "env cannot give a signal its default: skipped"; exit 77; }
 
 drive="$SCRATCH/drive"
 fresh() {

@@ -95,6 +95,8 @@ void Extract(const ArchiveTool& tool, const ExtractionRequest& request, const Co
         return;
     }
     const ExtractOutcome outcome = tool.extract(dos.Files(), *archive, request.member, *target);
+    // The member is a regular file under the target's name, made or replaced.
+    if (outcome == ExtractOutcome::Extracted) dos.NoteCreated(*target);
     switch (outcome) {
         case ExtractOutcome::Extracted:
             out.WriteLine("  Extracting: " + request.member + "  OK");

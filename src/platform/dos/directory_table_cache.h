@@ -2,8 +2,7 @@
 // before a kept table is trusted, one stat of its directory must show the inode, modification
 // time and change time it was read at (to the nanosecond), so that a change by anyone else is
 // seen, and the directory is read again when it does not. The program's own changes are noted
-// into the table in place; at the next look, times that moved by no later than the last of them
-// are taken as the table's.
+// into the table in place, and the directory's times taken again right after each.
 #pragma once
 
 #include <cstdint>
@@ -62,14 +61,12 @@ private:
         Times times;
         bool settled = false;
         bool fineStamps = false;  // its file system has shown a fine stamp
-        // When the last change noted since the times were taken was done (precise clock), or 0.
-        std::int64_t ownChangesBy = 0;
         std::unique_ptr<DosDirectory> table;
     };
 
     static Times TimesOf(const HostStat& info);
     bool Settled(Cached& cached, const Times& times) const;
-    void NoteChange(Cached& cached) const;
+    void NoteChange(const std::string& directory, Cached& cached);
     Cached* KeptTable(const std::string& directory);
 
     HostFileSystem& fs_;

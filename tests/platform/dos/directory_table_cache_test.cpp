@@ -152,6 +152,25 @@ TEST_F(DirectoryTables, AnotherProcessesChangesAreSeenAtOnce) {
     EXPECT_EQ(HostOf(dos, "C:\\DL\\GAME.ZIP"), "File not found");
 }
 
+// Another process changes the directory within microseconds of the program's own change, in
+// the same tick of the coarse clock: its stamp may equal the one the program's change got, so
+// the times are taken again right after each own change, and the other change is seen.
+TEST_F(DirectoryTables, AChangeRightAfterTheProgramsOwnIsSeen) {
+    for (int round = 0; round < 50; ++round) {
+        DosMachine dos = Machine();
+        tree_.File("c/DL/game.zip");
+        ASSERT_EQ(HostOf(dos, "C:\\DL\\GAME.ZIP"), "c/DL/game.zip");
+        ASSERT_TRUE(dos.Delete("C:\\DL\\GAME.ZIP"));
+        tree_.File("c/DL/other.zip");
+        EXPECT_EQ(HostOf(dos, "C:\\DL\\OTHER.ZIP"), "c/DL/other.zip") << "round " << round;
+        ASSERT_TRUE(dos.CreateForOutput(1, "C:\\DL\\NEW.ZIP"));
+        ASSERT_TRUE(dos.Close(1));
+        std::filesystem::remove(tree_.Path("c/DL/other.zip"));
+        EXPECT_EQ(HostOf(dos, "C:\\DL\\OTHER.ZIP"), "File not found") << "round " << round;
+        std::filesystem::remove(tree_.Path("c/DL/NEW.ZIP"));
+    }
+}
+
 // A host file system whose directories keep one modification and change time whatever is done
 // in them, as a file system that stamps by the coarse clock does within one tick.
 class FrozenDirectoryTimes final : public HostFileSystem {

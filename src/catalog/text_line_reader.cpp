@@ -13,23 +13,34 @@ bool NoFurtherData(FileNumber fileNumber) {
     return AtEndOfFile(fileNumber) || PeekFileByte(fileNumber) == CtrlZ;
 }
 
+// The bytes are taken from what the file has read ahead, as many at a time as it holds; only the
+// line end, which may straddle two reads, goes byte by byte.
 std::string ReadTextLine(FileNumber fileNumber) {
     if (NoFurtherData(fileNumber)) RaiseError(ErrorCode::InputPastEndOfFile, "Line Input");
     std::string line;
     bool afterLoneLf = false;
-    while (!NoFurtherData(fileNumber)) {
-        const std::uint8_t c = ReadFileByte(fileNumber);
-        // A NUL leaves afterLoneLf as it is: LF NUL CR keeps the CR, as LF CR does.
-        if (c == 0) continue;
-        if (c == Cr && !afterLoneLf) {
-            // NULs go before the pair is looked at, so that CR NUL LF ends one line as CR LF does.
-            while (!AtEndOfFile(fileNumber) && PeekFileByte(fileNumber) == 0)
-                ReadFileByte(fileNumber);
-            if (!AtEndOfFile(fileNumber) && PeekFileByte(fileNumber) == Lf) ReadFileByte(fileNumber);
-            return line;
+    for (;;) {
+        const std::span<const std::uint8_t> bytes = BufferedFileBytes(fileNumber);
+        if (bytes.empty()) return line;
+        for (std::size_t i = 0; i < bytes.size(); ++i) {
+            const std::uint8_t c = bytes[i];
+            if (c == CtrlZ) {
+                ConsumeFileBytes(fileNumber, i);
+                return line;
+            }
+            // A NUL leaves afterLoneLf as it is: LF NUL CR keeps the CR, as LF CR does.
+            if (c == 0) continue;
+            if (c == Cr && !afterLoneLf) {
+                ConsumeFileBytes(fileNumber, i + 1);
+                // NULs go before the pair is looked at, so that CR NUL LF ends one line as CR LF does.
+                while (!AtEndOfFile(fileNumber) && PeekFileByte(fileNumber) == 0)
+                    ReadFileByte(fileNumber);
+                if (!AtEndOfFile(fileNumber) && PeekFileByte(fileNumber) == Lf) ReadFileByte(fileNumber);
+                return line;
+            }
+            line.push_back(static_cast<char>(c));
+            afterLoneLf = c == Lf;
         }
-        line.push_back(static_cast<char>(c));
-        afterLoneLf = c == Lf;
+        ConsumeFileBytes(fileNumber, bytes.size());
     }
-    return line;
 }

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -30,6 +32,11 @@ public:
     // Input: the next byte without moving past it; Input past end of file at the end.
     DosResult<std::uint8_t> PeekByte();
     DosResult<std::uint8_t> ReadByte();
+    // Input: the bytes read ahead from the current position on, at least one unless at the end
+    // (which AtEnd would say); Consume moves past the first count of them.
+    DosResult<std::span<const std::uint8_t>> Buffered();
+    // Pre: count is at most the size of what Buffered gave.
+    void Consume(std::size_t count) { position_ += count; }
 
     DosStatus Write(std::string_view bytes);
     // Output: what is buffered goes to the host now (nothing for input and the null device).
@@ -44,7 +51,10 @@ private:
     HostFileSystem& fs_;
     HostFd fd_;
     Kind kind_;
-    std::vector<std::uint8_t> buffer_;
-    std::size_t position_ = 0;  // input: the next byte of buffer_ to deliver
+    std::vector<std::uint8_t> buffer_;  // output
+    // Input: the bytes read ahead, never cleared before use, and how many of them there are.
+    std::unique_ptr<std::uint8_t[]> input_;
+    std::size_t inputSize_ = 0;
+    std::size_t position_ = 0;  // input: the next byte of input_ to deliver
     bool endReached_ = false;   // input: the host reported the end of the data
 };

@@ -114,12 +114,21 @@ void WriteListing(std::vector<DirectoryEntry> entries, const DirOptions& options
         output.WriteLine(ProcessorMessage(ErrorCode::FileNotFound));
         return;
     }
-    if (options.sortByName) std::stable_sort(entries.begin(), entries.end(), BeforeByName);
+    // The order is sorted, not the entries: a stable sort of a large directory's entries would
+    // take half their size again.
+    std::vector<const DirectoryEntry*> order;
+    order.reserve(entries.size());
+    for (const DirectoryEntry& entry : entries) order.push_back(&entry);
+    if (options.sortByName) {
+        std::stable_sort(order.begin(), order.end(),
+                         [](const DirectoryEntry* a, const DirectoryEntry* b) { return BeforeByName(*a, *b); });
+    }
     std::uint64_t bytes = 0;
     // The lines go out in blocks: one write per line would cost a host call each.
     constexpr std::size_t kBlock = 64 * 1024;
     std::string block;
-    for (const DirectoryEntry& entry : entries) {
+    for (const DirectoryEntry* listed : order) {
+        const DirectoryEntry& entry = *listed;
         block += EntryLine(entry);
         block += "\r\n";
         if (block.size() >= kBlock) {

@@ -69,14 +69,24 @@ DosResult<DirectoryTableCache::Kept> DirectoryTableCache::TableFor(const std::st
         tables_.erase(directory);
         return ErrorFromErrno(listing.error, ErrnoSubject::Directory);
     }
-    if (cached.table) {
+    if (cached.table && cached.table.use_count() == 1) {
         cached.table->Update(std::move(listing.value));
     } else {
-        cached.table = std::make_unique<DosDirectory>(std::move(listing.value));
+        cached.table = std::make_shared<DosDirectory>(std::move(listing.value));
     }
     cached.times = now;
     cached.settled = Settled(cached, now);
     return Kept{cached.table.get(), cached.settled};
+}
+
+std::shared_ptr<const DosDirectory> DirectoryTableCache::Shared(const std::string& directory) {
+    const Cached* cached = KeptTable(directory);
+    return cached ? cached->table : nullptr;
+}
+
+DosDirectory& DirectoryTableCache::Writable(Cached& cached) {
+    if (cached.table.use_count() > 1) cached.table = std::make_shared<DosDirectory>(*cached.table);
+    return *cached.table;
 }
 
 DirectoryTableCache::Cached* DirectoryTableCache::KeptTable(const std::string& directory) {
@@ -101,14 +111,14 @@ void DirectoryTableCache::NoteChange(const std::string& directory, Cached& cache
 
 void DirectoryTableCache::NoteCreated(const std::string& directory, const std::string& name) {
     if (Cached* cached = KeptTable(directory)) {
-        cached->table->Insert(name, false);
+        Writable(*cached).Insert(name, false);
         NoteChange(directory, *cached);
     }
 }
 
 void DirectoryTableCache::NoteRemoved(const std::string& directory, const std::string& name) {
     if (Cached* cached = KeptTable(directory)) {
-        cached->table->Remove(name);
+        Writable(*cached).Remove(name);
         NoteChange(directory, *cached);
     }
 }

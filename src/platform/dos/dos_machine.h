@@ -55,7 +55,7 @@ public:
     DosResult<HostLocation> ResolveDirectory(std::string_view dosPath);
 
     // Every entry of a directory but "." and "..", in the byte order of the host names.
-    DosResult<std::vector<DirectoryEntry>> ListDirectory(std::string_view dosDirectory);
+    DosResult<DirectoryListing> ListDirectory(std::string_view dosDirectory);
     DosResult<std::uint64_t> FreeBytes(std::string_view dosDirectory);
 
     // --- The program's own changes to the host directories ---

@@ -243,9 +243,9 @@ DosResult<std::string> PathResolver::DosDirectoryText(char drive,
     return text;
 }
 
-DosResult<const DosDirectory*> PathResolver::CurrentTable(const std::string& directory) {
+DosResult<std::shared_ptr<const DosDirectory>> PathResolver::CurrentTable(const std::string& directory) {
     DosResult<DirectoryTableCache::Kept> kept = tables_.TableFor(directory);
     if (kept && !kept.Value().settled) kept = tables_.TableFor(directory, true);
     if (!kept) return kept.Error();
-    return kept.Value().table;
+    return tables_.Shared(directory);
 }

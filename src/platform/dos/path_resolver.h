@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -46,8 +47,9 @@ public:
     DosResult<std::string> DosDirectoryText(char drive,
                                             const std::vector<std::string>& components);
 
-    // The table of a host directory as it is now, for listing it whole.
-    DosResult<const DosDirectory*> CurrentTable(const std::string& directory);
+    // The table of a host directory as it is now, for listing it whole; it stays as it is for
+    // as long as it is held.
+    DosResult<std::shared_ptr<const DosDirectory>> CurrentTable(const std::string& directory);
 
     // The tables the resolution keeps, for the program's own changes to be noted in.
     DirectoryTableCache& Tables() { return tables_; }

@@ -76,7 +76,7 @@ std::string DirectoryHeading(DosMachine& dos, const HostLocation& directory) {
             for (const DirectoryEntry& entry : entries.Value()) {
                 if (entry.hostName != directory.components[i]) continue;
                 name = entry.dosBase;
-                if (!entry.dosExtension.empty()) name += "." + entry.dosExtension;
+                if (!entry.dosExtension.empty()) name += "." + std::string(entry.dosExtension);
             }
         }
         if (i > 0) heading += "\\";
@@ -165,7 +165,7 @@ void RunDir(const CommandCall& call) {
     const char drive = directory.Value().drive;
     // The whole directory is read, every entry and the free space, before a line is written: a
     // read that fails gives its message and no listing at all.
-    DosResult<std::vector<DirectoryEntry>> entries = dos.ListDirectory(path);
+    DosResult<DirectoryListing> entries = dos.ListDirectory(path);
     if (!entries) {
         call.output.WriteLine(
             DriveFailureMessage(NotFoundAsDirSays(entries.Error()), "reading", drive));

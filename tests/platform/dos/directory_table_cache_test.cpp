@@ -171,6 +171,27 @@ TEST_F(DirectoryTables, AChangeRightAfterTheProgramsOwnIsSeen) {
     }
 }
 
+// A listing's names are the table's own: the table it was made from stays as it was for as long
+// as the listing lives, while the directory changes and its names are looked up anew.
+TEST_F(DirectoryTables, AListingKeepsItsNamesWhileTheDirectoryChanges) {
+    DosMachine dos = Machine();
+    DosResult<DirectoryListing> listing = dos.ListDirectory("C:\\DL");
+    ASSERT_TRUE(listing);
+    std::vector<std::string> before;
+    for (const DirectoryEntry& entry : listing.Value()) before.push_back(std::string(entry.hostName) + "=" + std::string(entry.dosBase));
+    for (int i = 0; i < 40; ++i) {
+        ASSERT_TRUE(dos.CreateForOutput(1, "C:\\DL\\NEW" + std::to_string(i) + ".ZIP"));
+        ASSERT_TRUE(dos.Close(1));
+    }
+    tree_.File("c/DL/another long name.zip");
+    std::filesystem::remove(tree_.Path("c/DL/long archive name 0.zip"));
+    EXPECT_EQ(HostOf(dos, "C:\\DL\\ANOTHE~1.ZIP"), "c/DL/another long name.zip");
+    std::vector<std::string> after;
+    for (const DirectoryEntry& entry : listing.Value()) after.push_back(std::string(entry.hostName) + "=" + std::string(entry.dosBase));
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(dos.ListDirectory("C:\\DL").Value().size(), before.size() + 40);
+}
+
 // A host file system whose directories keep one modification and change time whatever is done
 // in them, as a file system that stamps by the coarse clock does within one tick.
 class FrozenDirectoryTimes final : public HostFileSystem {

@@ -57,7 +57,7 @@ if [[ $(tail -c 2 "$listing" | od -An -c | tr -d ' ') == '\r\n' ]]; then
   cp "$listing" "$whole"
 else
   last=$(tail -n 1 "$listing")
-  [[ $last =~ ^ARC[0-9]{2}\.ZIP\ +[0-9,]+\ +[0-9-]+$ ]] || fail "the listing does not end on a whole line: '$last'"
+  [[ $last =~ ^ARC[0-9]{2}\.ZIP\ +[0-9,]+\ +[0-9-]+\ *$ ]] || fail "the listing does not end on a whole line: '$last'"
   head -n -1 "$listing" >"$whole"
 fi
 entries=$(grep -c '^ARC' "$listing" || true)

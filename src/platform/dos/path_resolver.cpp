@@ -27,6 +27,15 @@ const DosDirectoryEntry* Choose(const DosDirectory& table, const std::string& na
 
 }  // namespace
 
+std::string JoinHostPath(const std::string& directory, std::string_view name) {
+    std::string path;
+    path.reserve(directory.size() + 1 + name.size());
+    path = directory;
+    if (path.empty() || path.back() != '/') path += '/';
+    path += name;
+    return path;
+}
+
 std::string JoinHostPath(const std::string& root, const std::vector<std::string>& components) {
     std::string path = root;
     for (const auto& name : components) {
@@ -84,7 +93,7 @@ DosResult<HostLocation> PathResolver::Resolve(const DosPath& path, char drive,
             !status) {
             return status.Error();
         }
-        location.hostPath = JoinHostPath(directory, {entry.hostName});
+        location.hostPath = JoinHostPath(directory, std::string_view(entry.hostName));
         location.components = std::move(walk.components);
         location.isDirectory = entry.info.isDirectory;
         return location;
@@ -95,7 +104,7 @@ DosResult<HostLocation> PathResolver::Resolve(const DosPath& path, char drive,
         return status.Error();
     }
     const std::string name(DosNameForm(last));
-    location.hostPath = JoinHostPath(directory, {name});
+    location.hostPath = JoinHostPath(directory, std::string_view(name));
     location.components = std::move(walk.components);
     location.components.push_back(name);
     location.exists = false;
@@ -164,7 +173,7 @@ DosResult<std::optional<PathResolver::FoundEntry>> PathResolver::FindEntry(
             continue;
         }
         FoundEntry found{entry->hostName, {}, entry->isSymlink};
-        const HostResult<HostStat> info = fs_.Stat(JoinHostPath(directory, {found.hostName}));
+        const HostResult<HostStat> info = fs_.Stat(JoinHostPath(directory, std::string_view(found.hostName)));
         if (info.Ok()) {
             found.info = info.value;
             return std::optional<FoundEntry>(std::move(found));
@@ -186,7 +195,7 @@ DosResult<std::optional<PathResolver::FoundEntry>> PathResolver::ProbeUnreadable
     std::vector<std::string> probes = {name};
     if (key.find('~') == std::string::npos && UpperAscii(key) != name) probes.push_back(UpperAscii(key));
     for (const auto& probe : probes) {
-        const HostResult<HostStat> info = fs_.Stat(JoinHostPath(directory, {probe}));
+        const HostResult<HostStat> info = fs_.Stat(JoinHostPath(directory, std::string_view(probe)));
         // Whether it is a symlink is not known, so it is followed to be sure.
         if (info.Ok()) return std::optional<FoundEntry>(FoundEntry{probe, info.value, true});
         if (info.error != ENOENT) {

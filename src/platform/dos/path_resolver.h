@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -88,3 +89,5 @@ private:
 };
 
 std::string JoinHostPath(const std::string& root, const std::vector<std::string>& components);
+// One name below a directory.
+std::string JoinHostPath(const std::string& directory, std::string_view name);

@@ -23,6 +23,15 @@ std::string ReadTextLine(FileNumber fileNumber) {
         const std::span<const std::uint8_t> bytes = BufferedFileBytes(fileNumber);
         if (bytes.empty()) return line;
         for (std::size_t i = 0; i < bytes.size(); ++i) {
+            // A run of bytes that are none of the four that matter goes in at once.
+            std::size_t end = i;
+            while (end < bytes.size() && bytes[end] > Cr && bytes[end] != CtrlZ) ++end;
+            if (end > i) {
+                line.append(reinterpret_cast<const char*>(bytes.data() + i), end - i);
+                afterLoneLf = false;
+                i = end;
+                if (i == bytes.size()) break;
+            }
             const std::uint8_t c = bytes[i];
             if (c == CtrlZ) {
                 ConsumeFileBytes(fileNumber, i);

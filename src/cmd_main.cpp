@@ -1,9 +1,11 @@
 // tavorin-cmd /C TEXT: the command processor as a program of its own. TEXT is the arguments
-// after /C joined with blanks; it runs over the DOS services of this process.
+// after /C joined with blanks; it runs over the DOS services of this process, with the current
+// directory of every drive that the program starting it passed on.
 #include <cstdio>
 #include <string>
 
 #include "platform/dos/dos_machine.h"
+#include "platform/dos/inherited_directories.h"
 #include "platform/posix/posix_file_system.h"
 #include "platform/shell/command_processor.h"
 #include "platform/shell/standard_output_console.h"
@@ -21,6 +23,8 @@ int main(int argc, char** argv) {
     PosixFileSystem fileSystem;
     const EnvironmentLookup environment = ProcessEnvironment();
     DosMachine dos(fileSystem, environment);
+    for (const std::string& refusal : TakeInheritedDirectories(dos, environment))
+        std::fprintf(stderr, "tavorin-cmd: %s\n", refusal.c_str());
     StandardOutputConsole console;
     ShellContext context{dos, console, environment};
     RunCommandText(text, context);

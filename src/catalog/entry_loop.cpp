@@ -1,18 +1,21 @@
 #include "catalog/entry_loop.h"
 
 #include <cmath>
+#include <optional>
 
 #include "runtime/file_table.h"
 #include "catalog/listing_writer.h"
 #include "catalog/text_line_reader.h"
 #include "runtime/dos_calls.h"
 #include "runtime/error_dispatch.h"
+#include "runtime/host_lookups.h"
 #include "runtime/run_control.h"
 #include "runtime/run_state.h"
 #include "runtime/console_ops.h"
 #include "screen/exit_screens.h"
 #include "screen/processing_screen.h"
 #include "runtime/command_runner.h"
+#include "platform/posix/signal_cleanup.h"
 
 namespace {
 
@@ -26,10 +29,38 @@ void ClearDescriptionFile() {
     while (EntryExists(DescriptionPath())) DeleteFile(DescriptionPath());
 }
 
+// The description file must not outlive a run that a signal ends, as it does not outlive one that
+// the user ends with ESC. It is registered for the whole loop, before any tool runs, under the
+// name the extraction gives it, so that it is never there unregistered, and under the name the
+// listing opens it by, which a processor of its own (COMSPEC) may have used. Neither name is
+// anyone else's: after the backups, a description file in the target is the run's.
+class DescriptionRemoval {
+public:
+    explicit DescriptionRemoval(const std::string& targetHostPath)
+        : asExtracted_(targetHostPath + "/FILE_ID.DIZ"), asOpened_(targetHostPath + "/file_id.diz") {}
+
+private:
+    RemoveOnSignal asExtracted_;
+    RemoveOnSignal asOpened_;
+};
+
+// Only a description file that is not there is missing, or a directory in its place, which holds
+// no description. A file that is there but cannot be opened (access refused, a read error) would
+// be listed as missing although the archive holds it: that ends the run under the disk error
+// handler, as a failure to read it does.
+void OpenDescription() {
+    ArmHandler(Handler::MissingDescription);
+    const ErrorCode opened = OpenForInputOrError(FileNumber::Description, DescriptionPath());
+    if (opened == ErrorCode::None) return;
+    const bool missing = opened == ErrorCode::FileNotFound || opened == ErrorCode::PathNotFound ||
+                         (opened == ErrorCode::PathFileAccessError && IsDirectory(DescriptionPath()));
+    if (!missing) ArmHandler(Handler::DiskError);
+    RaiseError(opened, "Open");
+}
+
 void CopyDescription() {
     Flags.DescriptionFound = true;
-    ArmHandler(Handler::MissingDescription);
-    OpenForInput(FileNumber::Description, DescriptionPath());
+    OpenDescription();
     ++Counts.FoundCount;
     ArmHandler(Handler::DiskError);
     while (!NoFurtherData(FileNumber::Description)) {
@@ -64,14 +95,20 @@ void MissingDescriptionHandler() {
 void ExtractDescription(int number) {
     const std::string& name = FileTable[number].FileName;
     const std::string archive = RunState.SourcePath + "\\" + name;
+    // An archive that could not be read, or a member that could not be written, ends the run
+    // under the disk error handler rather than read as an archive without a description.
     if (name.ends_with("ZIP"))
-        CommandRunner("pkunzip " + archive + " FILE_ID.DIZ " + RunState.TargetPath + " >nul ");
+        CommandRunner("pkunzip " + archive + " FILE_ID.DIZ " + RunState.TargetPath + " >nul ",
+                      HostFailures::Raised);
     else if (name.ends_with("ARJ"))
-        CommandRunner("ARJ e -y " + archive + " FILE_ID.DIZ " + RunState.TargetPath + " >nul");
+        CommandRunner("ARJ e -y " + archive + " FILE_ID.DIZ " + RunState.TargetPath + " >nul",
+                      HostFailures::Raised);
 }
 
 void ProcessEntries() {
     const int total = Counts.FilesToProcess;
+    std::optional<DescriptionRemoval> removal;
+    if (const std::optional<std::string> target = HostPathOf(RunState.TargetPath)) removal.emplace(*target);
     for (int i = 1; i <= total; ++i) {
         Counts.BarCells = BarCellsFor(i, total);
         Counts.FilesRemaining = total - i;

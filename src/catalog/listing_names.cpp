@@ -1,7 +1,7 @@
 #include "catalog/listing_names.h"
 
-#include "platform/console/cp437.h"
 #include "platform/console/key_decoder.h"
+#include "platform/text/cp437.h"
 #include "runtime/host_lookups.h"
 #include "runtime/run_state.h"
 

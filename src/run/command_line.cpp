@@ -52,13 +52,14 @@ std::string AsLines(std::span<const std::string_view> lines) {
 std::string HelpText() { return FirstHelpLine() + "\n" + AsLines(FurtherHelpLines); }
 
 // The environment variables a Linux user sets, after the help text of --help.
-constexpr std::array<std::string_view, 6> SettingsLines = {
+constexpr std::array<std::string_view, 7> SettingsLines = {
     "Settings (environment variables):",
     "",
     " TAVORIN_DRIVE_<L>=DIR  drive L: is the host directory DIR (C: is / unless set)",
     " TAVORIN_PRN=COMMAND    P pipes the listing to COMMAND, as UTF-8 (default lpr)",
     " TAVORIN_NAMES=host     the listing names files by their host names",
     " COMSPEC=PROGRAM        runs commands as PROGRAM /C, not the built-in processor",
+    "                        (drive L:'s directory goes in TAVORIN_CWD_<L>=\\DIR)",
 };
 
 bool TailHasArgument(std::string_view argument) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/dos/drive_map.h"
+#include "platform/dos/inherited_directories.h"
 #include "platform/posix/spawn.h"
 #include "platform/shell/command_processor.h"
 #include "platform/shell/teletype_console.h"
@@ -53,6 +54,8 @@ private:
     TerminalSession* terminal_;
 };
 
+// What the last command wrote on the console. It belongs to the commands, not the run state: each
+// command starts it afresh, so a restart has nothing of it to reset.
 std::string lastConsoleText;
 
 // The console a command writes on, keeping a copy of what it wrote: the screen that follows a
@@ -72,10 +75,14 @@ private:
     std::string& record_;
 };
 
-// Pre: processor names a program. Returns false when it cannot be started.
+// Pre: processor names a program. Returns false when it cannot be started. The child learns
+// every drive's current directory, as a DOS processor shares them, so "E:SRC" means the same
+// directory to it as here.
 bool RunHostProcessor(const std::string& processor, std::string_view text) {
     SpawnRequest request;
     request.arguments = {processor, "/C", std::string(text)};
+    request.extraEnvironment = CurrentDirectoryEnvironment(TheDos());
+    request.removedEnvironment = CurrentDirectoryVariableNames();
     TerminalLentToChild lent;
     SignalsIgnoredWhileWaiting waiting;
     return SpawnAndWait(request);  // the processor's exit status is not read
@@ -83,18 +90,21 @@ bool RunHostProcessor(const std::string& processor, std::string_view text) {
 
 }  // namespace
 
-void CommandRunner(std::string_view text) {
+void CommandRunner(std::string_view text, HostFailures hostFailures) {
     lastConsoleText.clear();
     if (text.size() > CommandTextLimit) RaiseError(ErrorCode::IllegalFunctionCall, "Shell");
     const char* comspec = std::getenv("COMSPEC");
     if (comspec != nullptr && *comspec != '\0') {
+        // A processor of its own tells nothing of what failed inside it: its outcome is judged by
+        // what it left on disk alone, and an archive it could not read reads as one without a
+        // description.
         if (!RunHostProcessor(comspec, text)) RaiseError(ErrorCode::FileNotFound, "Shell");
         return;
     }
     TeletypeConsole screen(TheConsole());
     RecordingConsole output(screen, lastConsoleText);
     ShellContext context{TheDos(), output, ProcessEnvironment()};
-    RunCommandText(text, context);
+    const ErrorCode failure = RunCommandText(text, context);
     // Messages are shown at once; a command that said nothing leaves the screen to its pacing,
     // so that a run of silent commands (one per entry) does not repaint it each time.
     if (lastConsoleText.empty()) {
@@ -102,6 +112,7 @@ void CommandRunner(std::string_view text) {
     } else {
         TheConsole().Present();
     }
+    if (hostFailures == HostFailures::Raised) RaiseIfFailed(failure, "Shell");
 }
 
 const std::string& LastCommandConsoleText() { return lastConsoleText; }

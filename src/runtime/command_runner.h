@@ -6,9 +6,17 @@
 
 inline constexpr std::size_t CommandTextLimit = 124;
 
+// What becomes of a failure of the host that the built-in processor met (a read error, a refused
+// file, a full disk). Ignored: the caller judges the command by what it left on disk (DIR's output
+// says itself whether it is complete; a backup's file is there or not). Raised, once the command
+// has ended: for an extraction, whose missing member cannot tell "the archive holds none" from
+// "it could not be read or written".
+enum class HostFailures { Ignored, Raised };
+
 // A text over the limit, or a processor that cannot be started, raises an error before or
-// instead of running; a command that runs and fails raises nothing.
-void CommandRunner(std::string_view text);
+// instead of running. A command that runs and fails raises nothing, but for a host failure when
+// asked to. A processor of its own (COMSPEC) tells nothing of what failed inside it.
+void CommandRunner(std::string_view text, HostFailures hostFailures = HostFailures::Ignored);
 
 // What the last command run in process wrote on the console, its messages as the processor
 // printed them; empty when it wrote nothing there. A processor started through COMSPEC writes

@@ -38,6 +38,10 @@ void OpenForInput(FileNumber number, std::string_view dosPath) {
     RaiseIfFailed(TheDos().OpenForInput(Number(number), dosPath).Error(), "Open");
 }
 
+ErrorCode OpenForInputOrError(FileNumber number, std::string_view dosPath) {
+    return TheDos().OpenForInput(Number(number), dosPath).Error();
+}
+
 void CreateForOutput(FileNumber number, std::string_view dosPath) {
     RaiseIfFailed(TheDos().CreateForOutput(Number(number), dosPath).Error(), "Open");
 }
@@ -59,5 +63,7 @@ void ConsumeFileBytes(FileNumber number, std::size_t count) { TheDos().ConsumeIn
 void CloseFile(FileNumber number) { RaiseIfFailed(TheDos().Close(Number(number)).Error(), "Close"); }
 
 void CloseAllFiles() { RaiseIfFailed(TheDos().CloseAll().Error(), "Close"); }
+
+void CloseAllFilesAfterDiskError() { static_cast<void>(TheDos().CloseAll()); }
 
 LocalDateTime Today() { return TheDos().Today(); }

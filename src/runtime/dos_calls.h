@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/dos/local_time.h"
+#include "platform/error_code.h"
 
 // Changes the current directory of the drive the path names; the current drive stays.
 void ChangeDirectory(std::string_view dosPath);
@@ -30,6 +31,9 @@ enum class FileNumber : int {
 };
 
 void OpenForInput(FileNumber number, std::string_view dosPath);
+// As OpenForInput, but the error is handed back rather than raised (None once the file is open),
+// for a caller whose handler depends on why the open failed.
+ErrorCode OpenForInputOrError(FileNumber number, std::string_view dosPath);
 void CreateForOutput(FileNumber number, std::string_view dosPath);
 void WriteToFile(FileNumber number, std::string_view bytes);
 void FlushFile(FileNumber number);
@@ -45,6 +49,10 @@ void ConsumeFileBytes(FileNumber number, std::size_t count);
 void CloseFile(FileNumber number);
 // Closing with nothing open is not an error.
 void CloseAllFiles();
+// As CloseAllFiles, for the ending that reports a disk error: a close that fails too (the last
+// buffered bytes of the listing not written) has nothing to add to that report, and raising it
+// there would turn the report into an error report.
+void CloseAllFilesAfterDiskError();
 
 // The system date (and time), local.
 LocalDateTime Today();

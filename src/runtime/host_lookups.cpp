@@ -10,6 +10,17 @@ std::optional<std::string> HostNameOf(std::string_view dosPath) {
     return location.Value().components.back();
 }
 
+std::optional<std::string> HostPathOf(std::string_view dosPath) {
+    const DosResult<HostLocation> location = TheDos().ResolveExisting(dosPath);
+    if (!location || location.Value().device != DosDevice::None) return std::nullopt;
+    return location.Value().hostPath;
+}
+
+bool IsDirectory(std::string_view dosPath) {
+    const DosResult<HostLocation> location = TheDos().ResolveExisting(dosPath);
+    return location && location.Value().isDirectory;
+}
+
 bool SameHostDirectory(std::string_view firstDosPath, std::string_view secondDosPath) {
     const DosResult<HostLocation> first = TheDos().ResolveDirectory(firstDosPath);
     const DosResult<HostLocation> second = TheDos().ResolveDirectory(secondDosPath);

@@ -61,7 +61,7 @@ void UserAbortScreen() {
 }
 
 void DiskErrorScreen() {
-    CloseAllFiles();
+    CloseAllFilesAfterDiskError();
     TitleBanner();
     SetPaletteEntry(0, 0);
     SetColour(12, 0);
@@ -81,7 +81,7 @@ void DiskErrorScreen() {
     WriteLine("or run again with a different target path.");
     MoveCursor(24, 1);
     SetColour(7, 0);
-    CloseAllFiles();
+    CloseAllFilesAfterDiskError();
     throw EndProgram{};
 }
 

@@ -26,7 +26,7 @@ Examined Examine(const std::string& line, int archivesOnly = 0) {
 }
 
 // A line in the layout of the directory command: base 1-8, extension 10-12, size ending in 26.
-std::string Line(std::string base, std::string extension, std::string size, std::string rest) {
+std::string Line(std::string base, std::string extension, std::string size, const std::string& rest) {
     base.resize(8, ' ');
     extension.resize(3, ' ');
     if (size.size() < 9) size.insert(0, 9 - size.size(), ' ');

@@ -31,6 +31,7 @@ for args in '--help' 'stray --help' '--version' '--version --help'; do
     for name in 'TAVORIN_DRIVE_<L>' TAVORIN_PRN TAVORIN_NAMES COMSPEC; do
       expect_equal "one line for $name" "$(tail -n +17 "$SCRATCH/out" | grep -c "^ $name=")" 1
     done
+    tail -n +17 "$SCRATCH/out" | grep -q 'TAVORIN_CWD_<L>=\\DIR' || fail "TAVORIN_CWD_<L> not told in '$args'"
     awk 'length($0) >= 80 { exit 1 }' "$SCRATCH/out" || fail "a line of 80 characters or more in '$args'"
   else
     expect_equal "version" "$(cat "$SCRATCH/out")" "tavorin $version"

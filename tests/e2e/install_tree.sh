@@ -23,6 +23,9 @@ if command -v man >/dev/null; then
   for section in NAME SYNOPSIS DESCRIPTION OPTIONS ENVIRONMENT FILES 'EXIT STATUS' EXAMPLES 'SEE ALSO'; do
     grep -qx "$section" "$SCRATCH/page" || fail "man page section $section"
   done
+  for variable in TAVORIN_DRIVE_L TAVORIN_PRN TAVORIN_NAMES TAVORIN_CWD_L COMSPEC; do
+    grep -qx "       $variable" "$SCRATCH/page" || fail "man page: no entry for $variable"
+  done
 else
   echo "man is not installed: the man page is not rendered"
 fi

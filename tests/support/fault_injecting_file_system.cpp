@@ -6,10 +6,16 @@ void FaultInjectingFileSystem::FailCall(int nth, int error, HostCall kind) {
     failAt_ = nth;
     error_ = error;
     signal_ = 0;
+    failOnward_ = false;
     kind_ = kind;
     calls_ = 0;
     injected_ = false;
     injectedCall_ = HostCall::Any;
+}
+
+void FaultInjectingFileSystem::FailFromCall(int nth, int error, HostCall kind) {
+    FailCall(nth, error, kind);
+    failOnward_ = true;
 }
 
 void FaultInjectingFileSystem::RaiseAtCall(int nth, int signalNumber, HostCall kind) {
@@ -22,7 +28,9 @@ int FaultInjectingFileSystem::Fault(HostCall kind) {
         return lacking->second;
     }
     if (kind_ != HostCall::Any && kind_ != kind) return 0;
-    if (++calls_ != failAt_) return 0;
+    ++calls_;
+    if (failAt_ <= 0 || calls_ < failAt_ || (calls_ > failAt_ && !failOnward_)) return 0;
+    if (calls_ > failAt_) return error_;
     injected_ = true;
     injectedCall_ = kind;
     if (signal_ != 0) ::raise(signal_);

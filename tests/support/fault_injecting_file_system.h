@@ -1,8 +1,8 @@
-// A host file system for tests that fails one chosen call: the Nth call from now, of any kind or
-// of one kind, fails with a given errno without being carried out, or raises a signal in its
-// place, as if the program were ended at that point. A failed Close still releases the
-// descriptor, as on Linux. Running a scenario with N = 1, 2, ... until no fault is injected
-// reaches every failure path of it.
+// A host file system for tests that fails chosen calls: the Nth call from now, of any kind or of
+// one kind, fails with a given errno without being carried out, or raises a signal in its place,
+// as if the program were ended at that point; or every call from the Nth on fails. A failed Close
+// still releases the descriptor, as on Linux. Running a scenario with N = 1, 2, ... until no fault
+// is injected reaches every failure path of it.
 #pragma once
 
 #include <map>
@@ -21,6 +21,8 @@ public:
 
     // Counts calls of the kind from now on; the nth (from 1) fails with error.
     void FailCall(int nth, int error, HostCall kind = HostCall::Any);
+    // Likewise, and every call of the kind after it fails too, as on a disk that has gone bad.
+    void FailFromCall(int nth, int error, HostCall kind = HostCall::Any);
     // Likewise, but the nth call raises the signal instead of being carried out.
     void RaiseAtCall(int nth, int signalNumber, HostCall kind = HostCall::Any);
     // Every call of the kind fails with error from now on (0: no more), and none counts, as on
@@ -66,6 +68,7 @@ private:
     HostFileSystem& real_;
     HostCall kind_ = HostCall::Any;
     int failAt_ = 0;
+    bool failOnward_ = false;
     int error_ = 0;
     int signal_ = 0;
     int calls_ = 0;

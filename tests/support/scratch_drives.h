@@ -12,12 +12,14 @@
 class ScratchDrives {
 public:
     // The process's working directory when the services start: C's root, or startBelow in it.
-    explicit ScratchDrives(const std::string& startBelow = "")
+    // The services reach the host through files when given (it must outlive the drives), else
+    // through the real file system.
+    explicit ScratchDrives(const std::string& startBelow = "", HostFileSystem* files = nullptr)
         : root_(scratch_.Path()), previousWorkingDirectory_(std::filesystem::current_path()) {
         std::filesystem::create_directories(root_ / "c" / startBelow);
         std::filesystem::create_directories(root_ / "d");
         std::filesystem::current_path(root_ / "c" / startBelow);
-        dos_ = std::make_unique<DosMachine>(fs_, [this](const std::string& name) -> std::optional<std::string> {
+        dos_ = std::make_unique<DosMachine>(files ? *files : fs_, [this](const std::string& name) -> std::optional<std::string> {
             if (name == "TAVORIN_DRIVE_C") return (root_ / "c").string();
             if (name == "TAVORIN_DRIVE_D") return (root_ / "d").string();
             return std::nullopt;
@@ -43,6 +45,8 @@ public:
     // The current directory of drive C, as the DOS services report it.
     std::string CurrentDirectory() { return dos_->CurrentDirectory(3).Value(); }
     DosMachine& Dos() { return *dos_; }
+    // The host folder that holds every drive's folder.
+    const std::filesystem::path& Root() const { return root_; }
 
 private:
     ScratchDir scratch_;

@@ -18,8 +18,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/console/cp437.h"
 #include "platform/console/screen_model.h"
+#include "platform/text/cp437.h"
 
 // One colour of the legend, in the values the console takes: a foreground of 16 to 31 blinks,
 // a background of 8 to 15 shows as the colour 8 below it.

@@ -16,15 +16,27 @@ enum class ExtractOutcome {
     Encrypted,          // encrypted (ZIP) or garbled (ARJ) member
     Corrupt,            // bad compressed data, truncated data or a CRC mismatch
     TooLarge,           // the decoded member would exceed MaxMemberSize
-    WriteFailed,        // the target file could not be written
+    ReadFailed,         // a host call failed while the archive was read: says nothing of it
+    WriteFailed,        // the target file could not be written, or something stood in its place
 };
+
+// The host failed the extraction (ReadFailed, WriteFailed): the member may well be there, so its
+// absence from the target is no answer about the archive.
+constexpr bool IsHostFailure(ExtractOutcome outcome) {
+    return outcome == ExtractOutcome::ReadFailed || outcome == ExtractOutcome::WriteFailed;
+}
+
+// An archive that could not be opened for reading with this errno: not there, or not a regular
+// file (a FIFO, a directory), is no archive; anything else is the host's failure.
+ExtractOutcome OpenFailureOutcome(int error);
 
 // No description is anywhere near this long; the cap keeps a decompression bomb off the disk.
 inline constexpr std::size_t MaxMemberSize = 1 << 20;
 
 // Pre: memberName is a bare name (no path); it is compared with the member's name at the
 // archive's root ignoring ASCII letter case. Every file is reached through fs. An archive that is
-// not a regular file (a FIFO, a device) is NotAnArchive at once. The member takes the target's
+// not a regular file (a FIFO, a device) is NotAnArchive at once; a host call that fails while it
+// is read is ReadFailed, whatever the archive would have given. The member takes the target's
 // name only when it is whole, replacing a regular file of that name; a symlink, a directory or
 // anything else in the target's place is left alone (WriteFailed).
 ExtractOutcome ExtractZipMember(HostFileSystem& fs, const std::filesystem::path& archive,

@@ -1,7 +1,7 @@
 #include "platform/console/pipe_display.h"
 
-#include "platform/console/cp437.h"
 #include "platform/console/console_output.h"
+#include "platform/text/cp437.h"
 
 std::string ScreenText(const ScreenView& view) {
     std::string text;

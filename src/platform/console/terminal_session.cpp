@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <string_view>
 
@@ -25,18 +26,43 @@ struct SignalRestore {
     volatile std::sig_atomic_t outputFd = -1;
     volatile std::sig_atomic_t restoreModes = 0;
     termios original{};
+    // The handlers there before the session's, run after the restore: a file cleanup of the
+    // program, or whatever embeds it. Written while the session's handlers are not installed.
+    struct sigaction previous[std::size(EndingSignals)] = {};
 };
 SignalRestore signalRestore;
 std::atomic<bool> resized{false};
 static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
 
-// Async-signal-safe: fcntl, tcsetattr and write only, then the signal's own action ends the program.
-void RestoreAndReraise(int signalNumber) {
+// Set while the handler runs: a handler installed before it may hand the signal back to it.
+volatile std::sig_atomic_t restoring = 0;
+
+// The handler there before, for the signal, as the kernel would have run it.
+void RunPrevious(int signalNumber, siginfo_t* info, void* context) {
+    for (std::size_t index = 0; index < std::size(EndingSignals); ++index) {
+        if (EndingSignals[index] != signalNumber) continue;
+        const struct sigaction& previous = signalRestore.previous[index];
+        if ((previous.sa_flags & SA_SIGINFO) != 0) {
+            if (previous.sa_sigaction != nullptr) previous.sa_sigaction(signalNumber, info, context);
+        } else if (previous.sa_handler != SIG_DFL && previous.sa_handler != SIG_IGN) {
+            previous.sa_handler(signalNumber);
+        }
+    }
+}
+
+// Async-signal-safe: fcntl, tcsetattr and write only, then the handler there before, then the
+// signal's own action ends the program.
+void RestoreAndReraise(int signalNumber, siginfo_t* info, void* context) {
+    if (restoring) return;
+    restoring = 1;
+    const int savedErrno = errno;
     InputSignal::DisarmInSignalHandler();
     if (signalRestore.restoreModes) ::tcsetattr(signalRestore.modeFd, TCSANOW, &signalRestore.original);
     if (signalRestore.outputFd >= 0) {
         [[maybe_unused]] ssize_t ignored = ::write(signalRestore.outputFd, CancelAndReset.data(), CancelAndReset.size());
     }
+    RunPrevious(signalNumber, info, context);
+    errno = savedErrno;
     // SA_RESETHAND put the default action back; the signal stays blocked until the handler returns.
     ::raise(signalNumber);
 }
@@ -126,11 +152,19 @@ void TerminalSession::InstallHandlers() {
     if (handlersInstalled_) return;
     handlersInstalled_ = true;
     struct sigaction ending{};
-    ending.sa_handler = RestoreAndReraise;
-    ending.sa_flags = SA_RESETHAND;
+    ending.sa_sigaction = RestoreAndReraise;
+    ending.sa_flags = SA_SIGINFO | SA_RESETHAND;
     sigemptyset(&ending.sa_mask);
+    for (const int signalNumber : EndingSignals) sigaddset(&ending.sa_mask, signalNumber);  // one ending at a time
+    // A signal the process ignores (SIGHUP under nohup) stays ignored.
     for (std::size_t index = 0; index < std::size(EndingSignals); ++index) {
-        ::sigaction(EndingSignals[index], &ending, &previousEnding_[index]);
+        ::sigaction(EndingSignals[index], nullptr, &previousEnding_[index]);
+        signalRestore.previous[index] = previousEnding_[index];
+    }
+    for (std::size_t index = 0; index < std::size(EndingSignals); ++index) {
+        const struct sigaction& previous = previousEnding_[index];
+        if ((previous.sa_flags & SA_SIGINFO) == 0 && previous.sa_handler == SIG_IGN) continue;
+        ::sigaction(EndingSignals[index], &ending, nullptr);
     }
     // No SA_RESTART: a resize wakes a keyboard wait, so that the screen can be painted again.
     struct sigaction winch{};

@@ -1,6 +1,8 @@
 // The terminal while the program runs: raw mode (keys one by one, no echo; Ctrl-C still
 // interrupts), and the terminal's own modes given back when the session ends, when a child
-// process takes the terminal, and when SIGINT, SIGTERM, SIGHUP or SIGQUIT end the program.
+// process takes the terminal, and when SIGINT, SIGTERM, SIGHUP or SIGQUIT end the program; the
+// handler that was there before the session's (a cleanup of files) runs after that restore, and a
+// signal the process ignores stays ignored.
 #pragma once
 
 #include <signal.h>

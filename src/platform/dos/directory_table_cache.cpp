@@ -27,8 +27,8 @@ StampClocks SystemStampClocks() {
 }
 
 DirectoryTableCache::Times DirectoryTableCache::TimesOf(const HostStat& info) {
-    return {info.inode, info.modifiedSeconds, info.modifiedNanoseconds, info.changedSeconds,
-            info.changedNanoseconds};
+    return {info.inode, info.size, info.modifiedSeconds, info.modifiedNanoseconds,
+            info.changedSeconds, info.changedNanoseconds};
 }
 
 namespace {

@@ -51,8 +51,12 @@ public:
     void NoteRemoved(const std::string& directory, const std::string& name);
 
 private:
+    // The size too: tmpfs stamps a directory that gains a name by linkat (a file made unnamed,
+    // then named) with the new file's coarse time, which can equal the directory's last fine
+    // stamp to the nanosecond, while its size grows with every name.
     struct Times {
         std::uint64_t inode = 0;
+        std::uint64_t size = 0;
         std::int64_t modifiedSeconds = 0;
         std::int64_t modifiedNanoseconds = 0;
         std::int64_t changedSeconds = 0;

@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr std::size_t kBufferSize = 64 * 1024;
+constexpr std::size_t kBufferSize = std::size_t{64} * 1024;
 
 }  // namespace
 
@@ -61,17 +61,28 @@ DosStatus DosFile::Write(std::string_view bytes) {
     if (kind_ == Kind::Input) return ErrorCode::BadFileMode;
     if (kind_ == Kind::NullDevice) return {};
     buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());
-    return buffer_.size() >= kBufferSize ? Flush() : DosStatus();
+    if (buffer_.size() < kBufferSize) return {};
+    // A full buffer goes out before the caller has asked: until it does, a signal must not leave
+    // the file ending inside what it is writing (a listing's entry in hand).
+    if (!uncommitted_) uncommitted_.emplace(fd_.Get(), written_);
+    return WriteBuffer();
 }
 
 // Bytes that could not be written are dropped with the report, so that closing after a failure
 // does not fail a second time on the same bytes.
-DosStatus DosFile::Flush() {
-    if (kind_ != Kind::Output) return {};
+DosStatus DosFile::WriteBuffer() {
     const int error = WriteAll(fs_, fd_.Get(), buffer_);
+    written_ += buffer_.size();
     buffer_.clear();
     if (error != 0) return ErrorFromErrno(error, ErrnoSubject::Transfer);
     return {};
+}
+
+DosStatus DosFile::Flush() {
+    if (kind_ != Kind::Output) return {};
+    const DosStatus status = WriteBuffer();
+    uncommitted_.reset();
+    return status;
 }
 
 DosStatus DosFile::Close() {

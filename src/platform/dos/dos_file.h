@@ -1,10 +1,12 @@
 // One file open by number: buffered input with a byte of look-ahead, or buffered output whose
 // bytes reach the host by Close at the latest. A failed transfer is reported once, by the call
-// during which it happened.
+// during which it happened. An output file that a signal ends the program with holds what it held
+// at the last Flush or Close: bytes that went out since, because the buffer filled, are cut off.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "platform/dos/dos_result.h"
 #include "platform/posix/host_fd.h"
 #include "platform/posix/host_file_system.h"
+#include "platform/posix/signal_cleanup.h"
 
 class DosFile {
 public:
@@ -39,7 +42,8 @@ public:
     void Consume(std::size_t count) { position_ += count; }
 
     DosStatus Write(std::string_view bytes);
-    // Output: what is buffered goes to the host now (nothing for input and the null device).
+    // Output: what is buffered goes to the host now (nothing for input and the null device), and
+    // a signal that ends the program from here on leaves the file with all of it.
     DosStatus Flush();
 
     // Writes what is buffered and releases the descriptor, which is gone even when this fails.
@@ -47,6 +51,7 @@ public:
 
 private:
     DosStatus Fill();
+    DosStatus WriteBuffer();
 
     HostFileSystem& fs_;
     HostFd fd_;
@@ -57,4 +62,7 @@ private:
     std::size_t inputSize_ = 0;
     std::size_t position_ = 0;  // input: the next byte of input_ to deliver
     bool endReached_ = false;   // input: the host reported the end of the data
+    std::uint64_t written_ = 0;    // output: bytes handed to the host
+    // Output, while bytes written since the last Flush are on the host: cuts them off again.
+    std::optional<TruncateOnSignal> uncommitted_;
 };

@@ -35,7 +35,7 @@ std::vector<std::string> SplitHostPath(const std::string& path) {
 DosMachine::DosMachine(HostFileSystem& fs, const EnvironmentLookup& environment)
     : fs_(fs), drives_(DriveMap::FromEnvironment(environment, fs)), resolver_(fs_, drives_) {
     const HostResult<std::string> workingDirectory = fs_.WorkingDirectory();
-    const char drive = workingDirectory.Ok() ? drives_.DriveHolding(workingDirectory.value) : 0;
+    const char drive = workingDirectory.Ok() ? drives_.DriveHolding(workingDirectory.value) : '\0';
     if (drive == 0) return;
     currentDrive_ = drive;
     const std::string& root = *drives_.Root(drive);

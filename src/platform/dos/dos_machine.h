@@ -70,6 +70,7 @@ public:
 
     // --- Files by number, 1 to 15 ---
 
+    // Neither opens through a symlink: files by number are the run's own.
     DosStatus OpenForInput(int number, std::string_view dosPath);
     // An existing file is emptied.
     DosStatus CreateForOutput(int number, std::string_view dosPath);

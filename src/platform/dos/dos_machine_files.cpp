@@ -19,8 +19,10 @@ DosStatus DosMachine::OpenNumbered(int number, std::string_view dosPath, bool fo
     if (target.device != DosDevice::None) return ErrorCode::DeviceUnavailable;
     if (target.isDirectory) return ErrorCode::PathFileAccessError;
 
-    // A new name is created exclusively, so that nothing planted meanwhile is followed.
-    const HostOpenMode mode = !forOutput        ? HostOpenMode::Read
+    // A new name is created exclusively, so that nothing planted meanwhile is followed. The files
+    // read by number are the run's own (DIR's output, a description), so a symlink in the place
+    // of one is someone else's, and its target is not read as if it were the file.
+    const HostOpenMode mode = !forOutput        ? HostOpenMode::ReadOwn
                               : target.exists   ? HostOpenMode::WriteTruncate
                                                 : HostOpenMode::CreateExclusive;
     const HostResult<int> fd = fs_.Open(target.hostPath, mode);

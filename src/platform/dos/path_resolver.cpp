@@ -6,6 +6,7 @@
 #include "platform/dos/dos_directory.h"
 #include "platform/dos/errno_mapping.h"
 #include "platform/ascii_case.h"
+#include "platform/text/cp437.h"
 
 namespace {
 
@@ -13,16 +14,33 @@ bool HasLowerCase(std::string_view name) {
     return std::any_of(name.begin(), name.end(), [](char c) { return c >= 'a' && c <= 'z'; });
 }
 
+bool HasHighBytes(std::string_view name) {
+    return std::any_of(name.begin(), name.end(),
+                       [](char c) { return static_cast<unsigned char>(c) >= 128; });
+}
+
 // Past the exact name, a name with "~" may be an alias: as given, as a DOS name, then ignoring
 // case. One without can only be a host name: the upper-case one first (the first of its case
 // variants in byte order), then as given, then the first equal ignoring case.
-const DosDirectoryEntry* Choose(const DosDirectory& table, const std::string& name, std::string_view key) {
+const DosDirectoryEntry* ChooseAsTyped(const DosDirectory& table, const std::string& name,
+                                       std::string_view key) {
     if (const DosDirectoryEntry* exact = table.FindHostName(name)) return exact;
     if (key.find('~') != std::string_view::npos) return table.Find(key);
     const DosDirectoryEntry* first = table.FindIgnoringCase(key);
     if (first && !HasLowerCase(first->hostName)) return first;
     if (const DosDirectoryEntry* exact = table.FindHostName(key)) return exact;
     return first;
+}
+
+// A typed name is code page 437 and a host name UTF-8: one with bytes above 127 that names
+// nothing as typed is taken as the UTF-8 text of the same characters (byte 130 as U+00E9),
+// exactly and then ignoring ASCII case, as host names are matched.
+const DosDirectoryEntry* Choose(const DosDirectory& table, const std::string& name,
+                                std::string_view key) {
+    if (const DosDirectoryEntry* typed = ChooseAsTyped(table, name, key)) return typed;
+    if (!HasHighBytes(name)) return nullptr;
+    if (const DosDirectoryEntry* exact = table.FindHostName(Cp437ToUtf8(name))) return exact;
+    return table.FindIgnoringCase(Cp437ToUtf8(key));
 }
 
 }  // namespace
@@ -188,12 +206,13 @@ DosResult<std::optional<PathResolver::FoundEntry>> PathResolver::FindEntry(
 }
 
 // A directory that may be searched but not read: only the name as given and its upper-case
-// form can be found, by trying them.
+// form can be found, by trying them (and the UTF-8 form of one typed with bytes above 127).
 DosResult<std::optional<PathResolver::FoundEntry>> PathResolver::ProbeUnreadable(
     const std::string& directory, const std::string& name, ErrorCode unreadable, bool isLast) {
     const std::string key(DosNameForm(name));
     std::vector<std::string> probes = {name};
     if (key.find('~') == std::string::npos && UpperAscii(key) != name) probes.push_back(UpperAscii(key));
+    if (HasHighBytes(name)) probes.push_back(Cp437ToUtf8(name));
     for (const auto& probe : probes) {
         const HostResult<HostStat> info = fs_.Stat(JoinHostPath(directory, std::string_view(probe)));
         // Whether it is a symlink is not known, so it is followed to be sure.

@@ -46,6 +46,7 @@ struct HostDirectoryEntry {
 
 enum class HostOpenMode {
     Read,             // an existing file, read only
+    ReadOwn,          // likewise, but never through a symlink (ELOOP): a file the program made
     WriteTruncate,    // an existing file, emptied
     CreateExclusive,  // a new file; fails with EEXIST when the name exists, a symlink included
     Append            // an existing file, written at its end

@@ -21,6 +21,7 @@ int OpenFlags(HostOpenMode mode) {
     constexpr int Always = O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
     switch (mode) {
         case HostOpenMode::Read: return O_RDONLY | Always;
+        case HostOpenMode::ReadOwn: return O_RDONLY | O_NOFOLLOW | Always;
         // Emptied only once it is known to be a regular file: see Open.
         case HostOpenMode::WriteTruncate: return O_WRONLY | O_NOFOLLOW | Always;
         case HostOpenMode::CreateExclusive:
@@ -202,7 +203,8 @@ HostResult<std::vector<HostDirectoryEntry>> PosixFileSystem::ReadDirectory(
         bool isSymlink = entry->d_type == DT_LNK;
         if (entry->d_type == DT_UNKNOWN) {
             struct stat info {};
-            isSymlink = lstat((path + "/" + name).c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+            const std::string entryPath = path + "/";
+            isSymlink = lstat((entryPath + name).c_str(), &info) == 0 && S_ISLNK(info.st_mode);
         }
         entries.push_back({name, isSymlink});
     }

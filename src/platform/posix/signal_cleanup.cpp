@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <csignal>
 #include <cerrno>
 #include <cstring>
 #include <iterator>
@@ -17,9 +18,12 @@ constexpr std::size_t SlotCount = 32;
 enum SlotState : int { SlotFree, SlotFilling, SlotArmed };
 
 // A handler reads only slots marked SlotArmed, whose path is complete; a registration fills a slot
-// while it is marked SlotFilling, so an interrupted one is skipped.
+// while it is marked SlotFilling, so an interrupted one is skipped. A slot with a descriptor cuts
+// that file back to length; one without removes the path.
 struct Slot {
     std::atomic<int> state{SlotFree};
+    int fd = -1;
+    off_t length = 0;
     char path[PATH_MAX];
 };
 static_assert(std::atomic<int>::is_always_lock_free, "read from a signal handler");
@@ -43,11 +47,21 @@ sigset_t EndingSet() {
     return set;
 }
 
-// Async-signal-safe: unlink, the handler that was there before, and raise.
+// Set while the handler runs: a handler installed before it may hand the signal back to it.
+volatile std::sig_atomic_t handling = 0;
+
+// Async-signal-safe: unlink, ftruncate, the handler that was there before, and raise.
 void RemoveAndEnd(int signalNumber, siginfo_t* info, void* context) {
+    if (handling) return;
+    handling = 1;
     const int savedErrno = errno;
     for (Slot& slot : slots) {
-        if (slot.state.load() == SlotArmed) ::unlink(slot.path);
+        if (slot.state.load() != SlotArmed) continue;
+        if (slot.fd >= 0) {
+            [[maybe_unused]] const int ignored = ::ftruncate(slot.fd, slot.length);
+        } else {
+            ::unlink(slot.path);
+        }
     }
     const struct sigaction& previous = before[IndexOf(signalNumber)];
     if ((previous.sa_flags & SA_SIGINFO) != 0) {
@@ -80,29 +94,50 @@ void PutHandlerOnTop() {
     }
 }
 
-}  // namespace
-
-RemoveOnSignal::RemoveOnSignal(const std::string& path) {
+// The slot taken for a path (fd -1) or a descriptor, or -1 when every one is taken.
+int Arm(const std::string& path, int fd, off_t length) {
     EndingSignalsHeld held;
     PutHandlerOnTop();
-    if (path.empty() || path.size() >= PATH_MAX) return;
     for (std::size_t i = 0; i < SlotCount; ++i) {
         int expected = SlotFree;
         if (!slots[i].state.compare_exchange_strong(expected, SlotFilling)) continue;
         std::memcpy(slots[i].path, path.c_str(), path.size() + 1);
+        slots[i].fd = fd;
+        slots[i].length = length;
         slots[i].state.store(SlotArmed);
-        slot_ = static_cast<int>(i);
+        return static_cast<int>(i);
+    }
+    return -1;
+}
+
+void Free(int& slot) {
+    if (slot < 0) return;
+    slots[static_cast<std::size_t>(std::exchange(slot, -1))].state.store(SlotFree);
+}
+
+}  // namespace
+
+RemoveOnSignal::RemoveOnSignal(const std::string& path) {
+    if (path.empty() || path.size() >= PATH_MAX) {
+        EndingSignalsHeld held;
+        PutHandlerOnTop();
         return;
     }
+    slot_ = Arm(path, -1, 0);
 }
 
 RemoveOnSignal::RemoveOnSignal(RemoveOnSignal&& other) noexcept
     : slot_(std::exchange(other.slot_, -1)) {}
 
-void RemoveOnSignal::Disarm() {
-    if (slot_ < 0) return;
-    slots[static_cast<std::size_t>(std::exchange(slot_, -1))].state.store(SlotFree);
-}
+void RemoveOnSignal::Disarm() { Free(slot_); }
+
+TruncateOnSignal::TruncateOnSignal(int fd, std::uint64_t length)
+    : slot_(fd >= 0 ? Arm("", fd, static_cast<off_t>(length)) : -1) {}
+
+TruncateOnSignal::TruncateOnSignal(TruncateOnSignal&& other) noexcept
+    : slot_(std::exchange(other.slot_, -1)) {}
+
+void TruncateOnSignal::Disarm() { Free(slot_); }
 
 EndingSignalsHeld::EndingSignalsHeld() {
     const sigset_t ending = EndingSet();

@@ -1,6 +1,7 @@
 // Files that must not outlive the program when a signal (SIGINT, SIGTERM, SIGHUP, SIGQUIT) ends
-// it: their paths are kept in fixed static storage that the handler reads without allocating,
-// and the handler removes each, then lets whatever handler was installed before it run (the
+// it, and files that must not keep what was written after a point: their paths, descriptors and
+// lengths are kept in fixed static storage that the handler reads without allocating, and the
+// handler removes or cuts back each, then lets whatever handler was installed before it run (the
 // terminal's restore) and the signal's default action end the program.
 //
 // The handler is installed for the whole process the first time a path is registered, and put
@@ -10,6 +11,7 @@
 
 #include <signal.h>
 
+#include <cstdint>
 #include <string>
 
 // Invariant: while it is armed, the path is removed if one of the signals ends the program.
@@ -22,6 +24,25 @@ public:
     RemoveOnSignal& operator=(RemoveOnSignal&&) = delete;
     RemoveOnSignal(const RemoveOnSignal&) = delete;
     ~RemoveOnSignal() { Disarm(); }
+
+    bool Armed() const { return slot_ >= 0; }
+    void Disarm();
+
+private:
+    int slot_ = -1;
+};
+
+// Invariant: while it is armed, the file open on fd is cut back to length if one of the signals
+// ends the program, so that what was written after that point, possibly cut short, is not left.
+// The descriptor must stay open while it is armed.
+class TruncateOnSignal {
+public:
+    // Not armed when every place is taken.
+    TruncateOnSignal(int fd, std::uint64_t length);
+    TruncateOnSignal(TruncateOnSignal&& other) noexcept;
+    TruncateOnSignal& operator=(TruncateOnSignal&&) = delete;
+    TruncateOnSignal(const TruncateOnSignal&) = delete;
+    ~TruncateOnSignal() { Disarm(); }
 
     bool Armed() const { return slot_ >= 0; }
     void Disarm();

@@ -72,13 +72,17 @@ bool SetUpSignals(SpawnAttributes& attributes) {
 
 std::string_view NameOf(std::string_view entry) { return entry.substr(0, entry.find('=')); }
 
-// The inherited environment with the extra entries in place of those of the same name.
-std::vector<char*> Environment(const std::vector<std::string>& extra) {
+// The inherited environment without the removed entries, with the extra entries in place of
+// those of the same name.
+std::vector<char*> Environment(const SpawnRequest& request) {
+    const std::vector<std::string>& extra = request.extraEnvironment;
     std::vector<char*> entries;
     for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
         bool replaced = false;
         for (const std::string& added : extra)
             replaced = replaced || NameOf(*entry) == NameOf(added);
+        for (const std::string& removed : request.removedEnvironment)
+            replaced = replaced || NameOf(*entry) == removed;
         if (!replaced) entries.push_back(*entry);
     }
     for (const std::string& added : extra)
@@ -99,7 +103,7 @@ bool SpawnAndWait(const SpawnRequest& request) {
     SpawnActions actions;
     SpawnAttributes attributes;
     if (!SetUpStreams(actions, request) || !SetUpSignals(attributes)) return false;
-    std::vector<char*> environment = Environment(request.extraEnvironment);
+    std::vector<char*> environment = Environment(request);
     pid_t child = 0;
     if (posix_spawnp(&child, argv[0], actions.Get(), attributes.Get(), argv.data(),
                      environment.data()) != 0) {

@@ -12,6 +12,8 @@ struct SpawnRequest {
     bool discardOutput = false;  // standard output and errors go to /dev/null
     // "NAME=value" entries over the inherited environment, replacing one of the same name.
     std::vector<std::string> extraEnvironment;
+    // Names of inherited variables the child does not get (unless extraEnvironment sets them).
+    std::vector<std::string> removedEnvironment;
 };
 
 // Starts the program, with SIGINT and SIGQUIT at their default actions and no signal blocked,

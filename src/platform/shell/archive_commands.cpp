@@ -39,14 +39,19 @@ std::string JoinDosPath(const std::string& directory, const std::string& name) {
     return directory + "\\" + name;
 }
 
-// The archive as typed, or with the tool's extension when it was typed without one.
-std::optional<std::string> FindArchive(DosMachine& dos, const std::string& name,
+// The archive as typed, or with the tool's extension when it was typed without one. A lookup
+// the host failed is noted: the archive may be there.
+std::optional<std::string> FindArchive(ShellContext& context, const std::string& name,
                                        std::string_view extension) {
     for (const std::string& candidate : {name, name + std::string(extension)}) {
-        const DosResult<HostLocation> location = dos.ResolveExisting(candidate);
+        const DosResult<HostLocation> location = context.dos.ResolveExisting(candidate);
         if (location && !location.Value().isDirectory &&
             location.Value().device == DosDevice::None) {
             return location.Value().hostPath;
+        }
+        if (!location && IsHostFailure(location.Error())) {
+            NoteHostFailure(context, location.Error());
+            return std::nullopt;
         }
         const std::size_t lastPart = name.find_last_of("\\:");
         const std::size_t dot = name.rfind('.');
@@ -56,21 +61,22 @@ std::optional<std::string> FindArchive(DosMachine& dos, const std::string& name,
 }
 
 // The host file the member goes to: an entry of that name in the target directory, any case,
-// is reused; a directory or device of that name is not a place for it.
-std::optional<std::string> MemberTarget(DosMachine& dos, const ExtractionRequest& request) {
+// is reused; a directory or device of that name is not a place for it. Otherwise why not.
+DosResult<std::string> MemberTarget(DosMachine& dos, const ExtractionRequest& request) {
     const DosResult<HostLocation> directory = dos.ResolveDirectory(request.targetDirectory);
-    if (!directory) return std::nullopt;
+    if (!directory) return directory.Error();
     const DosResult<HostLocation> target =
         dos.ResolveForCreate(JoinDosPath(request.targetDirectory, request.member));
-    if (!target || target.Value().device != DosDevice::None || target.Value().isDirectory) {
-        return std::nullopt;
+    if (!target) return target.Error();
+    if (target.Value().device != DosDevice::None || target.Value().isDirectory) {
+        return ErrorCode::PathFileAccessError;
     }
     // The member lands in that directory and nowhere else.
     std::vector<std::string> parent = target.Value().components;
-    if (parent.empty()) return std::nullopt;
+    if (parent.empty()) return ErrorCode::PathFileAccessError;
     parent.pop_back();
     if (target.Value().drive != directory.Value().drive || parent != directory.Value().components) {
-        return std::nullopt;
+        return ErrorCode::PathFileAccessError;
     }
     return target.Value().hostPath;
 }
@@ -79,7 +85,7 @@ void Extract(const ArchiveTool& tool, const ExtractionRequest& request, const Co
     DosMachine& dos = call.context.dos;
     CommandOutput& out = call.output;
     const std::optional<std::string> archive =
-        FindArchive(dos, request.archive, tool.defaultExtension);
+        FindArchive(call.context, request.archive, tool.defaultExtension);
     if (!archive) {
         out.WriteLine("Archive not found: " + request.archive);
         return;
@@ -89,14 +95,17 @@ void Extract(const ArchiveTool& tool, const ExtractionRequest& request, const Co
         out.WriteLine("Not extracted: " + request.member + " is not a name at the archive's root");
         return;
     }
-    const std::optional<std::string> target = MemberTarget(dos, request);
+    // A member with nowhere to go is not extracted though the archive may hold it.
+    const DosResult<std::string> target = MemberTarget(dos, request);
     if (!target) {
+        NoteHostFailure(call.context, target.Error());
         out.WriteLine("Invalid target directory: " + request.targetDirectory);
         return;
     }
-    const ExtractOutcome outcome = tool.extract(dos.Files(), *archive, request.member, *target);
+    const ExtractOutcome outcome = tool.extract(dos.Files(), *archive, request.member, target.Value());
+    if (IsHostFailure(outcome)) NoteHostFailure(call.context, ErrorCode::DeviceIoError);
     // The member is a regular file under the target's name, made or replaced.
-    if (outcome == ExtractOutcome::Extracted) dos.NoteCreated(*target);
+    if (outcome == ExtractOutcome::Extracted) dos.NoteCreated(target.Value());
     switch (outcome) {
         case ExtractOutcome::Extracted:
             out.WriteLine("  Extracting: " + request.member + "  OK");

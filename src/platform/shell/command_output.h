@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/error_code.h"
+
 class CommandOutput {
 public:
     virtual ~CommandOutput() = default;
@@ -16,6 +18,9 @@ public:
     bool Failed() const { return FailureMessage().has_value(); }
     // What the processor says of the failure, or nothing while there is none.
     virtual std::optional<std::string> FailureMessage() const { return std::nullopt; }
+    // A file that could not be written whole: the host's error. None for the console and the
+    // devices, whose failures are messages only.
+    virtual ErrorCode HostFailure() const { return ErrorCode::None; }
     void WriteLine(std::string_view text) {
         Write(text);
         Write("\r\n");

@@ -6,20 +6,27 @@
 #include "platform/shell/command_words.h"
 #include "platform/shell/output_targets.h"
 
-void RunCommandText(std::string_view text, ShellContext& context) {
+void NoteHostFailure(ShellContext& context, ErrorCode error) {
+    if (context.hostFailure == ErrorCode::None) context.hostFailure = error;
+}
+
+ErrorCode RunCommandText(std::string_view text, ShellContext& context) {
+    context.hostFailure = ErrorCode::None;
     const CommandWords command = SplitCommandText(text);
     // The target is opened first, so that a listing shows its own output file.
     std::unique_ptr<CommandOutput> output;
     if (command.output) {
         output = OpenOutputTarget(*command.output, context);
-        if (!output) return;
+        if (!output) return context.hostFailure;
     } else {
         output = std::make_unique<ConsoleOutput>(context.output);
     }
     RunCommandWords(command.words, *output, context);
     output->Close();
+    NoteHostFailure(context, output->HostFailure());
     // The output's file is cut short: the processor says so where the user sees it.
     if (const std::optional<std::string> failure = output->FailureMessage()) {
         context.output.WriteOutput(*failure + "\r\n");
     }
+    return context.hostFailure;
 }

@@ -23,9 +23,28 @@ struct ShellContext {
     DosMachine& dos;
     ShellConsole& output;
     EnvironmentLookup environment;  // TAVORIN_PRN names the printer command
+    // The first failure of the host the command met (NoteHostFailure), or None.
+    ErrorCode hostFailure = ErrorCode::None;
 };
+
+// Whether an error is a failure of the host (a read or write that failed, access refused, a full
+// disk, something refused in a file's place) rather than an answer: a name that is not there.
+constexpr bool IsHostFailure(ErrorCode error) {
+    return error != ErrorCode::None && error != ErrorCode::FileNotFound &&
+           error != ErrorCode::PathNotFound && error != ErrorCode::BadFileName;
+}
+
+// The command failed for this reason (the host's error, or what it refused); the first one is
+// kept. None notes nothing. A lookup's answer that a name is not there is for the caller to leave
+// out (IsHostFailure).
+void NoteHostFailure(ShellContext& context, ErrorCode error);
 
 // Runs the text to its end. Failures print the processor's messages to the output and raise
 // nothing; a caller judges the outcome by what is left on disk. A redirected output that could
 // not be written whole is reported on the console.
-void RunCommandText(std::string_view text, ShellContext& context);
+//
+// Returns the first failure of the host that PKUNZIP, ARJ or the redirected output met, or None.
+// What an extraction leaves on disk cannot tell "nothing there" from "could not look": an archive
+// that could not be read leaves no description, as one without any does. The other commands
+// report their failures in their output only.
+ErrorCode RunCommandText(std::string_view text, ShellContext& context);

@@ -52,7 +52,7 @@ std::string SizeText(std::uint64_t size) {
     if (text.size() <= SizeColumnsRead) return text;
     text = std::to_string(size / 1024) + "K";
     if (text.size() <= SizeColumnsRead) return text;
-    return std::to_string(size / (1024 * 1024)) + "M";
+    return std::to_string(size / (std::uint64_t{1024} * 1024)) + "M";
 }
 
 std::string EntryLine(const DirectoryEntry& entry) {

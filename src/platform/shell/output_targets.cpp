@@ -54,12 +54,16 @@ std::optional<std::string> FileOutput::FailureMessage() const {
 
 std::unique_ptr<CommandOutput> OpenOutputTarget(const OutputRedirection& redirection,
                                                 ShellContext& context) {
+    // An output that cannot be made is a failure of the command, whatever the reason: what it
+    // writes would be lost.
     if (redirection.target.empty()) {
+        NoteHostFailure(context, ErrorCode::BadFileName);
         PrintCreationError(context);
         return nullptr;
     }
     const DosResult<HostLocation> location = context.dos.ResolveForCreate(redirection.target);
     if (!location) {
+        NoteHostFailure(context, location.Error());
         PrintCreationError(context);
         return nullptr;
     }
@@ -68,6 +72,7 @@ std::unique_ptr<CommandOutput> OpenOutputTarget(const OutputRedirection& redirec
         return OpenDevice(location.Value().device, context);
     }
     if (location.Value().isDirectory) {
+        NoteHostFailure(context, ErrorCode::PathFileAccessError);
         PrintCreationError(context);
         return nullptr;
     }
@@ -79,6 +84,7 @@ std::unique_ptr<CommandOutput> OpenOutputTarget(const OutputRedirection& redirec
     HostFileSystem& fs = context.dos.Files();
     const HostResult<int> fd = fs.Open(location.Value().hostPath, mode);
     if (!fd.Ok()) {
+        NoteHostFailure(context, ErrorFromErrno(fd.error, ErrnoSubject::File));
         PrintCreationError(context);
         return nullptr;
     }

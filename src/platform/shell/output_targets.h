@@ -31,6 +31,7 @@ public:
     void Write(std::string_view bytes) override;
     void Close() override;
     std::optional<std::string> FailureMessage() const override;
+    ErrorCode HostFailure() const override { return failure_; }
 
 private:
     void Fail(int error);
@@ -42,7 +43,8 @@ private:
 };
 
 // The target opened (a file created or emptied for ">", appended to for ">>"), or null when it
-// cannot be: the processor's message is then on the console and the command must not run.
+// cannot be: the processor's message is then on the console, the failure noted in the context,
+// and the command must not run.
 // A file is never opened through a symlink, and a FIFO, device or socket in its place is refused
 // as the host file system refuses it.
 std::unique_ptr<CommandOutput> OpenOutputTarget(const OutputRedirection& redirection,

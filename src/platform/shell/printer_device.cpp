@@ -1,10 +1,10 @@
 #include "platform/shell/printer_device.h"
 
-#include "platform/console/cp437.h"
 #include "platform/posix/spawn.h"
 #include "platform/posix/write_all.h"
 #include "platform/shell/command_processor.h"
 #include "platform/shell/command_words.h"
+#include "platform/text/cp437.h"
 
 namespace {
 

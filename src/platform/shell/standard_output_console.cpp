@@ -4,9 +4,9 @@
 
 #include "platform/console/console_devices.h"
 #include "platform/console/console_output.h"
-#include "platform/console/cp437.h"
 #include "platform/console/pipe_display.h"
 #include "platform/console/pipe_keyboard.h"
+#include "platform/text/cp437.h"
 
 struct StandardOutputConsole::ScreenDevices {
     std::unique_ptr<Display> display;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/console/colour_tables.h"
-#include "platform/console/cp437.h"
+#include "platform/text/cp437.h"
 
 namespace {
 

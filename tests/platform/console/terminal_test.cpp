@@ -12,11 +12,14 @@
 
 #include <chrono>
 #include <csignal>
+#include <optional>
+#include <string>
 #include <thread>
 
 #include "platform/console/terminal_display.h"
 #include "platform/console/terminal_keyboard.h"
 #include "platform/console/terminal_session.h"
+#include "platform/posix/signal_cleanup.h"
 
 namespace {
 
@@ -39,15 +42,21 @@ public:
         master_ = -1;
     }
     void Type(std::string_view bytes) const { ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), ssize_t(bytes.size())); }
-    // Waits until the terminal holds what was typed: the pseudo-terminal passes bytes on a moment
-    // after they were written, as a terminal does after a key is struck.
-    void Arrived() const {
-        pollfd request{slave_, POLLIN, 0};
-        ASSERT_EQ(::poll(&request, 1, 1000), 1);
+    // Waits until the terminal holds all that was typed: the pseudo-terminal passes bytes on a
+    // moment after they were written, perhaps in more than one batch, as a terminal does after a
+    // key is struck; the signal of each batch follows its bytes, so a moment more for that.
+    void Arrived(std::size_t count) const {
+        for (int tries = 0; tries < 1000; ++tries) {
+            int waiting = 0;
+            if (::ioctl(slave_, FIONREAD, &waiting) == 0 && std::size_t(waiting) >= count) break;
+            pollfd request{slave_, POLLIN, 0};
+            ::poll(&request, 1, 1);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     void TypeAndWait(std::string_view bytes) const {
         Type(bytes);
-        Arrived();
+        Arrived(bytes.size());
     }
     // Everything the program side has written so far.
     std::string Output() const {
@@ -159,6 +168,44 @@ TEST(TerminalSession, EndingSignalRestoresTheTerminalThenEndsTheProgram) {
         EXPECT_EQ(SignallingOf(pty.Slave()), NotSignalling) << "the shell shares the descriptor; " << signalNumber;
         EXPECT_EQ(pty.Output(), "\x18\x1b[0m\x1b[?25h") << signalNumber;
     }
+}
+
+// The program's file cleanup installs its handler before the session or over it (each
+// registration puts it back on top), so the two hand the signal to each other: both do their work
+// once, and the signal still ends the program.
+TEST(TerminalSession, AnEndingSignalRunsTheFileCleanupAsWell) {
+    Pty pty;
+    ASSERT_GE(pty.Master(), 0);
+    char pattern[] = "/tmp/tavorin-session-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const std::string before = std::string(pattern) + "/before", after = std::string(pattern) + "/after";
+    for (const bool alsoAfter : {false, true}) {
+        for (const std::string& path : {before, after}) ::close(::open(path.c_str(), O_WRONLY | O_CREAT, 0600));
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::signal(SIGTERM, SIG_DFL);
+            const RemoveOnSignal first(before);
+            auto session = std::make_shared<TerminalSession>(pty.Slave());
+            TerminalKeyboard keyboard(session, pty.Slave());
+            keyboard.Poll();
+            session->ShowsScreenOn(pty.Slave());
+            std::optional<RemoveOnSignal> second;
+            if (alsoAfter) second.emplace(after);
+            ::raise(SIGTERM);
+            ::_exit(0);  // not reached
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << alsoAfter;
+        EXPECT_FALSE(IsRaw(pty.Modes())) << alsoAfter;
+        EXPECT_EQ(pty.Output(), "\x18\x1b[0m\x1b[?25h") << alsoAfter;
+        EXPECT_NE(::access(before.c_str(), F_OK), 0) << alsoAfter;
+        EXPECT_EQ(::access(after.c_str(), F_OK) != 0, alsoAfter);
+    }
+    ::unlink(before.c_str());
+    ::unlink(after.c_str());
+    ::rmdir(pattern);
 }
 
 struct KeyboardFixture : testing::Test {
@@ -329,7 +376,7 @@ TEST(TerminalSession, SignallingIsGivenBackForAChildAndAtTheEnd) {
         pty.Type("c");
         session->Resume();
         EXPECT_TRUE(SignallingOf(pty.Slave()).Async);
-        pty.Arrived();
+        pty.Arrived(1);
         EXPECT_EQ(keyboard.Poll(), Key{'c'}) << "a key typed while the child ran";
 
         session->Restore();

@@ -100,8 +100,8 @@ TEST_F(DirectoryTables, NotedChangesKeepTheTableAsReadAfresh) {
         counting_.FailCall(1 << 30, EIO, HostCall::ReadDirectory);  // counts only
         std::string steps;
         for (int step = 0; step < 40; ++step) {
-            const std::string name = pool[random() % pool.size()];
-            const std::string other = pool[random() % pool.size()];
+            const std::string& name = pool[random() % pool.size()];
+            const std::string& other = pool[random() % pool.size()];
             const std::string path = tree_.Path("c/DL/" + name);
             if (!tree_.Exists("c/DL/" + name)) {
                 steps += "+" + name + " ";
@@ -112,7 +112,7 @@ TEST_F(DirectoryTables, NotedChangesKeepTheTableAsReadAfresh) {
                 std::filesystem::remove(path);
                 dos.NoteRemoved(path);
             } else {
-                steps += name + ">" + other + " ";
+                steps.append(name).append(">").append(other).append(" ");
                 std::filesystem::rename(path, tree_.Path("c/DL/" + other));
                 dos.NoteRenamed(path, tree_.Path("c/DL/" + other));
             }

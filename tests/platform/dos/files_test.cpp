@@ -11,6 +11,7 @@
 #include "platform/dos/dos_machine.h"
 #include "platform/posix/posix_file_system.h"
 #include "platform/dos/temp_tree.h"
+#include "support/child_process.h"
 #include "support/fault_injecting_file_system.h"
 
 namespace {
@@ -152,9 +153,28 @@ TEST_F(Files, AFullDiskIsReportedByTheCallThatWrites) {
     EXPECT_TRUE(dos.Close(2));
 }
 
+// The listing is flushed after every entry; an entry longer than the buffer goes out in part
+// before that. A signal that ends the program then leaves the file as of the last flush, not
+// ending inside the entry.
+TEST_F(Files, ASignalLeavesTheFileAsOfTheLastFlush) {
+    const std::string entry(200000, 'e');
+    for (const bool flushedAfter : {false, true}) {
+        const int status = StatusOfChild([&] {
+            DosMachine dos = Machine();
+            if (!dos.CreateForOutput(2, "C:\\LISTS\\OUT.TXT") || !dos.Write(2, "whole\r\n") || !dos.Flush(2) ||
+                !dos.Write(2, entry))
+                ::_exit(1);
+            if (flushedAfter && !dos.Flush(2)) ::_exit(1);
+            ::raise(SIGTERM);
+        });
+        EXPECT_TRUE(EndedBy(status, SIGTERM)) << flushedAfter;
+        EXPECT_EQ(tree_.Read("c/LISTS/OUT.TXT"), flushedAfter ? "whole\r\n" + entry : "whole\r\n");
+    }
+}
+
 // What another user can plant in the listing's or the description's place is never written
-// through, emptied or waited on: a symlink (to a file of the drive or to nothing), a FIFO, a
-// device.
+// through, emptied, read or waited on: a symlink (to a file of the drive or to nothing), a FIFO,
+// a device.
 TEST_F(Files, NothingButARegularFileIsOpened) {
     const NoWaiting guard;
     tree_.File("c/victim.txt", "victim");
@@ -164,7 +184,7 @@ TEST_F(Files, NothingButARegularFileIsOpened) {
         ErrorCode creating, reading;
     } places[] = {
         {"a symlink to a file", [](const TempTree& t, const std::string& r) { t.Link(r, t.Path("c/victim.txt")); },
-         ErrorCode::PathFileAccessError, ErrorCode::None},
+         ErrorCode::PathFileAccessError, ErrorCode::PathFileAccessError},
         {"a dangling symlink", [](const TempTree& t, const std::string& r) { t.Link(r, t.Path("c/none")); },
          ErrorCode::PathFileAccessError, ErrorCode::PathFileAccessError},
         {"a FIFO", [](const TempTree& t, const std::string& r) { ::mkfifo(t.Path(r).c_str(), 0666); },

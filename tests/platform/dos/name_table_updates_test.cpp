@@ -61,7 +61,7 @@ TEST(NameTableUpdates, NotedChangesGiveTheTableBuiltAfresh) {
                 names.erase(name);
                 links.erase(name);
             } else {
-                steps += name + ">" + other + " ";
+                steps.append(name).append(">").append(other).append(" ");
                 const bool link = links.count(name) > 0;
                 kept.Remove(name);
                 kept.Insert(other, link);

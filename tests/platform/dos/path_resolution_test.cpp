@@ -32,6 +32,11 @@ protected:
         tree_.Link("c/inlink", "GAMES");
     }
 
+    // What a resolution gave, and what a case expects, in the same words: a host path below the
+    // tree, or an error's message.
+    static std::string Outcome(const DosResult<HostLocation>& found);
+    std::string Want(const std::variant<std::string, ErrorCode>& expected) const;
+
     DosMachine Machine() {
         return DosMachine(fs_, FakeEnvironment({{"TAVORIN_DRIVE_C", tree_.Path("c")},
                                                 {"TAVORIN_DRIVE_D", tree_.Path("d")}}));
@@ -44,8 +49,12 @@ protected:
 // What a resolution should give: a host path below the tree, or an error.
 using Expected = std::variant<std::string, ErrorCode>;
 
-std::string Describe(const Expected& expected) {
-    if (const auto* path = std::get_if<std::string>(&expected)) return *path;
+std::string PathResolution::Outcome(const DosResult<HostLocation>& found) {
+    return found ? found.Value().hostPath : std::string(ErrorMessage(found.Error()));
+}
+
+std::string PathResolution::Want(const Expected& expected) const {
+    if (const auto* path = std::get_if<std::string>(&expected)) return tree_.Path(*path);
     return std::string(ErrorMessage(std::get<ErrorCode>(expected)));
 }
 
@@ -102,12 +111,7 @@ TEST_F(PathResolution, ExistingEntries) {
     };
     DosMachine dos = Machine();
     for (const auto& c : cases) {
-        const DosResult<HostLocation> found = dos.ResolveExisting(c.dos);
-        const Expected got = found ? Expected(found.Value().hostPath) : Expected(found.Error());
-        const Expected want = std::holds_alternative<std::string>(c.host)
-                                  ? Expected(tree_.Path(std::get<std::string>(c.host)))
-                                  : c.host;
-        EXPECT_EQ(Describe(got), Describe(want)) << "DOS path: " << c.dos;
+        EXPECT_EQ(Outcome(dos.ResolveExisting(c.dos)), Want(c.host)) << "DOS path: " << c.dos;
     }
 }
 
@@ -144,11 +148,7 @@ TEST_F(PathResolution, EntriesToCreate) {
     DosMachine dos = Machine();
     for (const auto& c : cases) {
         const DosResult<HostLocation> found = dos.ResolveForCreate(c.dos);
-        const Expected got = found ? Expected(found.Value().hostPath) : Expected(found.Error());
-        const Expected want = std::holds_alternative<std::string>(c.host)
-                                  ? Expected(tree_.Path(std::get<std::string>(c.host)))
-                                  : c.host;
-        EXPECT_EQ(Describe(got), Describe(want)) << "DOS path: " << c.dos;
+        EXPECT_EQ(Outcome(found), Want(c.host)) << "DOS path: " << c.dos;
         if (found) {
             EXPECT_EQ(found.Value().exists, c.exists) << "DOS path: " << c.dos;
         }
@@ -178,6 +178,35 @@ TEST_F(PathResolution, DeviceNamesWithAnyExtensionInAnExistingDirectory) {
     EXPECT_EQ(nul.Value().device, DosDevice::Nul);
     // The old test for a directory's existence: its NUL exists exactly when it does.
     EXPECT_EQ(dos.ResolveExisting("C:\\NOSUCH\\NUL").Error(), ErrorCode::PathNotFound);
+}
+
+// Typed names are code page 437, host names UTF-8: a name with bytes above 127 that names no
+// entry as typed finds the host name of the same characters, exactly or ignoring ASCII case. A
+// host name made of the typed bytes themselves still wins, and the alias still works.
+TEST_F(PathResolution, TypedCodePageNamesFindTheirUtf8HostNames) {
+    tree_.Dir("c/caf\xC3\xA9");                          // "café" in UTF-8
+    tree_.File("c/caf\xC3\xA9/na\xC3\xAFve.txt", "x");  // "naïve.txt"
+    tree_.Dir("d/caf\xC3\xA9");
+    tree_.Dir("d/caf\x82");  // "café" in code page 437 bytes
+    // In code page 437, é is 130, ï is 139 and É is 144.
+    const struct {
+        std::string dos;
+        Expected host;
+    } cases[] = {
+        {"C:\\caf\x82", "c/caf\xC3\xA9"},
+        {"C:\\CAF\x82\\NA\x8BVE.TXT", "c/caf\xC3\xA9/na\xC3\xAFve.txt"},  // any ASCII case
+        {"C:\\CAF__~1\\NA__VE~1.TXT", "c/caf\xC3\xA9/na\xC3\xAFve.txt"},
+        {"C:\\caf\x90", ErrorCode::FileNotFound},  // É is another letter, not another case
+        {"C:\\caf\x90\\X", ErrorCode::PathNotFound},
+        {"D:\\caf\x82", "d/caf\x82"},
+    };
+    DosMachine dos = Machine();
+    for (const auto& c : cases) {
+        EXPECT_EQ(Outcome(dos.ResolveExisting(c.dos)), Want(c.host)) << "DOS path: " << c.dos;
+    }
+    // Made current by its typed name, the folder is held by its DOS name.
+    ASSERT_TRUE(dos.ChangeDirectory("C:\\caf\x82"));
+    EXPECT_EQ(dos.CurrentDirectory(3).Value(), "CAF__~1");
 }
 
 }  // namespace

@@ -43,6 +43,7 @@ struct Scenario {
     int signalNumber;
     void (*run)(int signalNumber, const fs::path& first, const fs::path& second);
     bool ends, firstRemoved, secondRemoved, marker;
+    int firstSize = -1;  // the size the first file is left with, when it is checked
 };
 
 TEST(SignalCleanup, RemovesRegisteredPathsThenEndsAsTheSignalWould) {
@@ -76,6 +77,14 @@ TEST(SignalCleanup, RemovesRegisteredPathsThenEndsAsTheSignalWould) {
              ::raise(s);
          },
          true, false, true, false},
+        {"a file cut back to the length it had", SIGTERM,
+         [](int s, const fs::path& a, const fs::path&) {
+             const int fd = ::open(a.c_str(), O_WRONLY | O_APPEND);
+             const TruncateOnSignal cut(fd, 0);
+             [[maybe_unused]] const ssize_t written = ::write(fd, "more", 4);
+             ::raise(s);
+         },
+         true, false, false, false, 0},
         {"an ignored signal stays ignored", SIGHUP,
          [](int s, const fs::path& a, const fs::path&) {
              ::signal(s, SIG_IGN);
@@ -96,6 +105,9 @@ TEST(SignalCleanup, RemovesRegisteredPathsThenEndsAsTheSignalWould) {
         EXPECT_EQ(!fs::exists(first), scenario.firstRemoved);
         EXPECT_EQ(!fs::exists(second), scenario.secondRemoved);
         EXPECT_EQ(fs::exists(dir / "marker"), scenario.marker);
+        if (scenario.firstSize >= 0) {
+            EXPECT_EQ(fs::file_size(first), static_cast<std::uintmax_t>(scenario.firstSize));
+        }
     }
 }
 

@@ -42,9 +42,13 @@ TEST(Spawn, StartsTheProgramWithItsInputAndEnvironment) {
     environment.extraEnvironment = {"TAVORIN_SPAWN_TEST=replaced", "EXTRA=added"};
     EXPECT_TRUE(SpawnAndWait(environment));
     EXPECT_EQ(ReadFileText(dir / "environment"), "replaced added");
+    environment.extraEnvironment = {"EXTRA=added"};
+    environment.removedEnvironment = {"TAVORIN_SPAWN_TEST", "EXTRA"};
+    EXPECT_TRUE(SpawnAndWait(environment));
+    EXPECT_EQ(ReadFileText(dir / "environment"), " added");  // removed, but set again
     ::unsetenv("TAVORIN_SPAWN_TEST");
 
-    EXPECT_FALSE(SpawnAndWait({{"no-such-program-anywhere"}, -1, false, {}}));
+    EXPECT_FALSE(SpawnAndWait({{"no-such-program-anywhere"}, -1, false, {}, {}}));
     EXPECT_FALSE(SpawnAndWait({}));
 }
 

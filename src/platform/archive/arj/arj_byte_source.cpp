@@ -1,6 +1,7 @@
 #include "platform/archive/arj/arj_byte_source.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 namespace arj {
@@ -12,12 +13,25 @@ std::size_t SpanSource::ReadAt(std::uint64_t offset, std::span<std::uint8_t> out
     return count;
 }
 
-std::optional<FileSource> FileSource::Open(HostFileSystem& fs, const std::filesystem::path& path) {
+std::optional<FileSource> FileSource::Open(HostFileSystem& fs, const std::filesystem::path& path,
+                                           int* error) {
+    int ignored = 0;
+    int& why = error != nullptr ? *error : ignored;
     const HostResult<int> opened = fs.Open(path.string(), HostOpenMode::Read);
-    if (!opened.Ok()) return std::nullopt;
+    if (!opened.Ok()) {
+        why = opened.error;
+        return std::nullopt;
+    }
     HostFd fd(fs, opened.value);
     const HostResult<HostStat> info = fs.Fstat(fd.Get());
-    if (!info.Ok() || !info.value.isRegular) return std::nullopt;
+    if (!info.Ok()) {
+        why = info.error;
+        return std::nullopt;
+    }
+    if (!info.value.isRegular) {
+        why = ENXIO;
+        return std::nullopt;
+    }
     return FileSource(fs, std::move(fd), info.value.size);
 }
 
@@ -27,7 +41,11 @@ std::size_t FileSource::ReadAt(std::uint64_t offset, std::span<std::uint8_t> out
     while (done < out.size() && offset + done < size_) {
         const HostResult<std::size_t> got =
             fs_->ReadAt(fd_.Get(), offset + done, out.subspan(done));
-        if (!got.Ok() || got.value == 0) break;
+        if (!got.Ok()) {
+            if (hostError_ == 0) hostError_ = got.error;
+            break;
+        }
+        if (got.value == 0) break;
         done += got.value;
     }
     return done;

@@ -40,11 +40,15 @@ private:
 
 class FileSource final : public ByteSource {
 public:
-    // Nothing when the path cannot be opened for reading or is not a regular file.
-    static std::optional<FileSource> Open(HostFileSystem& fs, const std::filesystem::path& path);
+    // Nothing when the path cannot be opened for reading or is not a regular file; then error,
+    // when given, says why (an errno, ENXIO for what is not a regular file).
+    static std::optional<FileSource> Open(HostFileSystem& fs, const std::filesystem::path& path,
+                                          int* error = nullptr);
 
     std::uint64_t Size() const override { return size_; }
     std::size_t ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) const override;
+    // The errno of the first read that failed, or 0: the data seemed to end there, but did not.
+    int HostError() const { return hostError_; }
 
 private:
     FileSource(HostFileSystem& fs, HostFd fd, std::uint64_t size)
@@ -53,6 +57,7 @@ private:
     HostFileSystem* fs_;
     HostFd fd_;
     std::uint64_t size_;
+    mutable int hostError_ = 0;
 };
 
 }  // namespace arj

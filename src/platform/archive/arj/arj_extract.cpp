@@ -54,9 +54,13 @@ Extraction ExtractRootMember(const ByteSource& archive, std::string_view memberN
 
 ExtractOutcome ExtractArjMember(HostFileSystem& fs, const std::filesystem::path& archive,
                                 std::string_view memberName, const std::filesystem::path& target) {
-    std::optional<arj::FileSource> source = arj::FileSource::Open(fs, archive);
-    if (!source) return ExtractOutcome::NotAnArchive;
+    int openError = 0;
+    std::optional<arj::FileSource> source = arj::FileSource::Open(fs, archive, &openError);
+    if (!source) return OpenFailureOutcome(openError);
     arj::Extraction extraction = arj::ExtractRootMember(*source, memberName);
+    // A failed read looks like the end of the data to the header walk: what it concluded from
+    // that (truncated, no such member) is not the archive's doing.
+    if (source->HostError() != 0) return ExtractOutcome::ReadFailed;
     if (extraction.outcome != ExtractOutcome::Extracted) return extraction.outcome;
     return WriteMemberFile(fs, target, extraction.bytes);
 }

@@ -44,11 +44,14 @@ private:
 };
 
 // The archive's bytes for libzip: a seekable read source over one descriptor of the host file
-// system. libzip owns it once it is made into a source, and frees it with ZIP_SOURCE_FREE.
+// system. libzip owns it once it is made into a source, and frees it with ZIP_SOURCE_FREE. A read
+// that fails is noted in hostError, which outlives the source: libzip reports it only as a read
+// error, which a damaged archive gives as well.
 class HostFileSource {
 public:
-    HostFileSource(HostFileSystem& fs, HostFd fd, const HostStat& info)
-        : fs_(fs), fd_(std::move(fd)), size_(info.size), modified_(info.modifiedSeconds) {
+    HostFileSource(HostFileSystem& fs, HostFd fd, const HostStat& info, int& hostError)
+        : fs_(fs), fd_(std::move(fd)), size_(info.size), modified_(info.modifiedSeconds),
+          hostError_(hostError) {
         zip_error_init(&error_);
     }
     ~HostFileSource() { zip_error_fini(&error_); }
@@ -69,6 +72,7 @@ private:
     std::uint64_t size_;
     std::int64_t modified_;
     std::uint64_t position_ = 0;
+    int& hostError_;
     zip_error_t error_;
 };
 
@@ -106,6 +110,7 @@ zip_int64_t HostFileSource::Read(void* data, zip_uint64_t length) {
     const HostResult<std::size_t> got =
         fs_.ReadAt(fd_.Get(), position_, std::span(static_cast<std::uint8_t*>(data), wanted));
     if (!got.Ok()) {
+        if (hostError_ == 0) hostError_ = got.error;
         zip_error_set(&error_, ZIP_ER_READ, got.error);
         return -1;
     }
@@ -134,21 +139,27 @@ ExtractOutcome OpenFailure(const zip_error_t& error) {
 
 ZipArchive::ZipArchive(HostFileSystem& fs, const std::filesystem::path& path) {
     const HostResult<int> opened = fs.Open(path.string(), HostOpenMode::Read);
-    if (!opened.Ok()) return;
+    if (!opened.Ok()) {
+        openOutcome_ = OpenFailureOutcome(opened.error);
+        return;
+    }
     HostFd fd(fs, opened.value);
     const HostResult<HostStat> info = fs.Fstat(fd.Get());
-    if (!info.Ok()) return;
-    auto reader = std::make_unique<HostFileSource>(fs, std::move(fd), info.value);
+    if (!info.Ok()) {
+        openOutcome_ = ExtractOutcome::ReadFailed;
+        return;
+    }
+    auto reader = std::make_unique<HostFileSource>(fs, std::move(fd), info.value, hostError_);
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t* source = zip_source_function_create(&HostFileSource::Call, reader.get(), &error);
     if (source != nullptr) {
-        reader.release();  // the source's now
+        static_cast<void>(reader.release());  // the source's now
         archive_ = zip_open_from_source(source, ZIP_RDONLY, &error);
         if (archive_ != nullptr) {
             openOutcome_ = ExtractOutcome::Extracted;
         } else {
-            openOutcome_ = OpenFailure(error);
+            openOutcome_ = UnlessHostFailed(OpenFailure(error));
             zip_source_free(source);  // not taken by a failed open
         }
     }
@@ -212,8 +223,13 @@ ExtractOutcome ZipArchive::Decode(std::size_t index, std::vector<std::uint8_t>& 
         (bytes.size() != member->size || Crc32(bytes) != member->crc)) {
         outcome = ExtractOutcome::Corrupt;
     }
+    outcome = UnlessHostFailed(outcome);
     if (outcome != ExtractOutcome::Extracted) bytes.clear();
     return outcome;
+}
+
+ExtractOutcome ZipArchive::UnlessHostFailed(ExtractOutcome outcome) const {
+    return hostError_ != 0 ? ExtractOutcome::ReadFailed : outcome;
 }
 
 ExtractOutcome ZipArchive::ReadWithLibzip(std::size_t index, const ZipMemberInfo& member,

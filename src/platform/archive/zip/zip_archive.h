@@ -36,7 +36,8 @@ public:
     ZipArchive(const ZipArchive&) = delete;
     ZipArchive& operator=(const ZipArchive&) = delete;
 
-    // Extracted when the archive opened, else why it did not (NotAnArchive or Corrupt).
+    // Extracted when the archive opened, else why it did not (NotAnArchive, Corrupt, or
+    // ReadFailed when a host call failed).
     ExtractOutcome OpenOutcome() const { return openOutcome_; }
 
     // Pre for the rest: the archive opened.
@@ -47,7 +48,7 @@ public:
     std::optional<std::size_t> FindRootMember(std::string_view name) const;
 
     // Decodes member `index` whole and checks its size and CRC-32. `bytes` holds the member only
-    // when the result is Extracted.
+    // when the result is Extracted. ReadFailed when a host call failed on the way.
     ExtractOutcome Decode(std::size_t index, std::vector<std::uint8_t>& bytes) const;
 
 private:
@@ -57,8 +58,14 @@ private:
                              std::vector<std::uint8_t>& bytes) const;
     std::uint16_t GeneralPurposeFlags(std::size_t index) const;
 
+    // Outcomes that libzip would give as a read error or damage become ReadFailed once a host call
+    // has failed.
+    ExtractOutcome UnlessHostFailed(ExtractOutcome outcome) const;
+
     zip* archive_ = nullptr;
     ExtractOutcome openOutcome_ = ExtractOutcome::NotAnArchive;
+    // The errno of the first host read that failed, set by the source libzip reads through.
+    mutable int hostError_ = 0;
 };
 
 }  // namespace zipfmt

@@ -1,0 +1,98 @@
+# A target on a disk that fills during the run, and a read-only target, each mounted in a mount
+# namespace of the test's own (a small tmpfs; a read-only bind mount). The full disk ends the run
+# on the disk-error screen with the older listing and description kept under their backup names,
+# the listing a prefix of the whole one, and no hidden temporary file; the read-only target ends
+# it there too, at the directory listing's file, the first one made there, with the target as it
+# was.
+source "$(dirname "$0")/lib.bash"
+archives="$FIXTURES_DIR/archives"
+[[ -d "$archives" ]] || { echo "fixtures folder absent ($archives): skipped"; exit 77; }
+
+# Root mounts in a namespace of its own; anyone else in a user namespace, where the system
+# allows them.
+private_mounts=(unshare -m)
+[[ $(id -u) -eq 0 ]] || private_mounts=(unshare -rm)
+probe="$SCRATCH/probe"
+mkdir -p "$probe"
+if ! "${private_mounts[@]}" mount -t tmpfs -o size=64k tmpfs "$probe" 2>/dev/null; then
+  echo "no mount namespace of our own (${private_mounts[*]} mount failed): skipped"
+  exit 77
+fi
+
+export TZ=UTC
+drive="$SCRATCH/drive"
+screen="$SCRATCH/screen"
+older_listing=$'the listing of the run before\r'
+older_description=$'a description left in the target\r'
+fresh() {
+  rm -rf "$drive"
+  mkdir -p "$drive/src" "$drive/out"
+  for i in $(seq -w 1 40); do
+    cp "$archives/DEFLATE.ZIP" "$drive/src/A$i.ZIP"
+    cp "$archives/ARJM1.ARJ" "$drive/src/B$i.ARJ"
+  done
+  touch -d '1995-03-15 10:23' "$drive/src/"*
+}
+# run BEFORE AFTER: in a mount namespace of its own, BEFORE (bash, with the drive in $DRIVE) runs,
+# then the older listing and description are written into the target, then AFTER, then the
+# program; what the target holds afterwards is copied to $left, the only view of it that
+# outlives the namespace.
+left="$SCRATCH/left"
+run() {
+  rm -rf "$left"
+  (cd "$drive" && printf 'C:\\SRC\rC:\\OUT\r\ryyx' |
+    "${private_mounts[@]}" env TAVORIN_DRIVE_C="$drive" DRIVE="$drive" LEFT="$left" \
+      OLDER_LISTING="$older_listing" OLDER_DESCRIPTION="$older_description" bash -c "set -e; $1"'
+        printf "%s\n" "$OLDER_LISTING" >"$DRIVE/out/FILES.BBS"
+        printf "%s\n" "$OLDER_DESCRIPTION" >"$DRIVE/out/file_id.diz"
+        '"$2"'
+        set +e
+        timeout 20 "$0"
+        status=$?
+        cp -a "$DRIVE/out" "$LEFT"
+        exit $status' "$TAVORIN" >"$screen" 2>"$SCRATCH/err") || status=$?
+  [[ ${status:-0} -ne 124 ]] || fail "$what: the run blocked"
+  unset status
+}
+
+# The whole listing, on a healthy disk.
+fresh
+printf '%s\n' "$older_listing" >"$drive/out/FILES.BBS"
+(cd "$drive" && printf 'C:\\SRC\rC:\\OUT\r\ryyx' | TAVORIN_DRIVE_C="$drive" "$TAVORIN" >"$screen")
+expect_equal "healthy: finished" "$(cells "$screen" 10 34 9)" "FINISHED!"
+whole="$SCRATCH/whole"
+cp "$drive/out/FILES.BBS" "$whole"
+
+# A tmpfs with room to spare gives the same listing: its directories are stamped otherwise.
+what="roomy tmpfs"
+fresh
+run 'mount -t tmpfs -o size=16m tmpfs "$DRIVE/out"' ""
+expect_equal "$what: finished" "$(cells "$screen" 10 34 9)" "FINISHED!"
+cmp -s "$left/FILES.BBS" "$whole" || fail "$what: the listing differs from the one on the healthy disk"
+
+# The full disk: a tmpfs far smaller than the listing, filling at different points of the run.
+for size in 12k 20k 40k 80k; do
+  what="full disk of $size"
+  fresh
+  run "mount -t tmpfs -o size=$size tmpfs \"\$DRIVE/out\"" ""
+  expect_equal "$what: disk-error screen" "$(cells "$screen" 12 25 29)" " ABORTED DUE TO A DISK ERROR "
+  expect_equal "$what: older listing kept" "$(cat "$left/FILES.OLD")" "$older_listing"
+  expect_equal "$what: older description kept" "$(cat "$left/file_id.old")" "$older_description"
+  if [[ -e "$left/FILES.BBS" ]]; then
+    length=$(stat -c %s "$left/FILES.BBS")
+    cmp -s -n "$length" "$left/FILES.BBS" "$whole" || fail "$what: the listing is no prefix of the whole one"
+    [[ $length -lt $(stat -c %s "$whole") ]] || fail "$what: the listing is whole on a full disk"
+    echo "$what: the listing holds $length of $(stat -c %s "$whole") bytes, $(grep -c '^[AB][0-9]' "$left/FILES.BBS") of 80 entries begun"
+  fi
+  hidden=$(find "$left" -name '.*' | head -3)
+  [[ -z "$hidden" ]] || fail "$what: hidden files left: $hidden"
+done
+
+# The read-only target: the older files in it, then a read-only bind mount over it.
+what="read-only target"
+fresh
+run "" 'mount --bind "$DRIVE/out" "$DRIVE/out" && mount -o remount,bind,ro "$DRIVE/out"'
+expect_equal "$what: disk-error screen" "$(cells "$screen" 12 25 29)" " ABORTED DUE TO A DISK ERROR "
+expect_equal "$what: the target as it was" "$(ls "$left")" $'FILES.BBS\nfile_id.diz'
+expect_equal "$what: older listing kept" "$(cat "$left/FILES.BBS")" "$older_listing"
+finish

@@ -20,6 +20,16 @@ constexpr std::size_t ContinuationIndent = 33;
 
 void WriteListingLine(const std::string& text) { WriteToFile(FileNumber::Listing, text + std::string(LineEnd)); }
 
+// A description line is written once per line of every description: it is put together in one
+// buffer kept from line to line, and goes to the listing in one write, as any line does.
+void WriteIndentedLine(std::size_t indent, const std::string& text) {
+    static std::string line;
+    line.assign(indent, ' ');
+    line += text;
+    line += LineEnd;
+    WriteToFile(FileNumber::Listing, line);
+}
+
 std::string HeaderDate() {
     const LocalDateTime date = Today();
     char text[16];
@@ -101,7 +111,7 @@ void BeginEntry(int number) {
 }
 
 void WriteDescriptionLine(const std::string& text) {
-    WriteListingLine((Flags.DescriptionPending ? std::string(" ") : std::string(ContinuationIndent, ' ')) + text);
+    WriteIndentedLine(Flags.DescriptionPending ? 1 : ContinuationIndent, text);
     Flags.DescriptionPending = false;
 }
 

@@ -7,13 +7,6 @@ namespace {
 constexpr std::uint8_t CtrlZ = 26;
 constexpr std::uint8_t Cr = 13;
 constexpr std::uint8_t Lf = 10;
-}  // namespace
-
-bool NoFurtherData(FileNumber fileNumber) {
-    return AtEndOfFile(fileNumber) || PeekFileByte(fileNumber) == CtrlZ;
-}
-
-namespace {
 
 // Consumes the NULs after a line's end and the other half of its pair, if it is there.
 void ConsumePairedEnd(FileNumber fileNumber, std::uint8_t other) {
@@ -23,25 +16,50 @@ void ConsumePairedEnd(FileNumber fileNumber, std::uint8_t other) {
 
 }  // namespace
 
+bool NoFurtherData(FileNumber fileNumber) {
+    return AtEndOfFile(fileNumber) || PeekFileByte(fileNumber) == CtrlZ;
+}
+
+// The bytes are taken from what the file has read ahead, as many at a time as it holds; only the
+// line end, which may straddle two reads, goes byte by byte.
 std::string ReadTextLine(FileNumber fileNumber, bool lineFeedEndsLine) {
     if (NoFurtherData(fileNumber)) RaiseError(ErrorCode::InputPastEndOfFile, "Line Input");
     std::string line;
     bool afterLoneLf = false;
-    while (!NoFurtherData(fileNumber)) {
-        const std::uint8_t c = ReadFileByte(fileNumber);
-        // A NUL leaves afterLoneLf as it is: LF NUL CR keeps the CR, as LF CR does.
-        if (c == 0) continue;
-        if (c == Cr && !afterLoneLf) {
-            // NULs go before the pair is looked at, so that CR NUL LF ends one line as CR LF does.
-            ConsumePairedEnd(fileNumber, Lf);
-            return line;
+    for (;;) {
+        const std::span<const std::uint8_t> bytes = BufferedFileBytes(fileNumber);
+        if (bytes.empty()) return line;
+        for (std::size_t i = 0; i < bytes.size(); ++i) {
+            // A run of bytes that are none of the four that matter goes in at once.
+            std::size_t end = i;
+            while (end < bytes.size() && bytes[end] > Cr && bytes[end] != CtrlZ) ++end;
+            if (end > i) {
+                line.append(reinterpret_cast<const char*>(bytes.data() + i), end - i);
+                afterLoneLf = false;
+                i = end;
+                if (i == bytes.size()) break;
+            }
+            const std::uint8_t c = bytes[i];
+            if (c == CtrlZ) {
+                ConsumeFileBytes(fileNumber, i);
+                return line;
+            }
+            // A NUL leaves afterLoneLf as it is: LF NUL CR keeps the CR, as LF CR does.
+            if (c == 0) continue;
+            if (c == Cr && !afterLoneLf) {
+                ConsumeFileBytes(fileNumber, i + 1);
+                // NULs go before the pair is looked at, so that CR NUL LF ends one line as CR LF does.
+                ConsumePairedEnd(fileNumber, Lf);
+                return line;
+            }
+            if (c == Lf && lineFeedEndsLine) {
+                ConsumeFileBytes(fileNumber, i + 1);
+                ConsumePairedEnd(fileNumber, Cr);
+                return line;
+            }
+            line.push_back(static_cast<char>(c));
+            afterLoneLf = c == Lf;
         }
-        if (c == Lf && lineFeedEndsLine) {
-            ConsumePairedEnd(fileNumber, Cr);
-            return line;
-        }
-        line.push_back(static_cast<char>(c));
-        afterLoneLf = c == Lf;
+        ConsumeFileBytes(fileNumber, bytes.size());
     }
-    return line;
 }

@@ -105,7 +105,13 @@ void CommandRunner(std::string_view text, HostFailures hostFailures) {
     RecordingConsole output(screen, lastConsoleText);
     ShellContext context{TheDos(), output, ProcessEnvironment()};
     const ErrorCode failure = RunCommandText(text, context);
-    TheConsole().Present();
+    // Messages are shown at once; a command that said nothing leaves the screen to its pacing,
+    // so that a run of silent commands (one per entry) does not repaint it each time.
+    if (lastConsoleText.empty()) {
+        TheConsole().PresentPaced();
+    } else {
+        TheConsole().Present();
+    }
     if (hostFailures == HostFailures::Raised) RaiseIfFailed(failure, "Shell");
 }
 

@@ -67,6 +67,10 @@ void FlushFile(FileNumber number) { RaiseIfFailed(TheDos().Flush(Number(number))
 bool AtEndOfFile(FileNumber number) { return ValueOrRaise(TheDos().AtEnd(Number(number)), "EOF"); }
 std::uint8_t PeekFileByte(FileNumber number) { return ValueOrRaise(TheDos().PeekByte(Number(number)), "Input"); }
 std::uint8_t ReadFileByte(FileNumber number) { return ValueOrRaise(TheDos().ReadByte(Number(number)), "Input"); }
+std::span<const std::uint8_t> BufferedFileBytes(FileNumber number) {
+    return ValueOrRaise(TheDos().BufferedInput(Number(number)), "EOF");
+}
+void ConsumeFileBytes(FileNumber number, std::size_t count) { TheDos().ConsumeInput(Number(number), count); }
 
 void CloseFile(FileNumber number) { RaiseIfFailed(TheDos().Close(Number(number)).Error(), "Close"); }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -44,6 +45,10 @@ bool AtEndOfFile(FileNumber number);
 // Pre: not AtEndOfFile(number).
 std::uint8_t PeekFileByte(FileNumber number);
 std::uint8_t ReadFileByte(FileNumber number);
+// The bytes read ahead from the current position, empty only at the end (failing as
+// AtEndOfFile fails); ConsumeFileBytes moves past the first count of them.
+std::span<const std::uint8_t> BufferedFileBytes(FileNumber number);
+void ConsumeFileBytes(FileNumber number, std::size_t count);
 void CloseFile(FileNumber number);
 // Closing with nothing open is not an error.
 void CloseAllFiles();

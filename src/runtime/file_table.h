@@ -2,8 +2,8 @@
 // steps hand on to each other. A restart returns all of them to their start values.
 #pragma once
 
+#include <deque>
 #include <string>
-#include <vector>
 
 struct FileTableEntry {
     std::string FileName;  // at most 12 characters
@@ -36,7 +36,8 @@ struct CatalogFlags {
 };
 
 // Entries are numbered from 1 in the order of their lines in the directory listing; the table
-// grows with the directory, since a collection of thousands of files must be listed whole.
+// grows with the directory, since a collection of thousands of files must be listed whole. It
+// grows by blocks, never moving what it holds: no spare capacity, no second copy while growing.
 class FileTableEntries {
 public:
     // Pre: 1 <= number <= size.
@@ -47,7 +48,7 @@ public:
     void Clear() { entries_.clear(); }
 
 private:
-    std::vector<FileTableEntry> entries_;
+    std::deque<FileTableEntry> entries_;
 };
 
 extern FileTableEntries FileTable;

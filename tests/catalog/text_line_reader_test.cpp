@@ -86,6 +86,21 @@ TEST(ReadTextLine, LineFeedsEndLinesWhenAsked) {
     for (const Case& c : cases) EXPECT_EQ(LinesOf(drives, c.bytes, true), c.lines) << "bytes: " << c.bytes;
 }
 
+// The file is read 64 KB at a time: a line, a line-end pair or a NUL inside one that straddles
+// two reads splits as it does anywhere else.
+TEST(ReadTextLine, LinesAcrossTheReadAhead) {
+    ScratchDrives drives;
+    ModelConsole con;
+    constexpr std::size_t kBlock = 64 * 1024;
+    for (const std::size_t before : {kBlock - 2, kBlock - 1, kBlock, kBlock + 1}) {
+        const std::string run(before, 'x');
+        EXPECT_EQ(LinesOf(drives, run + "\r\nnext\r\n"), (std::vector<std::string>{run, "next"})) << before;
+        EXPECT_EQ(LinesOf(drives, run + "\r\0\nnext"s), (std::vector<std::string>{run, "next"})) << before;
+        EXPECT_EQ(LinesOf(drives, run + "\n\rmore\x1a" "after"), (std::vector<std::string>{run + "\n\rmore"})) << before;
+        EXPECT_EQ(LinesOf(drives, run + "\n\0\rmore"s, true), (std::vector<std::string>{run, "more"})) << before;
+    }
+}
+
 TEST(ReadTextLine, ReadingAtTheEndIsAnError) {
     ScratchDrives drives;
     ModelConsole con;

@@ -50,9 +50,18 @@ tmux_ send-keys -t abort Escape
 wait_for abort "USER ABORTED!" || finish
 wait_for abort "EXITED 0" || finish
 listing="$SCRATCH/out/FILES.BBS"
-[[ $(tail -c 2 "$listing" | od -An -c | tr -d ' ') == '\r\n' ]] || fail "the listing does not end on a whole line"
+# An ESC seen after an entry's first description line was read, before it was written (typed
+# while that archive was extracted), leaves the entry's own line as the last, without its end.
+whole="$SCRATCH/whole"
+if [[ $(tail -c 2 "$listing" | od -An -c | tr -d ' ') == '\r\n' ]]; then
+  cp "$listing" "$whole"
+else
+  last=$(tail -n 1 "$listing")
+  [[ $last =~ ^ARC[0-9]{2}\.ZIP\ +[0-9,]+\ +[0-9-]+\ *$ ]] || fail "the listing does not end on a whole line: '$last'"
+  head -n -1 "$listing" >"$whole"
+fi
 entries=$(grep -c '^ARC' "$listing" || true)
 ((entries >= 1 && entries < 60)) || fail "$entries entries listed: ESC not seen in time"
-bad=$(tail -n +6 "$listing" | grep -cvE '^(ARC[0-9]{2}\.ZIP .* Line [0-9]{5}|  +Line [0-9]{5})'$'\r''$' || true)
+bad=$(tail -n +6 "$whole" | grep -cvE '^(ARC[0-9]{2}\.ZIP .* Line [0-9]{5}|  +Line [0-9]{5})'$'\r''$' || true)
 expect_equal "listing lines whole" "$bad" 0
 finish

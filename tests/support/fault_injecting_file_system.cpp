@@ -116,7 +116,10 @@ int FaultInjectingFileSystem::Close(int fd) {
 }
 
 HostResult<HostStat> FaultInjectingFileSystem::Stat(const std::string& path) {
-    if (const int error = Fault(HostCall::Stat)) return {{}, error};
+    if (const int error = Fault(HostCall::Stat)) {
+        injectedStatPath_ = path;
+        return {{}, error};
+    }
     return real_.Stat(path);
 }
 

@@ -31,6 +31,8 @@ public:
     // Whether the planned failure has happened, and at which kind of call.
     bool Injected() const { return injected_; }
     HostCall InjectedCall() const { return injectedCall_; }
+    // The path a failed Stat was given.
+    const std::string& InjectedStatPath() const { return injectedStatPath_; }
     // Calls made since the last FailCall (or since construction).
     int CallCount() const { return calls_; }
 
@@ -75,5 +77,6 @@ private:
     int calls_ = 0;
     bool injected_ = false;
     HostCall injectedCall_ = HostCall::Any;
+    std::string injectedStatPath_;
     std::map<HostCall, int> lacking_;
 };

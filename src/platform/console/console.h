@@ -51,6 +51,9 @@ public:
     void Invalidate();
     // Shows the model now (before the program waits on something slow).
     void Present();
+    // Shows the model when the pacing interval has passed since it was last shown, as a write
+    // does.
+    void PresentPaced() { Changed(); }
     // The program ends: the device shows the final screen and is restored. Idempotent.
     void Finish();
 

@@ -31,9 +31,10 @@ DosResult<std::vector<DirectoryEntry>> ListHostDirectory(HostFileSystem& fs,
         if (!info.Ok() && IsGone(info.error)) continue;
         if (!info.Ok()) return ErrorFromErrno(info.error, ErrnoSubject::Directory);
         DirectoryEntry entry;
-        const auto dot = name.dosName.find('.');
-        entry.dosBase = name.dosName.substr(0, dot);
-        if (dot != std::string::npos) entry.dosExtension = name.dosName.substr(dot + 1);
+        const std::string_view dosName = name.dosName;
+        const auto dot = dosName.find('.');
+        entry.dosBase = dosName.substr(0, dot);
+        if (dot != std::string_view::npos) entry.dosExtension = dosName.substr(dot + 1);
         entry.hostName = name.hostName;
         entry.size = info.value.size;
         entry.modified = ToLocalDateTime(info.value.modifiedSeconds);

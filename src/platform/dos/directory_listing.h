@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/dos/dos_directory.h"
@@ -11,14 +13,23 @@
 #include "platform/posix/host_file_system.h"
 #include "platform/dos/local_time.h"
 
+// The names are views into the directory's table (see DirectoryListing): a listing of 100,000
+// files holds no copy of a name.
 struct DirectoryEntry {
-    std::string dosBase;       // up to 8 characters
-    std::string dosExtension;  // up to 3 characters, empty when there is none
-    std::string hostName;
+    std::string_view dosBase;       // up to 8 characters
+    std::string_view dosExtension;  // up to 3 characters, empty when there is none
+    std::string_view hostName;
     std::uint64_t size = 0;
     LocalDateTime modified;
     bool isDirectory = false;
     bool isHidden = false;  // the host name starts with "."
+};
+
+// The entries, and the table their names are in, held unchanged for as long as the listing is:
+// the views of a listing stay valid while it lives, whatever is done to the directory meanwhile.
+// Moving the entries out leaves the table with the listing, which must outlive them.
+struct DirectoryListing : std::vector<DirectoryEntry> {
+    std::shared_ptr<const DosDirectory> names;
 };
 
 // The entries of the directory's table, in the byte order of the host names. Entries that cannot

@@ -61,22 +61,7 @@ DosResult<DirectoryTableCache::Kept> DirectoryTableCache::TableFor(const std::st
     }
     const Times now = TimesOf(info.value);
     Cached& cached = tables_[directory];
-    if (cached.table && !fresh) {
-        const std::int64_t ownChangesBy = std::exchange(cached.ownChangesBy, 0);
-        if (cached.times == now) return Kept{cached.table.get(), cached.settled};
-        // Times that moved no later than the program's own changes were done are theirs: a
-        // change by anyone else after those would be stamped later.
-        const bool ours = ownChangesBy != 0 && now.inode == cached.times.inode &&
-                          LatestStamp(now.modifiedSeconds, now.modifiedNanoseconds,
-                                      now.changedSeconds, now.changedNanoseconds) <= ownChangesBy;
-        if (ours) {
-            // A doubt about the times before stays: the table has only the program's changes.
-            const bool settled = Settled(cached, now);
-            cached.settled = cached.settled && settled;
-            cached.times = now;
-            return Kept{cached.table.get(), cached.settled};
-        }
-    }
+    if (cached.table && !fresh && cached.times == now) return Kept{cached.table.get(), cached.settled};
 
     // The stat before the read: a change made while reading moves the times past these.
     auto listing = fs_.ReadDirectory(directory);
@@ -84,15 +69,24 @@ DosResult<DirectoryTableCache::Kept> DirectoryTableCache::TableFor(const std::st
         tables_.erase(directory);
         return ErrorFromErrno(listing.error, ErrnoSubject::Directory);
     }
-    if (cached.table) {
+    if (cached.table && cached.table.use_count() == 1) {
         cached.table->Update(std::move(listing.value));
     } else {
-        cached.table = std::make_unique<DosDirectory>(std::move(listing.value));
+        cached.table = std::make_shared<DosDirectory>(std::move(listing.value));
     }
     cached.times = now;
     cached.settled = Settled(cached, now);
-    cached.ownChangesBy = 0;
     return Kept{cached.table.get(), cached.settled};
+}
+
+std::shared_ptr<const DosDirectory> DirectoryTableCache::Shared(const std::string& directory) {
+    const Cached* cached = KeptTable(directory);
+    return cached ? cached->table : nullptr;
+}
+
+DosDirectory& DirectoryTableCache::Writable(Cached& cached) {
+    if (cached.table.use_count() > 1) cached.table = std::make_shared<DosDirectory>(*cached.table);
+    return *cached.table;
 }
 
 DirectoryTableCache::Cached* DirectoryTableCache::KeptTable(const std::string& directory) {
@@ -100,19 +94,31 @@ DirectoryTableCache::Cached* DirectoryTableCache::KeptTable(const std::string& d
     return found != tables_.end() && found->second.table ? &found->second : nullptr;
 }
 
-// Pre: the change is done.
-void DirectoryTableCache::NoteChange(Cached& cached) const { cached.ownChangesBy = clocks_.precise(); }
+// Pre: the change is done. The times are taken now, which makes the next change by anyone stamp
+// them anew: a file system of fine stamps stamps finely only a change after its times were
+// looked at, and a coarse stamp may be no later than the clock read when the change was noted.
+void DirectoryTableCache::NoteChange(const std::string& directory, Cached& cached) {
+    const HostResult<HostStat> info = fs_.Stat(directory);
+    if (!info.Ok() || info.value.inode != cached.times.inode) {
+        tables_.erase(directory);
+        return;
+    }
+    const Times now = TimesOf(info.value);
+    const bool settled = Settled(cached, now);
+    cached.settled = cached.settled && settled;
+    cached.times = now;
+}
 
 void DirectoryTableCache::NoteCreated(const std::string& directory, const std::string& name) {
     if (Cached* cached = KeptTable(directory)) {
-        cached->table->Insert(name, false);
-        NoteChange(*cached);
+        Writable(*cached).Insert(name, false);
+        NoteChange(directory, *cached);
     }
 }
 
 void DirectoryTableCache::NoteRemoved(const std::string& directory, const std::string& name) {
     if (Cached* cached = KeptTable(directory)) {
-        cached->table->Remove(name);
-        NoteChange(*cached);
+        Writable(*cached).Remove(name);
+        NoteChange(directory, *cached);
     }
 }

@@ -2,8 +2,7 @@
 // before a kept table is trusted, one stat of its directory must show the inode, modification
 // time and change time it was read at (to the nanosecond), so that a change by anyone else is
 // seen, and the directory is read again when it does not. The program's own changes are noted
-// into the table in place; at the next look, times that moved by no later than the last of them
-// are taken as the table's.
+// into the table in place, and the directory's times taken again right after each.
 #pragma once
 
 #include <cstdint>
@@ -42,6 +41,10 @@ public:
     // table stays valid until the next call.
     DosResult<Kept> TableFor(const std::string& directory, bool fresh = false);
 
+    // The table TableFor last gave for the directory, kept as it is for as long as the holder
+    // keeps it: a later change goes to a copy. Null when none is kept.
+    std::shared_ptr<const DosDirectory> Shared(const std::string& directory);
+
     // The program has made, removed or renamed an entry of a directory (a file that is not a
     // symlink). A table not kept is left to be read when it is needed.
     void NoteCreated(const std::string& directory, const std::string& name);
@@ -66,15 +69,15 @@ private:
         Times times;
         bool settled = false;
         bool fineStamps = false;  // its file system has shown a fine stamp
-        // When the last change noted since the times were taken was done (precise clock), or 0.
-        std::int64_t ownChangesBy = 0;
-        std::unique_ptr<DosDirectory> table;
+        std::shared_ptr<DosDirectory> table;
     };
 
     static Times TimesOf(const HostStat& info);
     bool Settled(Cached& cached, const Times& times) const;
-    void NoteChange(Cached& cached) const;
+    void NoteChange(const std::string& directory, Cached& cached);
     Cached* KeptTable(const std::string& directory);
+    // The table to change, a copy when a holder of Shared still has it.
+    static DosDirectory& Writable(Cached& cached);
 
     HostFileSystem& fs_;
     StampClocks clocks_;

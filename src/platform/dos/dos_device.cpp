@@ -36,6 +36,7 @@ DosDevice DeviceOf(std::string_view dosName) {
         dosName.remove_prefix(slash + 1);
     }
     const std::string_view base = dosName.substr(0, dosName.find('.'));
+    if (base.size() != 3 && base.size() != 4) return DosDevice::None;  // every device name's length
     for (const DosDevice device : kDevices) {
         if (EqualIgnoringCase(base, DeviceName(device))) return device;
     }

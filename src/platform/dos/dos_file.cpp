@@ -18,14 +18,12 @@ DosFile::~DosFile() {
 }
 
 DosStatus DosFile::Fill() {
-    buffer_.resize(kBufferSize);
+    if (!input_) input_ = std::make_unique_for_overwrite<std::uint8_t[]>(kBufferSize);
+    inputSize_ = 0;
     position_ = 0;
-    const HostResult<std::size_t> count = fs_.Read(fd_.Get(), buffer_);
-    if (!count.Ok()) {
-        buffer_.clear();
-        return ErrorFromErrno(count.error, ErrnoSubject::Transfer);
-    }
-    buffer_.resize(count.value);
+    const HostResult<std::size_t> count = fs_.Read(fd_.Get(), std::span(input_.get(), kBufferSize));
+    if (!count.Ok()) return ErrorFromErrno(count.error, ErrnoSubject::Transfer);
+    inputSize_ = count.value;
     if (count.value == 0) endReached_ = true;
     return {};
 }
@@ -33,23 +31,30 @@ DosStatus DosFile::Fill() {
 DosResult<bool> DosFile::AtEnd() {
     if (kind_ == Kind::Output) return ErrorCode::BadFileMode;
     if (kind_ == Kind::NullDevice) return true;
-    if (position_ < buffer_.size()) return false;
+    if (position_ < inputSize_) return false;
     if (endReached_) return true;
     if (const DosStatus status = Fill(); !status) return status.Error();
-    return buffer_.empty();
+    return inputSize_ == 0;
 }
 
 DosResult<std::uint8_t> DosFile::PeekByte() {
     const DosResult<bool> atEnd = AtEnd();
     if (!atEnd) return atEnd.Error();
     if (atEnd.Value()) return ErrorCode::InputPastEndOfFile;
-    return buffer_[position_];
+    return input_[position_];
 }
 
 DosResult<std::uint8_t> DosFile::ReadByte() {
     const DosResult<std::uint8_t> byte = PeekByte();
     if (byte) ++position_;
     return byte;
+}
+
+DosResult<std::span<const std::uint8_t>> DosFile::Buffered() {
+    const DosResult<bool> atEnd = AtEnd();
+    if (!atEnd) return atEnd.Error();
+    if (atEnd.Value()) return std::span<const std::uint8_t>();
+    return std::span<const std::uint8_t>(input_.get() + position_, inputSize_ - position_);
 }
 
 DosStatus DosFile::Write(std::string_view bytes) {

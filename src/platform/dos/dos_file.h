@@ -5,7 +5,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -33,6 +35,11 @@ public:
     // Input: the next byte without moving past it; Input past end of file at the end.
     DosResult<std::uint8_t> PeekByte();
     DosResult<std::uint8_t> ReadByte();
+    // Input: the bytes read ahead from the current position on, at least one unless at the end
+    // (which AtEnd would say); Consume moves past the first count of them.
+    DosResult<std::span<const std::uint8_t>> Buffered();
+    // Pre: count is at most the size of what Buffered gave.
+    void Consume(std::size_t count) { position_ += count; }
 
     DosStatus Write(std::string_view bytes);
     // Output: what is buffered goes to the host now (nothing for input and the null device), and
@@ -49,8 +56,11 @@ private:
     HostFileSystem& fs_;
     HostFd fd_;
     Kind kind_;
-    std::vector<std::uint8_t> buffer_;
-    std::size_t position_ = 0;  // input: the next byte of buffer_ to deliver
+    std::vector<std::uint8_t> buffer_;  // output
+    // Input: the bytes read ahead, never cleared before use, and how many of them there are.
+    std::unique_ptr<std::uint8_t[]> input_;
+    std::size_t inputSize_ = 0;
+    std::size_t position_ = 0;  // input: the next byte of input_ to deliver
     bool endReached_ = false;   // input: the host reported the end of the data
     std::uint64_t written_ = 0;    // output: bytes handed to the host
     // Output, while bytes written since the last Flush are on the host: cuts them off again.

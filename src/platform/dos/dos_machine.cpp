@@ -94,13 +94,19 @@ DosResult<HostLocation> DosMachine::ResolveDirectory(std::string_view dosPath) {
     return Resolve(dosPath, ResolveTarget::Directory);
 }
 
-DosResult<std::vector<DirectoryEntry>> DosMachine::ListDirectory(std::string_view dosDirectory) {
+DosResult<DirectoryListing> DosMachine::ListDirectory(std::string_view dosDirectory) {
     const DosResult<HostLocation> directory = ResolveDirectory(dosDirectory);
     if (!directory) return directory.Error();
     const std::string& hostPath = directory.Value().hostPath;
-    const DosResult<const DosDirectory*> table = resolver_.CurrentTable(hostPath);
+    DosResult<std::shared_ptr<const DosDirectory>> table = resolver_.CurrentTable(hostPath);
     if (!table) return table.Error();
-    return ListHostDirectory(fs_, *drives_.Root(directory.Value().drive), hostPath, *table.Value());
+    DosResult<std::vector<DirectoryEntry>> entries =
+        ListHostDirectory(fs_, *drives_.Root(directory.Value().drive), hostPath, *table.Value());
+    if (!entries) return entries.Error();
+    DirectoryListing listing;
+    static_cast<std::vector<DirectoryEntry>&>(listing) = std::move(entries).Value();
+    listing.names = std::move(table).Value();
+    return listing;
 }
 
 void DosMachine::NoteCreated(const std::string& hostPath) {

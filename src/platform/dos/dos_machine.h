@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,7 +55,7 @@ public:
     DosResult<HostLocation> ResolveDirectory(std::string_view dosPath);
 
     // Every entry of a directory but "." and "..", in the byte order of the host names.
-    DosResult<std::vector<DirectoryEntry>> ListDirectory(std::string_view dosDirectory);
+    DosResult<DirectoryListing> ListDirectory(std::string_view dosDirectory);
     DosResult<std::uint64_t> FreeBytes(std::string_view dosDirectory);
 
     // --- The program's own changes to the host directories ---
@@ -77,6 +78,10 @@ public:
     DosResult<bool> AtEnd(int number);
     DosResult<std::uint8_t> PeekByte(int number);
     DosResult<std::uint8_t> ReadByte(int number);
+    // The bytes read ahead from the current position, empty only at the end; ConsumeInput moves
+    // past the first count of them. For reading many bytes without a call per byte.
+    DosResult<std::span<const std::uint8_t>> BufferedInput(int number);
+    void ConsumeInput(int number, std::size_t count);
     DosStatus Write(int number, std::string_view bytes);
     // The bytes written so far reach the host file now.
     DosStatus Flush(int number);

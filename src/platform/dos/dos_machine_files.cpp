@@ -71,6 +71,16 @@ DosResult<std::uint8_t> DosMachine::ReadByte(int number) {
     return file.Value()->ReadByte();
 }
 
+DosResult<std::span<const std::uint8_t>> DosMachine::BufferedInput(int number) {
+    const DosResult<DosFile*> file = OpenFile(number);
+    if (!file) return file.Error();
+    return file.Value()->Buffered();
+}
+
+void DosMachine::ConsumeInput(int number, std::size_t count) {
+    if (DosFile* file = files_.Get(number)) file->Consume(count);
+}
+
 DosStatus DosMachine::Write(int number, std::string_view bytes) {
     const DosResult<DosFile*> file = OpenFile(number);
     if (!file) return file.Error();

@@ -45,6 +45,15 @@ const DosDirectoryEntry* Choose(const DosDirectory& table, const std::string& na
 
 }  // namespace
 
+std::string JoinHostPath(const std::string& directory, std::string_view name) {
+    std::string path;
+    path.reserve(directory.size() + 1 + name.size());
+    path = directory;
+    if (path.empty() || path.back() != '/') path += '/';
+    path += name;
+    return path;
+}
+
 std::string JoinHostPath(const std::string& root, const std::vector<std::string>& components) {
     std::string path = root;
     for (const auto& name : components) {
@@ -59,9 +68,7 @@ DosResult<HostLocation> PathResolver::Resolve(const DosPath& path, char drive,
                                               ResolveTarget target) {
     const std::string* root = drives_.Root(drive);
     if (!root) return ErrorCode::PathNotFound;
-    DosResult<Walk> start = WalkOf(*root, path.absolute ? std::vector<std::string>() : currentDirectory);
-    if (!start) return start.Error();
-    Walk& walk = start.Value();
+    Walk walk = WalkOf(path.absolute ? std::vector<std::string>() : currentDirectory);
     HostLocation location;
     location.drive = drive;
     const auto& names = path.components;
@@ -99,12 +106,12 @@ DosResult<HostLocation> PathResolver::Resolve(const DosPath& path, char drive,
     if (found.Value()) {
         const FoundEntry& entry = *found.Value();
         walk.components.push_back(entry.hostName);
-        walk.symlinks.push_back(entry.isSymlink);
+        walk.marks.push_back(entry.isSymlink ? Mark::Symlink : Mark::Plain);
         if (const DosStatus status = CheckInside(*root, walk, ErrorCode::PathFileAccessError);
             !status) {
             return status.Error();
         }
-        location.hostPath = JoinHostPath(directory, {entry.hostName});
+        location.hostPath = JoinHostPath(directory, std::string_view(entry.hostName));
         location.components = std::move(walk.components);
         location.isDirectory = entry.info.isDirectory;
         return location;
@@ -115,27 +122,33 @@ DosResult<HostLocation> PathResolver::Resolve(const DosPath& path, char drive,
         return status.Error();
     }
     const std::string name(DosNameForm(last));
-    location.hostPath = JoinHostPath(directory, {name});
+    location.hostPath = JoinHostPath(directory, std::string_view(name));
     location.components = std::move(walk.components);
     location.components.push_back(name);
     location.exists = false;
     return location;
 }
 
-// A current directory was walked when it was made current, but its symlinks are looked up again:
-// one may have been put in place of a directory since.
-DosResult<PathResolver::Walk> PathResolver::WalkOf(const std::string& root,
-                                                   const std::vector<std::string>& components) {
-    Walk walk;
-    for (const auto& name : components) {
-        const DosResult<DirectoryTableCache::Kept> kept = tables_.TableFor(JoinHostPath(root, walk.components));
+// A current directory was walked when it was made current, but its symlinks are looked up again
+// before a path through it is trusted: one may have been put in place of a directory since. A
+// device needs no such look.
+PathResolver::Walk PathResolver::WalkOf(const std::vector<std::string>& components) {
+    return Walk{components, std::vector<Mark>(components.size(), Mark::NotLookedUp)};
+}
+
+DosStatus PathResolver::LookUpMarks(const std::string& root, Walk& walk) {
+    for (std::size_t i = 0; i < walk.marks.size(); ++i) {
+        if (walk.marks[i] != Mark::NotLookedUp) continue;
+        const std::vector<std::string> parent(walk.components.begin(),
+                                              walk.components.begin() + static_cast<std::ptrdiff_t>(i));
+        const DosResult<DirectoryTableCache::Kept> kept = tables_.TableFor(JoinHostPath(root, parent));
         // A directory that cannot be read leaves its entry unknown, to be followed.
         if (!kept && kept.Error() != ErrorCode::PermissionDenied) return kept.Error();
-        const DosDirectoryEntry* entry = kept ? kept.Value().table->FindHostName(name) : nullptr;
-        walk.components.push_back(name);
-        walk.symlinks.push_back(!entry || entry->isSymlink);
+        const DosDirectoryEntry* entry =
+            kept ? kept.Value().table->FindHostName(walk.components[i]) : nullptr;
+        walk.marks[i] = !entry || entry->isSymlink ? Mark::Symlink : Mark::Plain;
     }
-    return walk;
+    return {};
 }
 
 DosStatus PathResolver::StepInto(const std::string& root, Walk& walk, const std::string& name) {
@@ -143,7 +156,7 @@ DosStatus PathResolver::StepInto(const std::string& root, Walk& walk, const std:
     if (name == "..") {
         if (walk.components.empty()) return ErrorCode::PathNotFound;
         walk.components.pop_back();
-        walk.symlinks.pop_back();
+        walk.marks.pop_back();
         return {};
     }
     DosResult<std::optional<FoundEntry>> found =
@@ -152,7 +165,7 @@ DosStatus PathResolver::StepInto(const std::string& root, Walk& walk, const std:
     if (!found.Value()) return IsDosNameForm(name) ? ErrorCode::PathNotFound : ErrorCode::BadFileName;
     if (!found.Value()->info.isDirectory) return ErrorCode::PathNotFound;
     walk.components.push_back(found.Value()->hostName);
-    walk.symlinks.push_back(found.Value()->isSymlink);
+    walk.marks.push_back(found.Value()->isSymlink ? Mark::Symlink : Mark::Plain);
     return {};
 }
 
@@ -178,7 +191,7 @@ DosResult<std::optional<PathResolver::FoundEntry>> PathResolver::FindEntry(
             continue;
         }
         FoundEntry found{entry->hostName, {}, entry->isSymlink};
-        const HostResult<HostStat> info = fs_.Stat(JoinHostPath(directory, {found.hostName}));
+        const HostResult<HostStat> info = fs_.Stat(JoinHostPath(directory, std::string_view(found.hostName)));
         if (info.Ok()) {
             found.info = info.value;
             return std::optional<FoundEntry>(std::move(found));
@@ -201,7 +214,7 @@ DosResult<std::optional<PathResolver::FoundEntry>> PathResolver::ProbeUnreadable
     if (key.find('~') == std::string::npos && UpperAscii(key) != name) probes.push_back(UpperAscii(key));
     if (HasHighBytes(name)) probes.push_back(Cp437ToUtf8(name));
     for (const auto& probe : probes) {
-        const HostResult<HostStat> info = fs_.Stat(JoinHostPath(directory, {probe}));
+        const HostResult<HostStat> info = fs_.Stat(JoinHostPath(directory, std::string_view(probe)));
         // Whether it is a symlink is not known, so it is followed to be sure.
         if (info.Ok()) return std::optional<FoundEntry>(FoundEntry{probe, info.value, true});
         if (info.error != ENOENT) {
@@ -213,10 +226,11 @@ DosResult<std::optional<PathResolver::FoundEntry>> PathResolver::ProbeUnreadable
 
 // The drive's host directory is canonical and a plain entry stays in its directory, so a path
 // leaves the drive only through a symlink: the path up to the last one is followed.
-DosStatus PathResolver::CheckInside(const std::string& root, const Walk& walk, ErrorCode outside) {
-    const auto lastSymlink = std::find(walk.symlinks.rbegin(), walk.symlinks.rend(), true);
-    if (lastSymlink == walk.symlinks.rend()) return {};
-    const auto through = static_cast<std::size_t>(walk.symlinks.rend() - lastSymlink);
+DosStatus PathResolver::CheckInside(const std::string& root, Walk& walk, ErrorCode outside) {
+    if (const DosStatus looked = LookUpMarks(root, walk); !looked) return looked;
+    const auto lastSymlink = std::find(walk.marks.rbegin(), walk.marks.rend(), Mark::Symlink);
+    if (lastSymlink == walk.marks.rend()) return {};
+    const auto through = static_cast<std::size_t>(walk.marks.rend() - lastSymlink);
     const std::vector<std::string> prefix(walk.components.begin(),
                                           walk.components.begin() + static_cast<std::ptrdiff_t>(through));
     const HostResult<std::string> canonical = fs_.RealPath(JoinHostPath(root, prefix));
@@ -257,9 +271,9 @@ DosResult<std::string> PathResolver::DosDirectoryText(char drive,
     return text;
 }
 
-DosResult<const DosDirectory*> PathResolver::CurrentTable(const std::string& directory) {
+DosResult<std::shared_ptr<const DosDirectory>> PathResolver::CurrentTable(const std::string& directory) {
     DosResult<DirectoryTableCache::Kept> kept = tables_.TableFor(directory);
     if (kept && !kept.Value().settled) kept = tables_.TableFor(directory, true);
     if (!kept) return kept.Error();
-    return kept.Value().table;
+    return tables_.Shared(directory);
 }

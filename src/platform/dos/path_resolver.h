@@ -4,8 +4,11 @@
 // symlinks met on the way need following.
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -45,8 +48,9 @@ public:
     DosResult<std::string> DosDirectoryText(char drive,
                                             const std::vector<std::string>& components);
 
-    // The table of a host directory as it is now, for listing it whole.
-    DosResult<const DosDirectory*> CurrentTable(const std::string& directory);
+    // The table of a host directory as it is now, for listing it whole; it stays as it is for
+    // as long as it is held.
+    DosResult<std::shared_ptr<const DosDirectory>> CurrentTable(const std::string& directory);
 
     // The tables the resolution keeps, for the program's own changes to be noted in.
     DirectoryTableCache& Tables() { return tables_; }
@@ -58,21 +62,25 @@ private:
         bool isSymlink = false;  // or not known to be none
     };
 
-    // A path being walked: the host names below the drive's host directory, and for each
-    // whether it is a symlink (or not known not to be one), which only those need following.
+    // Whether a name walked is a symlink (or not known not to be one), which only those need
+    // following; a name of the current directory is looked up only when it matters.
+    enum class Mark : std::uint8_t { Plain, Symlink, NotLookedUp };
+
+    // A path being walked: the host names below the drive's host directory, each with its mark.
     struct Walk {
         std::vector<std::string> components;
-        std::vector<bool> symlinks;
+        std::vector<Mark> marks;
     };
 
-    DosResult<Walk> WalkOf(const std::string& root, const std::vector<std::string>& components);
+    static Walk WalkOf(const std::vector<std::string>& components);
+    DosStatus LookUpMarks(const std::string& root, Walk& walk);
     DosStatus StepInto(const std::string& root, Walk& walk, const std::string& name);
     DosResult<std::optional<FoundEntry>> FindEntry(const std::string& directory,
                                                    const std::string& name, bool isLast);
     DosResult<std::optional<FoundEntry>> ProbeUnreadable(const std::string& directory,
                                                          const std::string& name,
                                                          ErrorCode unreadable, bool isLast);
-    DosStatus CheckInside(const std::string& root, const Walk& walk, ErrorCode outside);
+    DosStatus CheckInside(const std::string& root, Walk& walk, ErrorCode outside);
     DosResult<std::string> DosNameOf(const std::string& directory, const std::string& hostName);
 
     HostFileSystem& fs_;
@@ -81,3 +89,5 @@ private:
 };
 
 std::string JoinHostPath(const std::string& root, const std::vector<std::string>& components);
+// One name below a directory.
+std::string JoinHostPath(const std::string& directory, std::string_view name);

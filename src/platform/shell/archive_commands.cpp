@@ -104,6 +104,8 @@ void Extract(const ArchiveTool& tool, const ExtractionRequest& request, const Co
     }
     const ExtractOutcome outcome = tool.extract(dos.Files(), *archive, request.member, target.Value());
     if (IsHostFailure(outcome)) NoteHostFailure(call.context, ErrorCode::DeviceIoError);
+    // The member is a regular file under the target's name, made or replaced.
+    if (outcome == ExtractOutcome::Extracted) dos.NoteCreated(target.Value());
     switch (outcome) {
         case ExtractOutcome::Extracted:
             out.WriteLine("  Extracting: " + request.member + "  OK");

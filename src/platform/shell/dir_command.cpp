@@ -1,6 +1,8 @@
 // DIR: the files of one directory in the classic layout, under their DOS names.
 #include <algorithm>
 #include <optional>
+#include <string>
+#include <utility>
 
 #include "platform/ascii_case.h"
 #include "platform/shell/command_handlers.h"
@@ -74,7 +76,7 @@ std::string DirectoryHeading(DosMachine& dos, const HostLocation& directory) {
             for (const DirectoryEntry& entry : entries.Value()) {
                 if (entry.hostName != directory.components[i]) continue;
                 name = entry.dosBase;
-                if (!entry.dosExtension.empty()) name += "." + entry.dosExtension;
+                if (!entry.dosExtension.empty()) name += "." + std::string(entry.dosExtension);
             }
         }
         if (i > 0) heading += "\\";
@@ -112,12 +114,30 @@ void WriteListing(std::vector<DirectoryEntry> entries, const DirOptions& options
         output.WriteLine(ProcessorMessage(ErrorCode::FileNotFound));
         return;
     }
-    if (options.sortByName) std::stable_sort(entries.begin(), entries.end(), BeforeByName);
+    // The order is sorted, not the entries: a stable sort of a large directory's entries would
+    // take half their size again.
+    std::vector<const DirectoryEntry*> order;
+    order.reserve(entries.size());
+    for (const DirectoryEntry& entry : entries) order.push_back(&entry);
+    if (options.sortByName) {
+        std::stable_sort(order.begin(), order.end(),
+                         [](const DirectoryEntry* a, const DirectoryEntry* b) { return BeforeByName(*a, *b); });
+    }
     std::uint64_t bytes = 0;
-    for (const DirectoryEntry& entry : entries) {
-        output.WriteLine(EntryLine(entry));
+    // The lines go out in blocks: one write per line would cost a host call each.
+    constexpr std::size_t kBlock = 64 * 1024;
+    std::string block;
+    for (const DirectoryEntry* listed : order) {
+        const DirectoryEntry& entry = *listed;
+        block += EntryLine(entry);
+        block += "\r\n";
+        if (block.size() >= kBlock) {
+            output.Write(block);
+            block.clear();
+        }
         if (!entry.isDirectory) bytes += entry.size;
     }
+    output.Write(block);
     if (output.Failed()) return;
     output.WriteLine(FileTotalLine(entries.size(), bytes));
     output.WriteLine(FreeBytesLine(freeBytes));
@@ -145,7 +165,7 @@ void RunDir(const CommandCall& call) {
     const char drive = directory.Value().drive;
     // The whole directory is read, every entry and the free space, before a line is written: a
     // read that fails gives its message and no listing at all.
-    const DosResult<std::vector<DirectoryEntry>> entries = dos.ListDirectory(path);
+    DosResult<DirectoryListing> entries = dos.ListDirectory(path);
     if (!entries) {
         call.output.WriteLine(
             DriveFailureMessage(NotFoundAsDirSays(entries.Error()), "reading", drive));
@@ -161,5 +181,5 @@ void RunDir(const CommandCall& call) {
     call.output.WriteLine(SerialNumberLine);
     call.output.WriteLine(" Directory of " + DirectoryHeading(dos, directory.Value()));
     call.output.WriteLine("");
-    WriteListing(entries.Value(), options, freeBytes.Value(), call.output);
+    WriteListing(std::move(entries).Value(), options, freeBytes.Value(), call.output);
 }

@@ -57,7 +57,7 @@ std::string SizeText(std::uint64_t size) {
 
 std::string EntryLine(const DirectoryEntry& entry) {
     const std::string size = entry.isDirectory ? "<DIR>     " : SizeText(entry.size);
-    return PadRight(entry.dosBase, 8) + " " + PadRight(entry.dosExtension, 3) +
+    return PadRight(std::string(entry.dosBase), 8) + " " + PadRight(std::string(entry.dosExtension), 3) +
            PadLeft(size, SizeFieldWidth) + " " + DateText(entry.modified) + "  " +
            TimeText(entry.modified);
 }

@@ -88,5 +88,6 @@ std::unique_ptr<CommandOutput> OpenOutputTarget(const OutputRedirection& redirec
         PrintCreationError(context);
         return nullptr;
     }
+    if (mode == HostOpenMode::CreateExclusive) context.dos.NoteCreated(location.Value().hostPath);
     return std::make_unique<FileOutput>(fs, HostFd(fs, fd.value), location.Value().drive);
 }

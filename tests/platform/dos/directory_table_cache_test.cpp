@@ -152,6 +152,46 @@ TEST_F(DirectoryTables, AnotherProcessesChangesAreSeenAtOnce) {
     EXPECT_EQ(HostOf(dos, "C:\\DL\\GAME.ZIP"), "File not found");
 }
 
+// Another process changes the directory within microseconds of the program's own change, in
+// the same tick of the coarse clock: its stamp may equal the one the program's change got, so
+// the times are taken again right after each own change, and the other change is seen.
+TEST_F(DirectoryTables, AChangeRightAfterTheProgramsOwnIsSeen) {
+    for (int round = 0; round < 50; ++round) {
+        DosMachine dos = Machine();
+        tree_.File("c/DL/game.zip");
+        ASSERT_EQ(HostOf(dos, "C:\\DL\\GAME.ZIP"), "c/DL/game.zip");
+        ASSERT_TRUE(dos.Delete("C:\\DL\\GAME.ZIP"));
+        tree_.File("c/DL/other.zip");
+        EXPECT_EQ(HostOf(dos, "C:\\DL\\OTHER.ZIP"), "c/DL/other.zip") << "round " << round;
+        ASSERT_TRUE(dos.CreateForOutput(1, "C:\\DL\\NEW.ZIP"));
+        ASSERT_TRUE(dos.Close(1));
+        std::filesystem::remove(tree_.Path("c/DL/other.zip"));
+        EXPECT_EQ(HostOf(dos, "C:\\DL\\OTHER.ZIP"), "File not found") << "round " << round;
+        std::filesystem::remove(tree_.Path("c/DL/NEW.ZIP"));
+    }
+}
+
+// A listing's names are the table's own: the table it was made from stays as it was for as long
+// as the listing lives, while the directory changes and its names are looked up anew.
+TEST_F(DirectoryTables, AListingKeepsItsNamesWhileTheDirectoryChanges) {
+    DosMachine dos = Machine();
+    DosResult<DirectoryListing> listing = dos.ListDirectory("C:\\DL");
+    ASSERT_TRUE(listing);
+    std::vector<std::string> before;
+    for (const DirectoryEntry& entry : listing.Value()) before.push_back(std::string(entry.hostName) + "=" + std::string(entry.dosBase));
+    for (int i = 0; i < 40; ++i) {
+        ASSERT_TRUE(dos.CreateForOutput(1, "C:\\DL\\NEW" + std::to_string(i) + ".ZIP"));
+        ASSERT_TRUE(dos.Close(1));
+    }
+    tree_.File("c/DL/another long name.zip");
+    std::filesystem::remove(tree_.Path("c/DL/long archive name 0.zip"));
+    EXPECT_EQ(HostOf(dos, "C:\\DL\\ANOTHE~1.ZIP"), "c/DL/another long name.zip");
+    std::vector<std::string> after;
+    for (const DirectoryEntry& entry : listing.Value()) after.push_back(std::string(entry.hostName) + "=" + std::string(entry.dosBase));
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(dos.ListDirectory("C:\\DL").Value().size(), before.size() + 40);
+}
+
 // A host file system whose directories keep one modification and change time whatever is done
 // in them, as a file system that stamps by the coarse clock does within one tick.
 class FrozenDirectoryTimes final : public HostFileSystem {

@@ -1,9 +1,9 @@
 // Takes FILE_ID.DIZ out of 1,000 archives of the fixture mix in process, then starts Info-ZIP
 // `unzip -p archive FILE_ID.DIZ` once per ZIP archive of the same set, and prints both times and
 // their ratio. Usage: archive_bench [fixture folder]
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -81,8 +81,7 @@ bool RunUnzip(const fs::path& archive) {
     posix_spawn_file_actions_destroy(&actions);
     if (error != 0) return false;
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0) {
-    }
+    while (::waitpid(pid, &status, 0) < 0) {}
     return true;
 }
 
@@ -93,7 +92,8 @@ double Milliseconds(Clock::duration d) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const fs::path fixtures = argc > 1 ? fs::path(argv[1]) : fs::path(TAVORIN_FIXTURES_DIR) / "archives";
+    const fs::path fixtures =
+        argc > 1 ? fs::path(argv[1]) : fs::path(TAVORIN_FIXTURES_DIR) / "archives";
     if (!fs::is_directory(fixtures)) {
         std::printf("no fixture folder at %s\n", fixtures.c_str());
         return 1;
@@ -138,6 +138,7 @@ int main(int argc, char** argv) {
     }
     std::printf("unzip -p, ZIP:   %9.2f ms  (%.1f us per archive)\n", Milliseconds(unzipTime),
                 1000 * Milliseconds(unzipTime) / static_cast<double>(zips));
-    std::printf("ratio (unzip / engine, ZIP): %.1fx\n", Milliseconds(unzipTime) / Milliseconds(zipTime));
+    std::printf("ratio (unzip / engine, ZIP): %.1fx\n",
+                Milliseconds(unzipTime) / Milliseconds(zipTime));
     return 0;
 }

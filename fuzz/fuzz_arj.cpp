@@ -18,6 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
     }
     arj::Extraction description = arj::ExtractRootMember(archive, "FILE_ID.DIZ");
-    if (description.outcome != ExtractOutcome::Extracted && !description.bytes.empty()) std::abort();
+    if (description.outcome != ExtractOutcome::Extracted && !description.bytes.empty())
+        std::abort();
     return 0;
 }

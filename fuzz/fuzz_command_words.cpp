@@ -22,6 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (word.empty() || !IsPlainWord(word)) std::abort();
     if (split.output && !IsPlainWord(split.output->target)) std::abort();
     for (const auto& word : SplitAtBlanks(text))
-        if (word.empty() || word.find(' ') != std::string_view::npos || word.find('\t') != std::string_view::npos) std::abort();
+        if (word.empty() || word.find(' ') != std::string_view::npos ||
+            word.find('\t') != std::string_view::npos)
+            std::abort();
     return 0;
 }

@@ -22,8 +22,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::size_t start = 0;
     while (start <= text.size() && names.size() < 64) {
         const std::size_t end = text.find('\n', start);
-        const std::string_view name = text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
-        if (!name.empty() && name.find('/') == std::string_view::npos && name.find('\0') == std::string_view::npos)
+        const std::string_view name = text.substr(
+            start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        if (!name.empty() && name.find('/') == std::string_view::npos &&
+            name.find('\0') == std::string_view::npos)
             names.emplace_back(name);
         if (end == std::string_view::npos) break;
         start = end + 1;
@@ -35,7 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const DosDirectoryEntry* found = table.Find(entry.dosName);
         if (found == nullptr) std::abort();
         // A DOS name finds its own entry, unless it is also another entry's exact host name.
-        if (found->hostName != entry.hostName && table.FindHostName(entry.dosName) == nullptr) std::abort();
+        if (found->hostName != entry.hostName && table.FindHostName(entry.dosName) == nullptr)
+            std::abort();
     }
     return 0;
 }

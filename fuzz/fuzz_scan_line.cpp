@@ -1,7 +1,8 @@
 // The scan's examination of directory-listing lines: whatever a line holds, an accepted one fills
 // its entry within the field widths and is counted, and a line that cannot be an entry (empty,
 // starting with a blank) is never taken. The input is tried as one line and, split at its line
-// ends, as a listing fed line by line; each way in both modes of the scan (all files, archives only).
+// ends, as a listing fed line by line; each way in both modes of the scan (all files, archives
+// only).
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -28,7 +29,8 @@ void Check(bool holds, const char* what) {
 
 bool IsArchive(const std::string& fileName) {
     const std::size_t size = fileName.size();
-    return size >= 4 && (fileName.compare(size - 4, 4, ".ZIP") == 0 || fileName.compare(size - 4, 4, ".ARJ") == 0);
+    return size >= 4 && (fileName.compare(size - 4, 4, ".ZIP") == 0 ||
+                         fileName.compare(size - 4, 4, ".ARJ") == 0);
 }
 
 // CR LF, a lone CR and a lone LF each end a line.
@@ -59,19 +61,23 @@ void ExamineAll(const std::vector<std::string>& lines, bool archivesOnly) {
         const bool taken = ExamineLine(line);
         if (taken) {
             ++accepted;
-            Check(!line.empty() && line[0] != ' ', "an empty line or one starting with a blank was accepted");
+            Check(!line.empty() && line[0] != ' ',
+                  "an empty line or one starting with a blank was accepted");
             Check(line.compare(0, 7, "DIRTEMP") != 0, "the listing's own file was accepted");
             Check(FileTable.Size() == accepted, "the file table did not grow by the accepted line");
             const FileTableEntry& entry = FileTable[FileTable.Size()];
             Check(entry.FileName.size() <= 12, "a file name longer than 12 characters");
             Check(entry.SizeText.size() <= 9, "a size text longer than 9 characters");
             Check(entry.DateText.size() <= 10, "a date text longer than 10 characters");
-            Check(!archivesOnly || IsArchive(entry.FileName), "a file other than an archive kept in archives-only mode");
+            Check(!archivesOnly || IsArchive(entry.FileName),
+                  "a file other than an archive kept in archives-only mode");
         }
-        Check(Counts.FilesToProcess == accepted, "the count of files to process is not the accepted lines");
+        Check(Counts.FilesToProcess == accepted,
+              "the count of files to process is not the accepted lines");
         Check(FileTable.Size() == accepted, "the file table holds other than the accepted lines");
         Check(Counts.ZipCount >= 0 && Counts.ArjCount >= 0, "a negative archive count");
-        Check(Counts.ZipCount + Counts.ArjCount <= Counts.FilesToProcess, "more archives than files counted");
+        Check(Counts.ZipCount + Counts.ArjCount <= Counts.FilesToProcess,
+              "more archives than files counted");
         Check(!archivesOnly || Counts.ZipCount + Counts.ArjCount == Counts.FilesToProcess,
               "archives-only mode counted a file that is not an archive");
     }

@@ -24,7 +24,8 @@ std::optional<std::size_t> ReplayFolder(const std::filesystem::path& folder) {
     }
     std::size_t replayed = 0;
     std::filesystem::recursive_directory_iterator entries(folder, ec);
-    for (; !ec && entries != std::filesystem::recursive_directory_iterator(); entries.increment(ec)) {
+    for (; !ec && entries != std::filesystem::recursive_directory_iterator();
+         entries.increment(ec)) {
         if (!entries->is_regular_file()) continue;
         std::ifstream in(entries->path(), std::ios::binary);
         if (!in) {
@@ -36,7 +37,8 @@ std::optional<std::size_t> ReplayFolder(const std::filesystem::path& folder) {
         ++replayed;
     }
     if (ec) {
-        std::fprintf(stderr, "corpus folder %s cannot be read: %s\n", folder.c_str(), ec.message().c_str());
+        std::fprintf(stderr, "corpus folder %s cannot be read: %s\n", folder.c_str(),
+                     ec.message().c_str());
         return std::nullopt;
     }
     return replayed;

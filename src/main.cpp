@@ -10,10 +10,10 @@
 #include "platform/dos/drive_map.h"
 #include "platform/posix/posix_file_system.h"
 #include "run/command_line.h"
-#include "runtime/dos_services.h"
 #include "run/run_sequence.h"
 #include "run/settings.h"
 #include "runtime/active_console.h"
+#include "runtime/dos_services.h"
 
 namespace {
 

@@ -6,15 +6,15 @@
 #include <vector>
 
 #include "platform/ascii_case.h"
-#include "runtime/dos_calls.h"
-#include "runtime/run_state.h"
+#include "runtime/command_runner.h"
 #include "runtime/console_ops.h"
+#include "runtime/dos_calls.h"
+#include "runtime/path_validation.h"
+#include "runtime/run_state.h"
 #include "screen/exit_screens.h"
 #include "screen/frame.h"
 #include "screen/processing_screen.h"
 #include "screen/text_form.h"
-#include "runtime/command_runner.h"
-#include "runtime/path_validation.h"
 
 namespace {
 
@@ -30,8 +30,7 @@ std::vector<std::string> MessageLines(std::string_view text) {
     std::vector<std::string> lines;
     std::string line;
     auto finish = [&] {
-        while (!line.empty() && line.back() == ' ')
-            line.pop_back();
+        while (!line.empty() && line.back() == ' ') line.pop_back();
         if (!line.empty()) lines.push_back(line.substr(0, RowWidth));
         line.clear();
     };
@@ -104,8 +103,7 @@ void ShowCompletion() {
             CommandRunner("type " + listing + " > prn");
             printMessages = LastCommandConsoleText();
             break;
-        default:
-            break;
+        default: break;
     }
     ClosingScreen();
     if (!printMessages.empty()) ShowPrintFailure(printMessages);

@@ -5,14 +5,12 @@
 namespace {
 
 std::string_view WithoutTrailingBlanks(std::string_view line) {
-    while (!line.empty() && (line.back() == ' ' || line.back() == '\0'))
-        line.remove_suffix(1);
+    while (!line.empty() && (line.back() == ' ' || line.back() == '\0')) line.remove_suffix(1);
     return line;
 }
 
 std::string_view WithoutLeadingBlanks(std::string_view line) {
-    while (!line.empty() && (line.front() == ' ' || line.front() == '\0'))
-        line.remove_prefix(1);
+    while (!line.empty() && (line.front() == ' ' || line.front() == '\0')) line.remove_prefix(1);
     return line;
 }
 

@@ -3,22 +3,22 @@
 #include <optional>
 #include <string>
 
-#include "runtime/file_table.h"
 #include "catalog/dir_output.h"
+#include "catalog/listing_writer.h"
 #include "catalog/text_line_reader.h"
+#include "platform/ascii_case.h"
+#include "platform/dos/dos_path.h"
+#include "platform/posix/signal_cleanup.h"
+#include "runtime/command_runner.h"
+#include "runtime/console_ops.h"
 #include "runtime/dos_calls.h"
 #include "runtime/error_dispatch.h"
+#include "runtime/file_table.h"
+#include "runtime/host_lookups.h"
 #include "runtime/run_state.h"
-#include "runtime/console_ops.h"
 #include "screen/exit_screens.h"
 #include "screen/frame.h"
 #include "screen/processing_screen.h"
-#include "runtime/command_runner.h"
-#include "catalog/listing_writer.h"
-#include "platform/ascii_case.h"
-#include "platform/dos/dos_path.h"
-#include "runtime/host_lookups.h"
-#include "platform/posix/signal_cleanup.h"
 
 namespace {
 
@@ -91,9 +91,11 @@ void ScanDirectory() {
     // is registered before it is made, under the name the command's redirect gives it, so that it
     // is never there unregistered. (ESC leaves it, as it always has.)
     std::optional<RemoveOnSignal> removal;
-    if (const std::optional<std::string> path = HostPathForNewFile(RunState.TargetPrefix + "dirtemp"))
+    if (const std::optional<std::string> path =
+            HostPathForNewFile(RunState.TargetPrefix + "dirtemp"))
         removal.emplace(*path);
-    CommandRunner("dir /a:-d /on " + RunState.SourcePath + " > " + RunState.TargetPrefix + "dirtemp");
+    CommandRunner("dir /a:-d /on " + RunState.SourcePath + " > " + RunState.TargetPrefix +
+                  "dirtemp");
 
     ArmHandler(Handler::DiskError);
     OpenForInput(FileNumber::DirectoryListing, RunState.TargetPrefix + "dirtemp");

@@ -3,19 +3,19 @@
 #include <cmath>
 #include <optional>
 
-#include "runtime/file_table.h"
 #include "catalog/listing_writer.h"
 #include "catalog/text_line_reader.h"
+#include "platform/posix/signal_cleanup.h"
+#include "runtime/command_runner.h"
+#include "runtime/console_ops.h"
 #include "runtime/dos_calls.h"
 #include "runtime/error_dispatch.h"
+#include "runtime/file_table.h"
 #include "runtime/host_lookups.h"
 #include "runtime/run_control.h"
 #include "runtime/run_state.h"
-#include "runtime/console_ops.h"
 #include "screen/exit_screens.h"
 #include "screen/processing_screen.h"
-#include "runtime/command_runner.h"
-#include "platform/posix/signal_cleanup.h"
 
 namespace {
 
@@ -37,7 +37,8 @@ void ClearDescriptionFile() {
 class DescriptionRemoval {
 public:
     explicit DescriptionRemoval(const std::string& targetHostPath)
-        : asExtracted_(targetHostPath + "/FILE_ID.DIZ"), asOpened_(targetHostPath + "/file_id.diz") {}
+        : asExtracted_(targetHostPath + "/FILE_ID.DIZ"),
+          asOpened_(targetHostPath + "/file_id.diz") {}
 
 private:
     RemoveOnSignal asExtracted_;
@@ -52,8 +53,9 @@ void OpenDescription() {
     ArmHandler(Handler::MissingDescription);
     const ErrorCode opened = OpenForInputOrError(FileNumber::Description, DescriptionPath());
     if (opened == ErrorCode::None) return;
-    const bool missing = opened == ErrorCode::FileNotFound || opened == ErrorCode::PathNotFound ||
-                         (opened == ErrorCode::PathFileAccessError && IsDirectory(DescriptionPath()));
+    const bool missing =
+        opened == ErrorCode::FileNotFound || opened == ErrorCode::PathNotFound ||
+        (opened == ErrorCode::PathFileAccessError && IsDirectory(DescriptionPath()));
     if (!missing) ArmHandler(Handler::DiskError);
     RaiseError(opened, "Open");
 }
@@ -109,7 +111,8 @@ void ExtractDescription(int number) {
 void ProcessEntries() {
     const int total = Counts.FilesToProcess;
     std::optional<DescriptionRemoval> removal;
-    if (const std::optional<std::string> target = HostPathOf(RunState.TargetPath)) removal.emplace(*target);
+    if (const std::optional<std::string> target = HostPathOf(RunState.TargetPath))
+        removal.emplace(*target);
     for (int i = 1; i <= total; ++i) {
         Counts.BarCells = BarCellsFor(i, total);
         Counts.FilesRemaining = total - i;

@@ -3,13 +3,13 @@
 #include <cstdio>
 
 #include "catalog/listing_names.h"
-#include "runtime/file_table.h"
-#include "runtime/host_lookups.h"
+#include "runtime/command_runner.h"
 #include "runtime/dos_calls.h"
 #include "runtime/error_dispatch.h"
-#include "runtime/run_state.h"
+#include "runtime/file_table.h"
+#include "runtime/host_lookups.h"
 #include "runtime/product_texts.h"
-#include "runtime/command_runner.h"
+#include "runtime/run_state.h"
 
 namespace {
 
@@ -18,7 +18,9 @@ constexpr std::size_t SizeEndColumn = 22;
 constexpr std::size_t LongestDosName = 12;
 constexpr std::size_t ContinuationIndent = 33;
 
-void WriteListingLine(const std::string& text) { WriteToFile(FileNumber::Listing, text + std::string(LineEnd)); }
+void WriteListingLine(const std::string& text) {
+    WriteToFile(FileNumber::Listing, text + std::string(LineEnd));
+}
 
 // A description line is written once per line of every description: it is put together in one
 // buffer kept from line to line, and goes to the listing in one write, as any line does.
@@ -39,7 +41,8 @@ std::string HeaderDate() {
 
 void WriteHeader() {
     const std::string rule(79, '=');
-    WriteListingLine("             File Listing created " + HeaderDate() + " by " + std::string(ProductTitle));
+    WriteListingLine("             File Listing created " + HeaderDate() + " by " +
+                     std::string(ProductTitle));
     WriteListingLine(std::string(26, ' ') + std::string(CreditLine));
     WriteListingLine(rule);
     WriteListingLine(" File Name      Bytes    Date              Description");
@@ -91,7 +94,8 @@ void OpenListing() {
     const std::string backup = BackupName(list);
     EnsureMovable(list, backup);
     EnsureMovable("file_id.diz", "file_id.old");
-    CommandRunner("if exist " + prefix + list + " move /y " + prefix + list + " " + prefix + backup + " >nul");
+    CommandRunner("if exist " + prefix + list + " move /y " + prefix + list + " " + prefix +
+                  backup + " >nul");
     EnsureMovedAside(prefix + list);
     CommandRunner("if exist " + prefix + "file_id.diz move /y " + prefix + "file_id.diz " + prefix +
                   "file_id.old >nul");

@@ -48,7 +48,8 @@ std::string ReadTextLine(FileNumber fileNumber, bool lineFeedEndsLine) {
             if (c == 0) continue;
             if (c == Cr && !afterLoneLf) {
                 ConsumeFileBytes(fileNumber, i + 1);
-                // NULs go before the pair is looked at, so that CR NUL LF ends one line as CR LF does.
+                // NULs go before the pair is looked at, so that CR NUL LF ends one line as CR LF
+                // does.
                 ConsumePairedEnd(fileNumber, Lf);
                 return line;
             }

@@ -1,5 +1,6 @@
 // The run-time errors a failing operation reports, with the numbers and standard messages of the
-// system's language. Adapters return them as values; run control raises them (run/error_dispatch.h).
+// system's language. Adapters return them as values; run control raises them
+// (run/error_dispatch.h).
 #pragma once
 
 #include <string_view>

@@ -9,9 +9,9 @@
 
 #include "platform/posix/posix_file_system.h"
 #include "platform/posix/write_all.h"
+#include "runtime/product_texts.h"
 #include "runtime/run_control.h"
 #include "runtime/run_state.h"
-#include "runtime/product_texts.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include "platform/posix/spawn.h"
 #include "platform/shell/command_processor.h"
 #include "platform/shell/teletype_console.h"
+#include "runtime/active_console.h"
 #include "runtime/dos_services.h"
 #include "runtime/error_dispatch.h"
-#include "runtime/active_console.h"
 
 namespace {
 

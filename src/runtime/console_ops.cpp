@@ -1,7 +1,7 @@
 #include "runtime/console_ops.h"
 
-#include "runtime/error_dispatch.h"
 #include "runtime/active_console.h"
+#include "runtime/error_dispatch.h"
 
 void ClearScreen() { TheConsole().ClearScreen(); }
 

@@ -21,7 +21,9 @@ void ChangeDirectory(std::string_view dosPath) {
     RaiseIfFailed(TheDos().ChangeDirectory(dosPath).Error(), "ChangeDirectory");
 }
 
-void DeleteFile(std::string_view dosPath) { RaiseIfFailed(TheDos().Delete(dosPath).Error(), "Kill"); }
+void DeleteFile(std::string_view dosPath) {
+    RaiseIfFailed(TheDos().Delete(dosPath).Error(), "Kill");
+}
 
 char CurrentDrive() { return static_cast<char>('A' + TheDos().CurrentDrive()); }
 
@@ -42,7 +44,8 @@ int NameCaseVariants(std::string_view dosDirectory, std::string_view name) {
         TheDos().Files().ReadDirectory(directory.hostPath);
     if (!entries.Ok()) RaiseError(ErrorFromErrno(entries.error, ErrnoSubject::Directory), "Dir$");
     int count = 0;
-    for (const HostDirectoryEntry& entry : entries.value) count += EqualIgnoringCase(entry.name, name) ? 1 : 0;
+    for (const HostDirectoryEntry& entry : entries.value)
+        count += EqualIgnoringCase(entry.name, name) ? 1 : 0;
     return count;
 }
 
@@ -62,17 +65,27 @@ void WriteToFile(FileNumber number, std::string_view bytes) {
     RaiseIfFailed(TheDos().Write(Number(number), bytes).Error(), "Print");
 }
 
-void FlushFile(FileNumber number) { RaiseIfFailed(TheDos().Flush(Number(number)).Error(), "Print"); }
+void FlushFile(FileNumber number) {
+    RaiseIfFailed(TheDos().Flush(Number(number)).Error(), "Print");
+}
 
 bool AtEndOfFile(FileNumber number) { return ValueOrRaise(TheDos().AtEnd(Number(number)), "EOF"); }
-std::uint8_t PeekFileByte(FileNumber number) { return ValueOrRaise(TheDos().PeekByte(Number(number)), "Input"); }
-std::uint8_t ReadFileByte(FileNumber number) { return ValueOrRaise(TheDos().ReadByte(Number(number)), "Input"); }
+std::uint8_t PeekFileByte(FileNumber number) {
+    return ValueOrRaise(TheDos().PeekByte(Number(number)), "Input");
+}
+std::uint8_t ReadFileByte(FileNumber number) {
+    return ValueOrRaise(TheDos().ReadByte(Number(number)), "Input");
+}
 std::span<const std::uint8_t> BufferedFileBytes(FileNumber number) {
     return ValueOrRaise(TheDos().BufferedInput(Number(number)), "EOF");
 }
-void ConsumeFileBytes(FileNumber number, std::size_t count) { TheDos().ConsumeInput(Number(number), count); }
+void ConsumeFileBytes(FileNumber number, std::size_t count) {
+    TheDos().ConsumeInput(Number(number), count);
+}
 
-void CloseFile(FileNumber number) { RaiseIfFailed(TheDos().Close(Number(number)).Error(), "Close"); }
+void CloseFile(FileNumber number) {
+    RaiseIfFailed(TheDos().Close(Number(number)).Error(), "Close");
+}
 
 void CloseAllFiles() { RaiseIfFailed(TheDos().CloseAll().Error(), "Close"); }
 

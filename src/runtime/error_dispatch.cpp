@@ -3,8 +3,8 @@
 #include <array>
 #include <string>
 
-#include "runtime/run_control.h"
 #include "runtime/active_console.h"
+#include "runtime/run_control.h"
 
 namespace {
 
@@ -33,7 +33,8 @@ void RaiseError(ErrorCode code, std::string_view place) {
 void StandardErrorReport(ErrorCode code, std::string_view place) {
     Console& console = TheConsole();
     console.Model().LineEnd();
-    console.WriteLine(std::string(ErrorMessage(code)) + " in module TAVORIN at " + std::string(place));
+    console.WriteLine(std::string(ErrorMessage(code)) + " in module TAVORIN at " +
+                      std::string(place));
     if (ConsoleIsInteractive()) {
         console.WriteText("Hit any key to return to system");
         console.DiscardPendingKeys();

@@ -41,7 +41,9 @@ struct CatalogFlags {
 class FileTableEntries {
 public:
     // Pre: 1 <= number <= size.
-    FileTableEntry& operator[](int number) { return entries_[static_cast<std::size_t>(number - 1)]; }
+    FileTableEntry& operator[](int number) {
+        return entries_[static_cast<std::size_t>(number - 1)];
+    }
     // Adds an empty entry and returns it; its number is the new size.
     FileTableEntry& Add() { return entries_.emplace_back(); }
     int Size() const { return static_cast<int>(entries_.size()); }

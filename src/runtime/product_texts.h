@@ -6,5 +6,5 @@
 
 inline constexpr std::string_view ProductTitle = "TAVORIN-LEXA v3.0";
 inline constexpr std::string_view ProductSubtitle = "File Cataloging System and .DIZ Extractor";
-inline constexpr std::string_view CreditLine = "Written for BBS sysops";        // 22 characters
+inline constexpr std::string_view CreditLine = "Written for BBS sysops";         // 22 characters
 inline constexpr std::string_view StatusText = "Catalogues ZIP and ARJ files.";  // 29 characters

@@ -4,13 +4,13 @@
 #include <string>
 
 #include "platform/ascii_case.h"
+#include "runtime/console_ops.h"
 #include "runtime/dos_calls.h"
+#include "runtime/path_validation.h"
 #include "runtime/run_control.h"
 #include "runtime/run_state.h"
-#include "runtime/console_ops.h"
 #include "screen/frame.h"
 #include "screen/text_form.h"
-#include "runtime/path_validation.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "runtime/console_ops.h"
 #include "runtime/product_texts.h"
 #include "runtime/run_state.h"
-#include "runtime/console_ops.h"
 
 namespace {
 

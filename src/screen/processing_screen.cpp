@@ -3,9 +3,9 @@
 #include <string_view>
 
 #include "platform/ascii_case.h"
+#include "runtime/console_ops.h"
 #include "runtime/file_table.h"
 #include "runtime/run_state.h"
-#include "runtime/console_ops.h"
 #include "screen/frame.h"
 #include "screen/text_form.h"
 
@@ -18,9 +18,9 @@ struct Panel {
 };
 
 constexpr Panel Panels[] = {
-    {8, 2, 25, 3, " File Totals ", 9},       {8, 30, 47, 3, " Path Information ", 46},
-    {13, 2, 25, 3, " Statistics ", 9},       {13, 30, 47, 3, " Processing ", 49},
-    {18, 30, 47, 1, " Progress ", 50},       {18, 2, 25, 1, " Descriptions ", 8},
+    {8, 2, 25, 3, " File Totals ", 9}, {8, 30, 47, 3, " Path Information ", 46},
+    {13, 2, 25, 3, " Statistics ", 9}, {13, 30, 47, 3, " Processing ", 49},
+    {18, 30, 47, 1, " Progress ", 50}, {18, 2, 25, 1, " Descriptions ", 8},
 };
 
 struct Label {
@@ -29,9 +29,11 @@ struct Label {
 };
 
 constexpr Label CyanLabels[] = {
-    {9, 4, "Files to process :"},  {10, 4, "Number of ZIP's  :"},  {11, 4, "Number of ARJ's  :"},
-    {9, 32, "Source path : "},     {10, 32, "Target path : "},     {11, 32, "File List   :"},
-    {14, 4, "Files Remaining  :"}, {15, 4, "ZIP's Processed  :    "}, {16, 4, "ARJ's Processed  :    "},
+    {9, 4, "Files to process :"},      {10, 4, "Number of ZIP's  :"},
+    {11, 4, "Number of ARJ's  :"},     {9, 32, "Source path : "},
+    {10, 32, "Target path : "},        {11, 32, "File List   :"},
+    {14, 4, "Files Remaining  :"},     {15, 4, "ZIP's Processed  :    "},
+    {16, 4, "ARJ's Processed  :    "},
 };
 
 constexpr int CountsEndColumn = 26;

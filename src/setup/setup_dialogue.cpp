@@ -3,11 +3,11 @@
 #include <string>
 
 #include "platform/ascii_case.h"
-#include "runtime/run_state.h"
 #include "runtime/console_ops.h"
+#include "runtime/path_validation.h"
+#include "runtime/run_state.h"
 #include "screen/exit_screens.h"
 #include "setup/input_field.h"
-#include "runtime/path_validation.h"
 
 namespace {
 
@@ -110,7 +110,6 @@ std::string ReadYesNo() {
 }
 
 void SetupDialogue() {
-    while (!AskQuestions()) {
-    }
+    while (!AskQuestions()) {}
     ValidatePaths();
 }

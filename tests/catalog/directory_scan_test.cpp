@@ -26,7 +26,8 @@ Examined Examine(const std::string& line, int archivesOnly = 0) {
 }
 
 // A line in the layout of the directory command: base 1-8, extension 10-12, size ending in 26.
-std::string Line(std::string base, std::string extension, std::string size, const std::string& rest) {
+std::string Line(std::string base, std::string extension, std::string size,
+                 const std::string& rest) {
     base.resize(8, ' ');
     extension.resize(3, ' ');
     if (size.size() < 9) size.insert(0, 9 - size.size(), ' ');
@@ -34,13 +35,19 @@ std::string Line(std::string base, std::string extension, std::string size, cons
 }
 
 TEST(ExamineLine, FieldsFromFixedColumns) {
-    struct Case { std::string line; int archivesOnly; Examined expected; };
+    struct Case {
+        std::string line;
+        int archivesOnly;
+        Examined expected;
+    };
     const std::string when = " 03-15-95  10:23a";
     const Case cases[] = {
         {Line("GAME1", "ZIP", "12,345", when), 0, {true, "GAME1.ZIP", "12,345", " 03-15-95 "}},
         {Line("README", "", "1,234", when), 0, {true, "README.   ", "1,234", " 03-15-95 "}},
         {Line("README", "", "1,234", when), 1, {false, "", "", ""}},
-        {Line("LONGNAME", "ARJ", "999999999", when), 1, {true, "LONGNAME.ARJ", "999999999", " 03-15-95 "}},
+        {Line("LONGNAME", "ARJ", "999999999", when),
+         1,
+         {true, "LONGNAME.ARJ", "999999999", " 03-15-95 "}},
         {Line("game", "zip", "512", when), 1, {false, "", "", ""}},
         {Line("game", "zip", "512", when), 0, {true, "game.zip", "512", " 03-15-95 "}},
         {Line("A", "", "1", " 01-01-80"), 0, {true, "A.   ", "1", " 01-01-80"}},

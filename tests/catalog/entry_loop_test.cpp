@@ -2,9 +2,8 @@
 // with a partial listing and nothing else left.
 #include "catalog/entry_loop.h"
 
-#include <gtest/gtest.h>
-
 #include <fstream>
+#include <gtest/gtest.h>
 
 #include "run/command_line.h"
 #include "run/run_sequence.h"
@@ -22,7 +21,8 @@ class EscWhileWorking : public StringKeyboard {
 public:
     using StringKeyboard::StringKeyboard;
     std::optional<Key> Poll() override {
-        if (console && console->Model().At(16, 46).Character == 'W' && ++workingPolls == 3) return Key{27, 0};
+        if (console && console->Model().At(16, 46).Character == 'W' && ++workingPolls == 3)
+            return Key{27, 0};
         return StringKeyboard::Poll();
     }
     Console* console = nullptr;
@@ -53,7 +53,8 @@ TEST(EntryLoop, EscWhileADescriptionIsCopiedLeavesThePartialListing) {
 
     auto text = [&](int row, int column, std::size_t length) {
         std::string t;
-        for (std::size_t i = 0; i < length; ++i) t += static_cast<char>(console.Model().At(row, column + static_cast<int>(i)).Character);
+        for (std::size_t i = 0; i < length; ++i)
+            t += static_cast<char>(console.Model().At(row, column + static_cast<int>(i)).Character);
         return t;
     };
     EXPECT_EQ(text(12, 22, 37), "OPERATION INCOMPLETE.   USER ABORTED!");
@@ -64,7 +65,8 @@ TEST(EntryLoop, EscWhileADescriptionIsCopiedLeavesThePartialListing) {
     const std::string listing = Contents(drives.Host("OUT/FILES.BBS"));
     const std::string diz = Contents(archives / "DEFLATE.diz.expected");
     const std::size_t first = diz.find("\r\n"), second = diz.find("\r\n", first + 2);
-    const std::string line1 = diz.substr(0, first), line2 = diz.substr(first + 2, second - first - 2);
+    const std::string line1 = diz.substr(0, first),
+                      line2 = diz.substr(first + 2, second - first - 2);
     EXPECT_EQ(listing.substr(32), " " + line1 + "\r\n" + std::string(33, ' ') + line2 + "\r\n");
     EXPECT_EQ(listing.substr(0, 11), "DEFLATE.ZIP");
     EXPECT_FALSE(fs::exists(drives.Host("OUT/file_id.diz")));

@@ -10,7 +10,9 @@
 namespace {
 
 TEST(ListingWriter, EntryLineAlignsTheSizeToColumn22) {
-    struct Case { std::string name, size, date, line; };
+    struct Case {
+        std::string name, size, date, line;
+    };
     const Case cases[] = {
         {"GAME1.ZIP", "512", " 03-15-95 ", "GAME1.ZIP          512 03-15-95 "},
         {"LONGNAME.ARJ", "999,999,9", " 12-31-99 ", "LONGNAME.ARJ 999,999,9 12-31-99 "},
@@ -26,7 +28,9 @@ TEST(ListingWriter, EntryLineAlignsTheSizeToColumn22) {
 }
 
 TEST(ListingWriter, HostNamesOverTwelveCharactersMoveOnlyTheirOwnLine) {
-    struct Case { std::string name, size, line; };
+    struct Case {
+        std::string name, size, line;
+    };
     const Case cases[] = {
         {"nodiz.zip", "512", "nodiz.zip          512 03-15-95 "},
         {"README", "7", "README               7 03-15-95 "},

@@ -1,9 +1,8 @@
 // How a text file splits into lines, for the directory listing and the description file.
 #include "catalog/text_line_reader.h"
 
-#include <gtest/gtest.h>
-
 #include <fstream>
+#include <gtest/gtest.h>
 #include <vector>
 
 #include "runtime/dos_calls.h"
@@ -30,7 +29,10 @@ std::vector<std::string> LinesOf(ScratchDrives& drives, const std::string& bytes
 TEST(ReadTextLine, LineRules) {
     ScratchDrives drives;
     ModelConsole con;
-    struct Case { std::string bytes; std::vector<std::string> lines; };
+    struct Case {
+        std::string bytes;
+        std::vector<std::string> lines;
+    };
     const Case cases[] = {
         {"one\r\ntwo\r\n", {"one", "two"}},
         {"no end", {"no end"}},
@@ -39,20 +41,26 @@ TEST(ReadTextLine, LineRules) {
         {"lf then\n\rcr\r\n", {"lf then\n\rcr"}},
         {"cr alone\rends\r\n", {"cr alone", "ends"}},
         {"nul\0s dropped\r\n\0\0lead\r\n"s, {"nuls dropped", "lead"}},
-        {"before\r\n\x1a" "after\r\n", {"before"}},
+        {"before\r\n\x1a"
+         "after\r\n",
+         {"before"}},
         {"mid\x1aline", {"mid"}},
         {"\x1a", {}},
         {"", {}},
         {"\xC9\xCD\xBB\r\n", {"\xC9\xCD\xBB"}},
     };
-    for (const Case& c : cases) EXPECT_EQ(LinesOf(drives, c.bytes), c.lines) << "bytes: " << c.bytes;
+    for (const Case& c : cases)
+        EXPECT_EQ(LinesOf(drives, c.bytes), c.lines) << "bytes: " << c.bytes;
 }
 
 // A NUL inside a line-end pair splits the text as the pair without it does.
 TEST(ReadTextLine, NulsInsideALineEndAreDroppedFirst) {
     ScratchDrives drives;
     ModelConsole con;
-    struct Case { std::string bytes, withoutNuls; std::vector<std::string> lines; };
+    struct Case {
+        std::string bytes, withoutNuls;
+        std::vector<std::string> lines;
+    };
     const Case cases[] = {
         {"a\n\0\rb\r\n"s, "a\n\rb\r\n", {"a\n\rb"}},
         {"a\n\0\0\rb"s, "a\n\rb", {"a\n\rb"}},
@@ -60,7 +68,11 @@ TEST(ReadTextLine, NulsInsideALineEndAreDroppedFirst) {
         {"a\r\0\0\nb"s, "a\r\nb", {"a", "b"}},
         {"a\r\0b\r\n"s, "a\rb\r\n", {"a", "b"}},
         {"a\r\0"s, "a\r", {"a"}},
-        {"a\r\0\x1a" "b"s, "a\r\x1a" "b", {"a"}},
+        {"a\r\0\x1a"
+         "b"s,
+         "a\r\x1a"
+         "b",
+         {"a"}},
         {"a\n\0\n\rb\r\n"s, "a\n\n\rb\r\n", {"a\n\n\rb"}},
     };
     for (const Case& c : cases) {
@@ -73,7 +85,10 @@ TEST(ReadTextLine, NulsInsideALineEndAreDroppedFirst) {
 TEST(ReadTextLine, LineFeedsEndLinesWhenAsked) {
     ScratchDrives drives;
     ModelConsole con;
-    struct Case { std::string bytes; std::vector<std::string> lines; };
+    struct Case {
+        std::string bytes;
+        std::vector<std::string> lines;
+    };
     const Case cases[] = {
         {"one\ntwo\nthree\n", {"one", "two", "three"}},
         {"a\n\nb", {"a", "", "b"}},
@@ -81,9 +96,12 @@ TEST(ReadTextLine, LineFeedsEndLinesWhenAsked) {
         {"lf cr\n\rnext", {"lf cr", "next"}},
         {"a\n\0\rb"s, {"a", "b"}},
         {"cr\rlf\n", {"cr", "lf"}},
-        {"end\n\x1a" "after", {"end"}},
+        {"end\n\x1a"
+         "after",
+         {"end"}},
     };
-    for (const Case& c : cases) EXPECT_EQ(LinesOf(drives, c.bytes, true), c.lines) << "bytes: " << c.bytes;
+    for (const Case& c : cases)
+        EXPECT_EQ(LinesOf(drives, c.bytes, true), c.lines) << "bytes: " << c.bytes;
 }
 
 // The file is read 64 KB at a time: a line, a line-end pair or a NUL inside one that straddles
@@ -94,10 +112,17 @@ TEST(ReadTextLine, LinesAcrossTheReadAhead) {
     constexpr std::size_t kBlock = 64 * 1024;
     for (const std::size_t before : {kBlock - 2, kBlock - 1, kBlock, kBlock + 1}) {
         const std::string run(before, 'x');
-        EXPECT_EQ(LinesOf(drives, run + "\r\nnext\r\n"), (std::vector<std::string>{run, "next"})) << before;
-        EXPECT_EQ(LinesOf(drives, run + "\r\0\nnext"s), (std::vector<std::string>{run, "next"})) << before;
-        EXPECT_EQ(LinesOf(drives, run + "\n\rmore\x1a" "after"), (std::vector<std::string>{run + "\n\rmore"})) << before;
-        EXPECT_EQ(LinesOf(drives, run + "\n\0\rmore"s, true), (std::vector<std::string>{run, "more"})) << before;
+        EXPECT_EQ(LinesOf(drives, run + "\r\nnext\r\n"), (std::vector<std::string>{run, "next"}))
+            << before;
+        EXPECT_EQ(LinesOf(drives, run + "\r\0\nnext"s), (std::vector<std::string>{run, "next"}))
+            << before;
+        EXPECT_EQ(LinesOf(drives, run + "\n\rmore\x1a"
+                                        "after"),
+                  (std::vector<std::string>{run + "\n\rmore"}))
+            << before;
+        EXPECT_EQ(LinesOf(drives, run + "\n\0\rmore"s, true),
+                  (std::vector<std::string>{run, "more"}))
+            << before;
     }
 }
 
@@ -123,12 +148,14 @@ TEST(ReadTextLine, DescriptionFixturesSplitAsTheListingNeeds) {
     EXPECT_EQ(linesOf("CTRLZ.diz.expected").size(), 2u);
     EXPECT_EQ(linesOf("NOEOL.diz.expected").size(), 3u);
     EXPECT_EQ(linesOf("NULS.diz.expected"),
-              (std::vector<std::string>{"NULCHK 1.0 - this line holds a NUL", "leading NULs here", "end"}));
+              (std::vector<std::string>{"NULCHK 1.0 - this line holds a NUL", "leading NULs here",
+                                        "end"}));
     const auto lonelf = linesOf("LONELF.diz.expected");
     ASSERT_EQ(lonelf.size(), 4u);
     EXPECT_NE(lonelf[1].find('\n'), std::string::npos);
     EXPECT_NE(lonelf[2].find("\n\r"), std::string::npos);
-    EXPECT_EQ(linesOf("SHRKDIZ.diz.expected").size(), 1u) << "a lone LF at the end is part of the one line";
+    EXPECT_EQ(linesOf("SHRKDIZ.diz.expected").size(), 1u)
+        << "a lone LF at the end is part of the one line";
     EXPECT_EQ(linesOf("DEFLATE.diz.expected").size(), 85u);
 }
 

@@ -4,16 +4,20 @@
 
 #include <gtest/gtest.h>
 
-#include "runtime/run_control.h"
 #include "runtime/console_ops.h"
+#include "runtime/run_control.h"
 #include "support/model_console.h"
 
 namespace {
 
-struct HandlerRan { Handler which; };
+struct HandlerRan {
+    Handler which;
+};
 
 template <Handler H>
-void Recording() { throw HandlerRan{H}; }
+void Recording() {
+    throw HandlerRan{H};
+}
 
 // A handler that itself fails, as a screen with a bad position would.
 void FailingHandler() { MoveCursor(0, 1); }

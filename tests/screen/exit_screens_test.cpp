@@ -1,9 +1,8 @@
 // Every ending of a run: its screen as it reads and in its colours, and what it leaves behind.
 #include "screen/exit_screens.h"
 
-#include <gtest/gtest.h>
-
 #include <fstream>
+#include <gtest/gtest.h>
 
 #include "runtime/run_control.h"
 #include "runtime/run_state.h"
@@ -249,11 +248,14 @@ TEST_F(ExitScreens, DiskErrorScreen) {
 }
 
 TEST_F(ExitScreens, DiskErrorScreenCentresTheTargetPath) {
-    struct Case { std::string target; std::string_view row14, colours14; };
-    // A path of 61 characters would centre at column 0: it starts in column 1 instead, over the frame.
+    struct Case {
+        std::string target;
+        std::string_view row14, colours14;
+    };
+    // A path of 61 characters would centre at column 0: it starts in column 1 instead, over the
+    // frame.
     const Case cases[] = {
-        {"c:\\downloads",
-         R"(               ║        Cannot write to C:\DOWNLOADS          ║)",
+        {"c:\\downloads", R"(               ║        Cannot write to C:\DOWNLOADS          ║)",
          "...............rrrrrrrrrYYYYYYYYYYYYYYYYwwwwwwwwwwwwrrrrrrrrrrr................."},
         {"C:\\" + std::string(58, 'X'),
          R"(Cannot write to C:\XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX)",

@@ -8,10 +8,12 @@
 namespace {
 
 TEST(TextForm, CentreColumnRoundsHalvesToEven) {
-    struct Case { int k, length, column; };
+    struct Case {
+        int k, length, column;
+    };
     const Case cases[] = {
-        {31, 5, 28}, {31, 3, 30}, {40, 29, 26}, {31, 12, 25}, {23, 5, 20},
-        {31, 0, 31}, {29, 17, 20}, {23, 45, 0}, {23, 47, 0}, {23, 49, -2}, {31, 61, 0},
+        {31, 5, 28},  {31, 3, 30}, {40, 29, 26}, {31, 12, 25}, {23, 5, 20}, {31, 0, 31},
+        {29, 17, 20}, {23, 45, 0}, {23, 47, 0},  {23, 49, -2}, {31, 61, 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CentreColumn(c.k, c.length), c.column) << "K=" << c.k << " L=" << c.length;

@@ -9,7 +9,10 @@
 namespace {
 
 TEST(InputField, ValueRules) {
-    struct Case { const char* typed; std::optional<std::string> value; };
+    struct Case {
+        const char* typed;
+        std::optional<std::string> value;
+    };
     const Case cases[] = {
         {"", ""},
         {"   ", ""},
@@ -28,7 +31,8 @@ TEST(InputField, ValueRules) {
         {"C:\\A\"B", "C:\\A\"B"},
         {"\"\"", ""},
     };
-    for (const Case& c : cases) EXPECT_EQ(ExtractFieldValue(c.typed), c.value) << "typed: [" << c.typed << "]";
+    for (const Case& c : cases)
+        EXPECT_EQ(ExtractFieldValue(c.typed), c.value) << "typed: [" << c.typed << "]";
 }
 
 TEST(InputField, PromptEchoAndRedoFromStartOnTheRowAfterTheMessage) {
@@ -43,7 +47,10 @@ TEST(InputField, PromptEchoAndRedoFromStartOnTheRowAfterTheMessage) {
 }
 
 TEST(InputField, BackspaceAndTheLengthLimit) {
-    ModelConsole con("AB\x08" "C\r" + std::string(300, 'x') + "\r");
+    ModelConsole con(
+        "AB\x08"
+        "C\r" +
+        std::string(300, 'x') + "\r");
     con.Model().MoveCursor(5, 1);
     EXPECT_EQ(InputField(), "AC");
     EXPECT_EQ(con.Text(5, 1, 5), "? AC ");

@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "runtime/error_dispatch.h"
+#include "runtime/path_validation.h"
 #include "runtime/run_control.h"
 #include "runtime/run_state.h"
 #include "screen/frame.h"
-#include "runtime/path_validation.h"
 #include "screen/invalid_path_screen.h"
 #include "support/model_console.h"
 #include "support/scratch_drives.h"
@@ -35,7 +35,8 @@ protected:
     void SetUp() override {
         ResetRunState();
         SetHandlerBody(Handler::PathError, PathErrorHandler);
-        for (const char* dir : {"FILES", "DL", "DL/DL", "LISTS", "GAMES"}) drives.MakeDirectory(dir);
+        for (const char* dir : {"FILES", "DL", "DL/DL", "LISTS", "GAMES"})
+            drives.MakeDirectory(dir);
         RunState.StartDirectory = "C:\\";
         RunState.ListName = "FILES.BBS";
     }
@@ -132,17 +133,24 @@ TEST_F(Dialogue, TypedAnswersStoredAndEchoed) {
         int archivesOnly, includeHeader;
     };
     const Case cases[] = {
-        {"c:\\files\\\r\r\ryy", "C:\\FILES", "C:\\FILES", "FILES.BBS", "C:\\FILES\\", "C:\\FILES", 0, 1},
+        {"c:\\files\\\r\r\ryy", "C:\\FILES", "C:\\FILES", "FILES.BBS", "C:\\FILES\\", "C:\\FILES",
+         0, 1},
         {"C:\r\rmyfiles.txt\rnN", "C:\\", "C:\\", "MYFILES.TXT", "C:", "C:\\", 1, 0},
         {"C:\\\rD:\rmyfiles.text\r\r\r", "C:\\", "D:\\", "FILES.BBS", "C:\\", "D:\\", 0, 1},
         {"C:\\DL\\\\\rD:\\\r\rYn", "C:\\DL", "D:\\", "FILES.BBS", "C:\\DL\\\\", "D:\\", 0, 0},
-        {"  \"C:\\LISTS\"  \r c:\\games \rlist.bbs\rNy", "C:\\LISTS", "C:\\GAMES", "LIST.BBS", "C:\\LISTS", "C:\\GAMES", 1, 1},
+        {"  \"C:\\LISTS\"  \r c:\\games \rlist.bbs\rNy", "C:\\LISTS", "C:\\GAMES", "LIST.BBS",
+         "C:\\LISTS", "C:\\GAMES", 1, 1},
         // Keys that are not answers are taken and dropped: ESC, a digit, F1, Up.
-        {"C:\\DL\r\r\r\x1b" "5" + std::string("\0;", 2) + std::string("\0H", 2) + "yn", "C:\\DL", "C:\\DL", "FILES.BBS", "C:\\DL", "C:\\DL", 0, 0},
+        {"C:\\DL\r\r\r\x1b"
+         "5" +
+             std::string("\0;", 2) + std::string("\0H", 2) + "yn",
+         "C:\\DL", "C:\\DL", "FILES.BBS", "C:\\DL", "C:\\DL", 0, 0},
         // A path without a drive colon starts over; so does a one-letter one.
-        {"C\r\\DL\rC:\\DL\rDL\rC:\\DL\r\r\ryy", "C:\\DL", "C:\\DL", "FILES.BBS", "C:\\DL", "C:\\DL", 0, 1},
+        {"C\r\\DL\rC:\\DL\rDL\rC:\\DL\r\r\ryy", "C:\\DL", "C:\\DL", "FILES.BBS", "C:\\DL", "C:\\DL",
+         0, 1},
         // Two values on a line: "Redo from start", and the field is asked again (here quoted).
-        {"C:\\DL,X\r\"C:\\DL\\\"\r\r\ryy", "C:\\DL", "C:\\DL", "FILES.BBS", "C:\\DL\\", "C:\\DL", 0, 1},
+        {"C:\\DL,X\r\"C:\\DL\\\"\r\r\ryy", "C:\\DL", "C:\\DL", "FILES.BBS", "C:\\DL\\", "C:\\DL", 0,
+         1},
         // Relative to the drive's current directory: C:DL, then C:DL again inside it. Validation
         // keeps both as the directories it entered, in their DOS form.
         {"C:DL\r\r\ryy", "C:\\DL", "C:\\DL\\DL", "FILES.BBS", "C:DL", "C:DL", 0, 1},
@@ -171,10 +179,10 @@ TEST_F(Dialogue, RowFourteenIsPlacedByTheListNameLength) {
     RunState.ListName = "MYFILES.TXT";
     ModelConsole con("");
     EXPECT_EQ(Run(con), Ending::Ended);  // the input ends at the first question
-    EXPECT_TRUE(ShowsRows(con.Model(), 14,
-                          R"(     create or press ENTER to use MYFILES.TXT :)",
-                          "....llllllllllllllllllllllllllllllwwwwwwwwwwwlll................................",
-                          Colours))
+    EXPECT_TRUE(ShowsRows(
+        con.Model(), 14, R"(     create or press ENTER to use MYFILES.TXT :)",
+        "....llllllllllllllllllllllllllllllwwwwwwwwwwwlll................................",
+        Colours))
         << "the question still ends in column 48";
 }
 

@@ -14,15 +14,15 @@
 inline int StatusOfChild(const std::function<void()>& body) {
     const pid_t pid = ::fork();
     if (pid == 0) {
-        for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) ::signal(signalNumber, SIG_DFL);
+        for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
+            ::signal(signalNumber, SIG_DFL);
         const rlimit noCore{0, 0};
         ::setrlimit(RLIMIT_CORE, &noCore);
         body();
         ::_exit(0);
     }
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
     return status;
 }
 

@@ -24,7 +24,8 @@ void FaultInjectingFileSystem::RaiseAtCall(int nth, int signalNumber, HostCall k
 }
 
 int FaultInjectingFileSystem::Fault(HostCall kind) {
-    if (const auto lacking = lacking_.find(kind); lacking != lacking_.end() && lacking->second != 0) {
+    if (const auto lacking = lacking_.find(kind);
+        lacking != lacking_.end() && lacking->second != 0) {
         return lacking->second;
     }
     if (kind_ != HostCall::Any && kind_ != kind) return 0;

@@ -10,9 +10,32 @@
 #include "platform/posix/host_file_system.h"
 
 enum class HostCall {
-    Any, Open, OpenUnnamed, LinkUnnamed, OpenAnonymous, OpenDirectory, LockExclusive, Read, ReadAt, Write, Rewind, Fstat,
-    SetPermissions, SetTimes, Sync, Close, Stat, Lstat, ReadDirectory, Rename, RenameInto, Unlink,
-    ChangeDirectory, RealPath, WorkingDirectory, FreeBytes
+    Any,
+    Open,
+    OpenUnnamed,
+    LinkUnnamed,
+    OpenAnonymous,
+    OpenDirectory,
+    LockExclusive,
+    Read,
+    ReadAt,
+    Write,
+    Rewind,
+    Fstat,
+    SetPermissions,
+    SetTimes,
+    Sync,
+    Close,
+    Stat,
+    Lstat,
+    ReadDirectory,
+    Rename,
+    RenameInto,
+    Unlink,
+    ChangeDirectory,
+    RealPath,
+    WorkingDirectory,
+    FreeBytes
 };
 
 class FaultInjectingFileSystem final : public HostFileSystem {

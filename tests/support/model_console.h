@@ -2,7 +2,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <string_view>
 
@@ -25,10 +24,13 @@ struct ModelConsole {
     // The characters of one row, trailing blanks kept.
     std::string Row(int row) const {
         std::string text;
-        for (int c = 1; c <= ScreenColumns; ++c) text += static_cast<char>(console.Model().At(row, c).Character);
+        for (int c = 1; c <= ScreenColumns; ++c)
+            text += static_cast<char>(console.Model().At(row, c).Character);
         return text;
     }
-    std::string Text(int row, int column, std::size_t length) const { return Row(row).substr(column - 1, length); }
+    std::string Text(int row, int column, std::size_t length) const {
+        return Row(row).substr(column - 1, length);
+    }
     // The text stands at row, column in the colours given as the console takes them
     // (foreground 16-31 blinking); the first cell that differs is reported.
     ::testing::AssertionResult Shows(int row, int column, std::string_view text, int foreground,
@@ -37,14 +39,15 @@ struct ModelConsole {
             const int c = column + static_cast<int>(i);
             const Cell& cell = console.Model().At(row, c);
             const bool same = cell.Character == static_cast<std::uint8_t>(text[i]) &&
-                              cell.Foreground == (foreground & 15) && cell.Blink == (foreground >= 16) &&
+                              cell.Foreground == (foreground & 15) &&
+                              cell.Blink == (foreground >= 16) &&
                               cell.Background == (background & 7);
             if (!same)
                 return ::testing::AssertionFailure()
                        << "row " << row << " column " << c << ": '" << char(cell.Character) << "' "
-                       << int(cell.Foreground) << (cell.Blink ? "+blink" : "") << " on " << int(cell.Background)
-                       << ", wanted '" << text[i] << "' " << foreground << " on " << background
-                       << " (row reads [" << Row(row) << "])";
+                       << int(cell.Foreground) << (cell.Blink ? "+blink" : "") << " on "
+                       << int(cell.Background) << ", wanted '" << text[i] << "' " << foreground
+                       << " on " << background << " (row reads [" << Row(row) << "])";
         }
         return ::testing::AssertionSuccess();
     }

@@ -25,10 +25,12 @@ private:
 // CRLF lines of about 60 columns of words, some in code page 437 (box drawing, shading,
 // accented letters).
 inline SampleBytes SampleText(std::size_t size, std::uint32_t seed) {
+    // clang-format off
     static constexpr std::string_view words[] = {
         "the", "BBS", "file", "door", "SysOp", "upload", "\xC9\xCD\xCD\xBB", "\xBA",
         "\xC8\xCD\xBC", "\xB0\xB1\xB2\xDB", "caf\x82", "na\x8Bve", "\x9B\x9C", "1994", "v2.04g",
         "\x84rger", "registered", "shareware", "(C)"};
+    // clang-format on
     Lcg lcg(seed);
     SampleBytes bytes;
     std::size_t column = 0;

@@ -19,11 +19,12 @@ public:
         std::filesystem::create_directories(root_ / "c" / startBelow);
         std::filesystem::create_directories(root_ / "d");
         std::filesystem::current_path(root_ / "c" / startBelow);
-        dos_ = std::make_unique<DosMachine>(files ? *files : fs_, [this](const std::string& name) -> std::optional<std::string> {
-            if (name == "TAVORIN_DRIVE_C") return (root_ / "c").string();
-            if (name == "TAVORIN_DRIVE_D") return (root_ / "d").string();
-            return std::nullopt;
-        });
+        dos_ = std::make_unique<DosMachine>(
+            files ? *files : fs_, [this](const std::string& name) -> std::optional<std::string> {
+                if (name == "TAVORIN_DRIVE_C") return (root_ / "c").string();
+                if (name == "TAVORIN_DRIVE_D") return (root_ / "d").string();
+                return std::nullopt;
+            });
         binding_ = std::make_unique<DosBinding>(*dos_);
     }
     ~ScratchDrives() {

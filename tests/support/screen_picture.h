@@ -11,7 +11,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-
 #include <optional>
 #include <sstream>
 #include <string>
@@ -42,7 +41,9 @@ inline std::string ColourName(const Cell& cell) {
            std::to_string(cell.Background);
 }
 
-inline std::string Glyph(const Cell& cell) { return Cp437ToUtf8(std::string(1, static_cast<char>(cell.Character))); }
+inline std::string Glyph(const Cell& cell) {
+    return Cp437ToUtf8(std::string(1, static_cast<char>(cell.Character)));
+}
 
 // The lines of a raw string literal: the line break after its opening quote and the one before
 // its closing quote do not make rows.
@@ -75,30 +76,33 @@ struct Expected {
     std::vector<std::string> colours;              // rows of 80 legend keys
 };
 
-inline std::optional<std::string> Parse(std::string_view picture, std::string_view colours, const Legend& legend,
-                                        int rows, Expected& expected) {
+inline std::optional<std::string> Parse(std::string_view picture, std::string_view colours,
+                                        const Legend& legend, int rows, Expected& expected) {
     const auto pictureRows = Lines(picture);
     const auto colourRows = Lines(colours);
     if (static_cast<int>(pictureRows.size()) != rows)
-        return "the picture has " + std::to_string(pictureRows.size()) + " rows, wanted " + std::to_string(rows);
+        return "the picture has " + std::to_string(pictureRows.size()) + " rows, wanted " +
+               std::to_string(rows);
     if (static_cast<int>(colourRows.size()) != rows)
-        return "the colour map has " + std::to_string(colourRows.size()) + " rows, wanted " + std::to_string(rows);
+        return "the colour map has " + std::to_string(colourRows.size()) + " rows, wanted " +
+               std::to_string(rows);
     for (int r = 0; r < rows; ++r) {
         auto glyphs = Characters(pictureRows[r]);
         if (glyphs.size() > ScreenColumns)
-            return "picture row " + std::to_string(r + 1) + " has " + std::to_string(glyphs.size()) + " characters";
+            return "picture row " + std::to_string(r + 1) + " has " +
+                   std::to_string(glyphs.size()) + " characters";
         glyphs.resize(ScreenColumns, " ");
         expected.glyphs.push_back(std::move(glyphs));
         const std::string_view map = colourRows[r];
         if (map.size() != ScreenColumns)
-            return "colour map row " + std::to_string(r + 1) + " has " + std::to_string(map.size()) +
-                   " letters, wanted 80";
+            return "colour map row " + std::to_string(r + 1) + " has " +
+                   std::to_string(map.size()) + " letters, wanted 80";
         for (std::size_t c = 0; c < map.size(); ++c) {
             bool known = false;
             for (const Ink& ink : legend) known = known || ink.Key == map[c];
             if (!known)
-                return "colour map row " + std::to_string(r + 1) + " column " + std::to_string(c + 1) + ": '" +
-                       map[c] + "' is not in the legend";
+                return "colour map row " + std::to_string(r + 1) + " column " +
+                       std::to_string(c + 1) + ": '" + map[c] + "' is not in the legend";
         }
         expected.colours.emplace_back(map);
     }
@@ -144,7 +148,8 @@ inline void Ruler(std::ostream& out) {
 }
 
 // A row as "NN |text|", and under it a line of ^ beneath the cells that differ, if any.
-inline void MarkedRow(std::ostream& out, int row, const std::string& text, const std::vector<bool>& differs) {
+inline void MarkedRow(std::ostream& out, int row, const std::string& text,
+                      const std::vector<bool>& differs) {
     bool any = false;
     for (bool d : differs) any = any || d;
     out << (row < 10 ? " " : "") << row << (any ? ">|" : " |") << text << "|\n";
@@ -160,14 +165,15 @@ inline void MarkedRow(std::ostream& out, int row, const std::string& text, const
 inline std::string LegendText(const Legend& legend) {
     std::string text;
     for (const Ink& ink : legend)
-        text += std::string(text.empty() ? "" : ", ") + "'" + ink.Key + "' " + std::to_string(ink.Foreground) +
-                " on " + std::to_string(ink.Background);
+        text += std::string(text.empty() ? "" : ", ") + "'" + ink.Key + "' " +
+                std::to_string(ink.Foreground) + " on " + std::to_string(ink.Background);
     return text;
 }
 
 // Compares rows firstRow onwards, all 80 columns of each, with the picture and colour map.
-inline ::testing::AssertionResult Compare(const ScreenModel& model, int firstRow, int rows, std::string_view picture,
-                                          std::string_view colours, const Legend& legend) {
+inline ::testing::AssertionResult Compare(const ScreenModel& model, int firstRow, int rows,
+                                          std::string_view picture, std::string_view colours,
+                                          const Legend& legend) {
     Expected expected;
     if (auto wrong = Parse(picture, colours, legend, rows, expected))
         return ::testing::AssertionFailure() << "the expected screen is malformed: " << *wrong;
@@ -194,15 +200,16 @@ inline ::testing::AssertionResult Compare(const ScreenModel& model, int firstRow
             wanted.Foreground = static_cast<std::uint8_t>(ink.Foreground & 15);
             wanted.Blink = ink.Foreground >= 16;
             wanted.Background = static_cast<std::uint8_t>(ink.Background & 7);
-            details << "  row " << firstRow + r << " column " << c + 1 << ": '" << Glyph(cell) << "' "
-                    << ColourName(cell) << ", wanted '" << expected.glyphs[r][c] << "' " << ColourName(wanted)
-                    << " ('" << expected.colours[r][c] << "')\n";
+            details << "  row " << firstRow + r << " column " << c + 1 << ": '" << Glyph(cell)
+                    << "' " << ColourName(cell) << ", wanted '" << expected.glyphs[r][c] << "' "
+                    << ColourName(wanted) << " ('" << expected.colours[r][c] << "')\n";
         }
     }
     if (differing == 0) return ::testing::AssertionSuccess();
 
     std::ostringstream out;
-    out << differing << " cells differ" << (differing > 5 ? ", the first five:" : ":") << '\n' << details.str();
+    out << differing << " cells differ" << (differing > 5 ? ", the first five:" : ":") << '\n'
+        << details.str();
     out << "the screen shows (rows marked > differ, ^ under the cells):\n";
     Ruler(out);
     for (int r = 0; r < rows; ++r) {
@@ -232,8 +239,9 @@ inline ::testing::AssertionResult ShowsScreen(const ScreenModel& model, std::str
 }
 
 // Rows firstRow onwards, as many as the picture has, each across all 80 columns.
-inline ::testing::AssertionResult ShowsRows(const ScreenModel& model, int firstRow, std::string_view picture,
-                                            std::string_view colours, const Legend& legend) {
+inline ::testing::AssertionResult ShowsRows(const ScreenModel& model, int firstRow,
+                                            std::string_view picture, std::string_view colours,
+                                            const Legend& legend) {
     const int rows = static_cast<int>(screen_picture::Lines(picture).size());
     if (firstRow < 1 || firstRow + rows - 1 > ScreenRows)
         return ::testing::AssertionFailure() << "rows " << firstRow << " to " << firstRow + rows - 1

@@ -23,9 +23,7 @@ ExtractOutcome OpenFailureOutcome(int error) {
         case ENOTDIR:
         case ENXIO:
         case EISDIR:
-        case ELOOP:
-            return ExtractOutcome::NotAnArchive;
-        default:
-            return ExtractOutcome::ReadFailed;
+        case ELOOP: return ExtractOutcome::NotAnArchive;
+        default: return ExtractOutcome::ReadFailed;
     }
 }

@@ -54,9 +54,7 @@ public:
     void AlignToByte() { Skip(count_ % 8); }
 
     // Pre: the reader is byte aligned. Copies n whole bytes; false when fewer remain.
-    bool ReadBytes(std::size_t n, std::uint8_t* out)
-        requires(Order == BitOrder::LsbFirst)
-    {
+    bool ReadBytes(std::size_t n, std::uint8_t* out) requires(Order == BitOrder::LsbFirst) {
         while (n > 0 && count_ >= 8) {
             *out++ = static_cast<std::uint8_t>(bits_);
             bits_ >>= 8;

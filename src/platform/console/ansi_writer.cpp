@@ -12,7 +12,8 @@ bool UsesValue0(const Cell& cell) { return cell.Foreground == 0 || cell.Backgrou
 
 }  // namespace
 
-AnsiWriter::AnsiWriter(ColourDepth depth, int visibleRows) : depth_(depth), visibleRows_(visibleRows) {}
+AnsiWriter::AnsiWriter(ColourDepth depth, int visibleRows)
+    : depth_(depth), visibleRows_(visibleRows) {}
 
 void AnsiWriter::Forget() { shown_.reset(); }
 
@@ -24,7 +25,8 @@ void AnsiWriter::SetVisibleRows(int visibleRows) {
 AnsiWriter::Pen AnsiWriter::PenOf(const Cell& cell, int paletteEntry0) const {
     // The masks keep the colour tables' bounds whatever a cell holds.
     return Pen{ColourParameters(depth_, cell.Foreground & 15, paletteEntry0 & 63, true),
-               ColourParameters(depth_, cell.Background & 7, paletteEntry0 & 63, false), cell.Blink};
+               ColourParameters(depth_, cell.Background & 7, paletteEntry0 & 63, false),
+               cell.Blink};
 }
 
 void AnsiWriter::MoveTo(std::string& out, Position target) {
@@ -59,7 +61,9 @@ std::string AnsiWriter::Update(const ScreenView& next) {
     for (int row = 1; row <= visibleRows_; ++row) {
         for (int column = 1; column <= ScreenColumns; ++column) {
             const Cell& cell = next.At(row, column);
-            if (!paintAll && cell == shown_->At(row, column) && !(paletteChanged && UsesValue0(cell))) continue;
+            if (!paintAll && cell == shown_->At(row, column) &&
+                !(paletteChanged && UsesValue0(cell)))
+                continue;
             MoveTo(out, Position{row, column});
             SetPen(out, PenOf(cell, next.PaletteEntry0));
             AppendUtf8(out, Cp437ToUnicode(cell.Character));
@@ -70,8 +74,10 @@ std::string AnsiWriter::Update(const ScreenView& next) {
             }
         }
     }
-    // Column 81 ("beyond the end of the row") shows at column 80; a row the terminal lacks at its last.
-    MoveTo(out, Position{std::min(next.CursorRow, visibleRows_), std::min(next.CursorColumn, ScreenColumns)});
+    // Column 81 ("beyond the end of the row") shows at column 80; a row the terminal lacks at its
+    // last.
+    MoveTo(out, Position{std::min(next.CursorRow, visibleRows_),
+                         std::min(next.CursorColumn, ScreenColumns)});
     shown_ = next;
     return out;
 }

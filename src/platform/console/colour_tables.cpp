@@ -5,12 +5,15 @@
 
 namespace {
 
+// Four colours a row.
+// clang-format off
 constexpr std::array<Rgb, 16> VgaColours = {{
     {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
     {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
     {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
     {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
 }};
+// clang-format on
 
 // VGA numbers blue 1, red 4; ANSI numbers red 1, blue 4.
 constexpr std::array<int, 8> AnsiOfVgaLow = {0, 4, 2, 6, 1, 5, 3, 7};
@@ -56,16 +59,16 @@ int NearestXterm256(Rgb colour) {
 int NearestVga(Rgb colour) {
     int best = 0;
     for (int index = 1; index < 16; ++index) {
-        if (DistanceSquared(colour, VgaColours[index]) < DistanceSquared(colour, VgaColours[best])) best = index;
+        if (DistanceSquared(colour, VgaColours[index]) < DistanceSquared(colour, VgaColours[best]))
+            best = index;
     }
     return best;
 }
 
 // A 16-colour terminal cannot show the 64 colours. A value below 16 shows as the colour of that
-// number (so dark blue 8 becomes dark grey rather than vanishing into black), others as the nearest.
-int VgaOfEga(int value) {
-    return value < 16 ? value : NearestVga(EgaColour(value));
-}
+// number (so dark blue 8 becomes dark grey rather than vanishing into black), others as the
+// nearest.
+int VgaOfEga(int value) { return value < 16 ? value : NearestVga(EgaColour(value)); }
 
 std::string Ansi16Parameters(int vga, bool foreground) {
     int ansi = AnsiOfVga(vga);
@@ -79,7 +82,8 @@ Rgb VgaColour(int colour) { return VgaColours[colour]; }
 
 Rgb EgaColour(int value) {
     auto level = [value](int bit) {
-        return static_cast<std::uint8_t>(((value >> bit) & 1 ? 0xAA : 0) + ((value >> (bit + 3)) & 1 ? 0x55 : 0));
+        return static_cast<std::uint8_t>(((value >> bit) & 1 ? 0xAA : 0) +
+                                         ((value >> (bit + 3)) & 1 ? 0x55 : 0));
     };
     return Rgb{level(2), level(1), level(0)};
 }
@@ -91,10 +95,12 @@ ColourDepth DetectColourDepth(std::string_view colorTerm, std::string_view term)
 }
 
 std::string ColourParameters(ColourDepth depth, int value, int paletteEntry0, bool foreground) {
-    if (depth == ColourDepth::Ansi16) return Ansi16Parameters(value == 0 ? VgaOfEga(paletteEntry0) : value, foreground);
+    if (depth == ColourDepth::Ansi16)
+        return Ansi16Parameters(value == 0 ? VgaOfEga(paletteEntry0) : value, foreground);
     Rgb rgb = value == 0 ? EgaColour(paletteEntry0) : VgaColour(value);
     std::string parameters = foreground ? "38;" : "48;";
-    if (depth == ColourDepth::Xterm256) return parameters + "5;" + std::to_string(NearestXterm256(rgb));
+    if (depth == ColourDepth::Xterm256)
+        return parameters + "5;" + std::to_string(NearestXterm256(rgb));
     return parameters + "2;" + std::to_string(rgb.Red) + ";" + std::to_string(rgb.Green) + ";" +
            std::to_string(rgb.Blue);
 }

@@ -38,9 +38,7 @@ ErrorCode Console::SetPaletteEntry(int entry, int egaColour) {
     return result;
 }
 
-ErrorCode Console::MoveCursor(int row, int column) {
-    return model_.MoveCursor(row, column);
-}
+ErrorCode Console::MoveCursor(int row, int column) { return model_.MoveCursor(row, column); }
 
 void Console::WriteText(std::string_view text) {
     model_.WriteText(text);

@@ -25,9 +25,9 @@ std::string_view Environment(const char* name) {
 
 std::optional<std::string> TerminalSizeRefusal(TerminalSize size) {
     if (size.Columns >= ScreenColumns && size.Rows >= FewestRows) return std::nullopt;
-    return "The screen needs a terminal of at least " + std::to_string(ScreenColumns) + " columns and " +
-           std::to_string(FewestRows) + " rows; this one has " + std::to_string(size.Columns) + " columns and " +
-           std::to_string(size.Rows) + " rows.";
+    return "The screen needs a terminal of at least " + std::to_string(ScreenColumns) +
+           " columns and " + std::to_string(FewestRows) + " rows; this one has " +
+           std::to_string(size.Columns) + " columns and " + std::to_string(size.Rows) + " rows.";
 }
 
 ConsoleOpening OpenConsoleDevices() {
@@ -45,12 +45,14 @@ ConsoleOpening OpenConsoleDevices() {
     }
     ConsoleDevices devices;
     if (inputIsTerminal || outputIsTerminal) {
-        devices.Terminal = std::make_shared<TerminalSession>(inputIsTerminal ? STDIN_FILENO : STDOUT_FILENO);
+        devices.Terminal =
+            std::make_shared<TerminalSession>(inputIsTerminal ? STDIN_FILENO : STDOUT_FILENO);
     }
     TerminalDisplay* terminalDisplay = nullptr;
     if (outputIsTerminal) {
-        auto display = std::make_unique<TerminalDisplay>(devices.Terminal, STDOUT_FILENO,
-                                                         DetectColourDepth(Environment("COLORTERM"), Environment("TERM")));
+        auto display = std::make_unique<TerminalDisplay>(
+            devices.Terminal, STDOUT_FILENO,
+            DetectColourDepth(Environment("COLORTERM"), Environment("TERM")));
         terminalDisplay = display.get();
         devices.Screen = std::move(display);
     } else {
@@ -59,9 +61,11 @@ ConsoleOpening OpenConsoleDevices() {
     if (inputIsTerminal) {
         std::function<void()> onWake;
         if (terminalDisplay) onWake = [terminalDisplay] { terminalDisplay->RepaintIfNeeded(); };
-        devices.Keys = std::make_unique<TerminalKeyboard>(devices.Terminal, STDIN_FILENO, std::move(onWake));
+        devices.Keys =
+            std::make_unique<TerminalKeyboard>(devices.Terminal, STDIN_FILENO, std::move(onWake));
     } else {
-        devices.Keys = std::make_unique<PipeKeyboard>(std::make_unique<DescriptorByteSource>(STDIN_FILENO));
+        devices.Keys =
+            std::make_unique<PipeKeyboard>(std::make_unique<DescriptorByteSource>(STDIN_FILENO));
     }
     devices.InteractiveConsole = inputIsTerminal && outputIsTerminal;
     opening.Devices = std::move(devices);

@@ -12,7 +12,8 @@
 
 struct ConsoleDevices {
     std::unique_ptr<Display> Screen;
-    std::unique_ptr<Keyboard> Keys;  // after Screen, so destroyed first: its wake hook calls the display
+    std::unique_ptr<Keyboard>
+        Keys;  // after Screen, so destroyed first: its wake hook calls the display
     // Set when either standard stream is a terminal: Suspend and Resume it around a child process
     // that uses the terminal.
     std::shared_ptr<TerminalSession> Terminal;

@@ -23,7 +23,8 @@ static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler
 
 void NoteArrival(int) { arrived.store(true, std::memory_order_relaxed); }
 
-// Async-signal-safe: fcntl only. O_ASYNC goes first, so nothing is signalled to the owner given back.
+// Async-signal-safe: fcntl only. O_ASYNC goes first, so nothing is signalled to the owner given
+// back.
 void GiveBack(int fd) {
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags >= 0 && !watched.hadAsync) ::fcntl(fd, F_SETFL, flags & ~O_ASYNC);
@@ -44,7 +45,7 @@ bool InputSignal::Arm(int fd) {
     watched.owner = owner;
 
     // SA_RESTART: an arrival must not break a write to the screen or a file.
-    struct sigaction noteArrival{};
+    struct sigaction noteArrival {};
     noteArrival.sa_handler = NoteArrival;
     noteArrival.sa_flags = SA_RESTART;
     sigemptyset(&noteArrival.sa_mask);

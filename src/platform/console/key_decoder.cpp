@@ -12,28 +12,36 @@ constexpr char Escape = 27;
 // A sequence that runs longer than this without its final byte is not a key any terminal sends.
 constexpr std::size_t LongestSequence = 32;
 
-KeyParse Accept(std::size_t length, std::optional<Key> key) { return {ParseStatus::Accepted, length, key}; }
+KeyParse Accept(std::size_t length, std::optional<Key> key) {
+    return {ParseStatus::Accepted, length, key};
+}
 KeyParse NeedMore() { return {ParseStatus::NeedMore, 0, std::nullopt}; }
 KeyParse Reject() { return {ParseStatus::Rejected, 0, std::nullopt}; }
 
 Key Extended(char scanCode) { return Key{0, scanCode}; }
 const Key UnknownKey = Extended(0);
 
-std::uint8_t Byte(std::string_view bytes, std::size_t index) { return static_cast<std::uint8_t>(bytes[index]); }
+std::uint8_t Byte(std::string_view bytes, std::size_t index) {
+    return static_cast<std::uint8_t>(bytes[index]);
+}
 
 // The key of "ESC [ number ~" (also rxvt's "$", "^" and "@" endings).
 Key TildeKey(int number) {
     switch (number) {
-        case 1: case 7: return Extended(ScanCode::Home);
+        case 1:
+        case 7: return Extended(ScanCode::Home);
         case 2: return Extended(ScanCode::Insert);
         case 3: return Extended(ScanCode::Delete);
-        case 4: case 8: return Extended(ScanCode::End);
+        case 4:
+        case 8: return Extended(ScanCode::End);
         case 5: return Extended(ScanCode::PageUp);
         case 6: return Extended(ScanCode::PageDown);
         default: break;
     }
-    if (number >= 11 && number <= 15) return Extended(static_cast<char>(ScanCode::F1 + number - 11));
-    if (number >= 17 && number <= 21) return Extended(static_cast<char>(ScanCode::F1 + 5 + number - 17));
+    if (number >= 11 && number <= 15)
+        return Extended(static_cast<char>(ScanCode::F1 + number - 11));
+    if (number >= 17 && number <= 21)
+        return Extended(static_cast<char>(ScanCode::F1 + 5 + number - 17));
     return UnknownKey;
 }
 
@@ -46,7 +54,10 @@ Key LetterKey(char final) {
         case 'D': return Extended(ScanCode::Left);
         case 'H': return Extended(ScanCode::Home);
         case 'F': return Extended(ScanCode::End);
-        case 'P': case 'Q': case 'R': case 'S': return Extended(static_cast<char>(ScanCode::F1 + final - 'P'));
+        case 'P':
+        case 'Q':
+        case 'R':
+        case 'S': return Extended(static_cast<char>(ScanCode::F1 + final - 'P'));
         case 'Z': return Extended(ScanCode::ShiftTab);
         default: return UnknownKey;
     }
@@ -70,7 +81,8 @@ std::optional<std::vector<int>> Numbers(std::string_view parameters) {
 Key CsiKey(std::string_view parameters, char final) {
     auto numbers = Numbers(parameters);
     if (!numbers) return UnknownKey;  // private forms ("ESC[?", "ESC[<") are reports, not keys
-    if (final == '~' || final == '$' || final == '^' || final == '@') return TildeKey(numbers->front());
+    if (final == '~' || final == '$' || final == '^' || final == '@')
+        return TildeKey(numbers->front());
     return LetterKey(final);
 }
 
@@ -101,16 +113,21 @@ KeyParse ParseCsiSequence(std::string_view bytes) {
     if (bytes[2] == '[') {  // linux console: ESC [ [ A to E are F1 to F5
         if (bytes.size() < 4) return NeedMore();
         const char final = bytes[3];
-        return Accept(4, final >= 'A' && final <= 'E' ? Extended(static_cast<char>(ScanCode::F1 + final - 'A')) : UnknownKey);
+        return Accept(4, final >= 'A' && final <= 'E'
+                             ? Extended(static_cast<char>(ScanCode::F1 + final - 'A'))
+                             : UnknownKey);
     }
     std::size_t end = 2;
     while (end < bytes.size() && Byte(bytes, end) >= 0x30 && Byte(bytes, end) <= 0x3F) ++end;
     const std::size_t parametersEnd = end;
     // rxvt ends shifted keys in "$", which is otherwise an intermediate byte.
-    while (end < bytes.size() && bytes[end] != '$' && Byte(bytes, end) >= 0x20 && Byte(bytes, end) <= 0x2F) ++end;
+    while (end < bytes.size() && bytes[end] != '$' && Byte(bytes, end) >= 0x20 &&
+           Byte(bytes, end) <= 0x2F)
+        ++end;
     if (end == bytes.size()) return end >= LongestSequence ? Accept(end, UnknownKey) : NeedMore();
     const std::uint8_t final = Byte(bytes, end);
-    if (final != '$' && !IsFinalByte(final)) return Accept(end, UnknownKey);  // cut by a byte of another key
+    if (final != '$' && !IsFinalByte(final))
+        return Accept(end, UnknownKey);  // cut by a byte of another key
     if (end != parametersEnd) return Accept(end + 1, UnknownKey);
     return Accept(end + 1, CsiKey(bytes.substr(2, parametersEnd - 2), static_cast<char>(final)));
 }
@@ -129,7 +146,10 @@ KeyParse ParseSs3Sequence(std::string_view bytes) {
 KeyParse ParseUtf8Character(std::string_view bytes) {
     const std::uint8_t lead = Byte(bytes, 0);
     if (lead < 0x80) return Reject();
-    std::size_t length = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3 : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
+    std::size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
+                         : lead >= 0xE0 && lead <= 0xEF ? 3
+                         : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                        : 0;
     if (length == 0) return Accept(1, std::nullopt);  // a stray continuation or an invalid lead
     char32_t codePoint = lead & (0x7F >> length);
     for (std::size_t index = 1; index < length; ++index) {
@@ -138,15 +158,18 @@ KeyParse ParseUtf8Character(std::string_view bytes) {
         if ((next & 0xC0) != 0x80) return Accept(1, std::nullopt);
         codePoint = (codePoint << 6) | (next & 0x3F);
     }
-    const bool overlong = (length == 3 && codePoint < 0x800) || (length == 4 && codePoint < 0x10000);
-    if (overlong || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF)) return Accept(1, std::nullopt);
+    const bool overlong =
+        (length == 3 && codePoint < 0x800) || (length == 4 && codePoint < 0x10000);
+    if (overlong || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF))
+        return Accept(1, std::nullopt);
     auto byte = UnicodeToCp437(codePoint);
     if (!byte) return Accept(length, std::nullopt);
     return Accept(length, Key{static_cast<char>(*byte)});
 }
 
 KeyParse DecodeKey(std::string_view bytes) {
-    for (auto parse : {ParsePlainByte, ParseLoneEscape, ParseCsiSequence, ParseSs3Sequence, ParseUtf8Character}) {
+    for (auto parse : {ParsePlainByte, ParseLoneEscape, ParseCsiSequence, ParseSs3Sequence,
+                       ParseUtf8Character}) {
         KeyParse result = parse(bytes);
         if (result.Status != ParseStatus::Rejected) return result;
     }

@@ -11,12 +11,14 @@ struct Key {
     char First = 0;
     char Second = 0;  // the scan code when First is 0
     bool IsExtended() const { return First == 0; }
-    std::string Characters() const { return IsExtended() ? std::string{'\0', Second} : std::string(1, First); }
+    std::string Characters() const {
+        return IsExtended() ? std::string{'\0', Second} : std::string(1, First);
+    }
     bool operator==(const Key&) const = default;
 };
 
 struct KeyResult {
-    std::optional<Key> Pressed;     // set unless Error says why not
+    std::optional<Key> Pressed;  // set unless Error says why not
     ErrorCode Error = ErrorCode::None;
 };
 

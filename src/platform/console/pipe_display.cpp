@@ -8,8 +8,10 @@ std::string ScreenText(const ScreenView& view) {
     for (int row = 1; row <= ScreenRows; ++row) {
         int end = ScreenColumns;
         // Byte 0 shows as a blank too.
-        while (end > 0 && (view.At(row, end).Character == ' ' || view.At(row, end).Character == 0)) --end;
-        for (int column = 1; column <= end; ++column) AppendUtf8(text, Cp437ToUnicode(view.At(row, column).Character));
+        while (end > 0 && (view.At(row, end).Character == ' ' || view.At(row, end).Character == 0))
+            --end;
+        for (int column = 1; column <= end; ++column)
+            AppendUtf8(text, Cp437ToUnicode(view.At(row, column).Character));
         text += '\n';
     }
     return text;

@@ -28,7 +28,8 @@ private:
 // terminal to read (an empty string: no key comes, so it leaves at once), and of tests.
 class StringKeyboard : public PipeKeyboard {
 public:
-    explicit StringKeyboard(std::string keys) : StringKeyboard(new StringByteSource(std::move(keys))) {}
+    explicit StringKeyboard(std::string keys)
+        : StringKeyboard(new StringByteSource(std::move(keys))) {}
     // Keys (bytes) not yet taken.
     std::size_t Remaining() const { return script_->Remaining(); }
 

@@ -4,7 +4,8 @@
 ScreenView ViewOf(const ScreenModel& model) {
     ScreenView view;
     for (int row = 1; row <= ScreenRows; ++row) {
-        for (int column = 1; column <= ScreenColumns; ++column) view.At(row, column) = model.At(row, column);
+        for (int column = 1; column <= ScreenColumns; ++column)
+            view.At(row, column) = model.At(row, column);
     }
     view.CursorRow = model.CursorRow();
     view.CursorColumn = model.CursorColumn();

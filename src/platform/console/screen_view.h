@@ -8,9 +8,9 @@
 
 struct ScreenView {
     std::array<std::array<Cell, ScreenColumns>, ScreenRows> Cells{};
-    int CursorRow = 1;     // 1-25
-    int CursorColumn = 1;  // 1-81; 81 is "beyond the end of the row"
-    int PaletteEntry0 = 0; // EGA colour 0-63
+    int CursorRow = 1;      // 1-25
+    int CursorColumn = 1;   // 1-81; 81 is "beyond the end of the row"
+    int PaletteEntry0 = 0;  // EGA colour 0-63
     bool Drawn = false;
 
     // Pre: 1 <= row <= 25, 1 <= column <= 80.

@@ -4,7 +4,8 @@
 
 #include "platform/console/console_output.h"
 
-TerminalDisplay::TerminalDisplay(std::shared_ptr<TerminalSession> session, int outputFd, ColourDepth depth)
+TerminalDisplay::TerminalDisplay(std::shared_ptr<TerminalSession> session, int outputFd,
+                                 ColourDepth depth)
     : session_(std::move(session)), outputFd_(outputFd), writer_(depth) {}
 
 int TerminalDisplay::VisibleRows() const {

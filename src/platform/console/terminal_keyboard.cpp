@@ -8,7 +8,8 @@
 
 #include "platform/console/key_decoder.h"
 
-TerminalKeyboard::TerminalKeyboard(std::shared_ptr<TerminalSession> session, int inputFd, std::function<void()> onWake,
+TerminalKeyboard::TerminalKeyboard(std::shared_ptr<TerminalSession> session, int inputFd,
+                                   std::function<void()> onWake,
                                    std::chrono::steady_clock::duration pauseBeforeReading)
     : session_(std::move(session)),
       inputFd_(inputFd),
@@ -19,7 +20,8 @@ TerminalKeyboard::ReadOutcome TerminalKeyboard::ReadAvailable(int timeoutMillise
     if (ended_) return ReadOutcome::Ended;
     readFull_ = false;
     int ready = PollInput(timeoutMilliseconds);
-    if (ready < 0) return errno == EINTR ? ReadOutcome::Interrupted : (ended_ = true, ReadOutcome::Ended);
+    if (ready < 0)
+        return errno == EINTR ? ReadOutcome::Interrupted : (ended_ = true, ReadOutcome::Ended);
     if (ready == 0) return ReadOutcome::NothingYet;
     char buffer[256];
     long count = ReadInput(buffer, sizeof buffer);
@@ -40,7 +42,8 @@ int TerminalKeyboard::MillisecondsToPause() const {
     auto waited = std::chrono::steady_clock::now() - lastArrival_;
     if (waited >= EscapeDelay) return 0;
     // Rounded up, so that the wait does not end a moment before the delay has passed.
-    return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(EscapeDelay - waited).count());
+    return static_cast<int>(
+        std::chrono::ceil<std::chrono::milliseconds>(EscapeDelay - waited).count());
 }
 
 // The next whole key of the bytes read, dropping what decodes to no key.
@@ -59,7 +62,9 @@ int TerminalKeyboard::PollInput(int timeoutMilliseconds) {
     return ::poll(&request, 1, timeoutMilliseconds);
 }
 
-long TerminalKeyboard::ReadInput(char* buffer, std::size_t size) { return ::read(inputFd_, buffer, size); }
+long TerminalKeyboard::ReadInput(char* buffer, std::size_t size) {
+    return ::read(inputFd_, buffer, size);
+}
 
 std::optional<Key> TerminalKeyboard::Poll() {
     session_->EnterRawMode();

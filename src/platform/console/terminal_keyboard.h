@@ -15,11 +15,13 @@ public:
     static constexpr std::chrono::milliseconds EscapeDelay{50};
     // A poll this long after the one before reads the terminal whether or not an arrival was
     // signalled: the kernel passes a key on to the signal a moment after it was typed, and
-    // reading takes in what it still holds. Polls in a loop (one per line read) do not wait so long.
+    // reading takes in what it still holds. Polls in a loop (one per line read) do not wait so
+    // long.
     static constexpr std::chrono::milliseconds PauseBeforeReading{1};
 
     // onWake runs when a signal (a resize) interrupts a wait for a key.
-    TerminalKeyboard(std::shared_ptr<TerminalSession> session, int inputFd, std::function<void()> onWake = {},
+    TerminalKeyboard(std::shared_ptr<TerminalSession> session, int inputFd,
+                     std::function<void()> onWake = {},
                      std::chrono::steady_clock::duration pauseBeforeReading = PauseBeforeReading);
 
     // Returns at once, unless the bytes waiting are a sequence cut short: then it waits for the

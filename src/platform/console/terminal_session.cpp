@@ -13,7 +13,8 @@
 
 namespace {
 
-constexpr int EndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};  // as TerminalSession::previousEnding_
+constexpr int EndingSignals[] = {SIGINT, SIGTERM, SIGHUP,
+                                 SIGQUIT};  // as TerminalSession::previousEnding_
 // CAN first ends an escape sequence that a signal may have cut in half.
 constexpr std::string_view CancelAndReset = "\x18\x1b[0m\x1b[?25h";
 constexpr std::string_view ResetSequence = CancelAndReset.substr(1);
@@ -43,7 +44,8 @@ void RunPrevious(int signalNumber, siginfo_t* info, void* context) {
         if (EndingSignals[index] != signalNumber) continue;
         const struct sigaction& previous = signalRestore.previous[index];
         if ((previous.sa_flags & SA_SIGINFO) != 0) {
-            if (previous.sa_sigaction != nullptr) previous.sa_sigaction(signalNumber, info, context);
+            if (previous.sa_sigaction != nullptr)
+                previous.sa_sigaction(signalNumber, info, context);
         } else if (previous.sa_handler != SIG_DFL && previous.sa_handler != SIG_IGN) {
             previous.sa_handler(signalNumber);
         }
@@ -57,9 +59,11 @@ void RestoreAndReraise(int signalNumber, siginfo_t* info, void* context) {
     restoring = 1;
     const int savedErrno = errno;
     InputSignal::DisarmInSignalHandler();
-    if (signalRestore.restoreModes) ::tcsetattr(signalRestore.modeFd, TCSANOW, &signalRestore.original);
+    if (signalRestore.restoreModes)
+        ::tcsetattr(signalRestore.modeFd, TCSANOW, &signalRestore.original);
     if (signalRestore.outputFd >= 0) {
-        [[maybe_unused]] ssize_t ignored = ::write(signalRestore.outputFd, CancelAndReset.data(), CancelAndReset.size());
+        [[maybe_unused]] ssize_t ignored =
+            ::write(signalRestore.outputFd, CancelAndReset.data(), CancelAndReset.size());
     }
     RunPrevious(signalNumber, info, context);
     errno = savedErrno;
@@ -73,11 +77,14 @@ void NoteResize(int) { resized.store(true); }
 
 std::optional<TerminalSize> QueryTerminalSize(int fd) {
     winsize size{};
-    if (::ioctl(fd, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) return std::nullopt;
+    if (::ioctl(fd, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0)
+        return std::nullopt;
     return TerminalSize{size.ws_row, size.ws_col};
 }
 
-TerminalSession::TerminalSession(int fd) : fd_(fd) { haveOriginal_ = ::tcgetattr(fd_, &original_) == 0; }
+TerminalSession::TerminalSession(int fd) : fd_(fd) {
+    haveOriginal_ = ::tcgetattr(fd_, &original_) == 0;
+}
 
 TerminalSession::~TerminalSession() { Restore(); }
 
@@ -151,11 +158,12 @@ bool TerminalSession::TakeRepaintNeeded() {
 void TerminalSession::InstallHandlers() {
     if (handlersInstalled_) return;
     handlersInstalled_ = true;
-    struct sigaction ending{};
+    struct sigaction ending {};
     ending.sa_sigaction = RestoreAndReraise;
     ending.sa_flags = SA_SIGINFO | SA_RESETHAND;
     sigemptyset(&ending.sa_mask);
-    for (const int signalNumber : EndingSignals) sigaddset(&ending.sa_mask, signalNumber);  // one ending at a time
+    for (const int signalNumber : EndingSignals)
+        sigaddset(&ending.sa_mask, signalNumber);  // one ending at a time
     // A signal the process ignores (SIGHUP under nohup) stays ignored.
     for (std::size_t index = 0; index < std::size(EndingSignals); ++index) {
         ::sigaction(EndingSignals[index], nullptr, &previousEnding_[index]);
@@ -167,7 +175,7 @@ void TerminalSession::InstallHandlers() {
         ::sigaction(EndingSignals[index], &ending, nullptr);
     }
     // No SA_RESTART: a resize wakes a keyboard wait, so that the screen can be painted again.
-    struct sigaction winch{};
+    struct sigaction winch {};
     winch.sa_handler = NoteResize;
     sigemptyset(&winch.sa_mask);
     ::sigaction(SIGWINCH, &winch, &previousWinch_);

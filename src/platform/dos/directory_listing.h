@@ -10,8 +10,8 @@
 
 #include "platform/dos/dos_directory.h"
 #include "platform/dos/dos_result.h"
-#include "platform/posix/host_file_system.h"
 #include "platform/dos/local_time.h"
+#include "platform/posix/host_file_system.h"
 
 // The names are views into the directory's table (see DirectoryListing): a listing of 100,000
 // files holds no copy of a name.

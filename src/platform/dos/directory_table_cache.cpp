@@ -27,8 +27,9 @@ StampClocks SystemStampClocks() {
 }
 
 DirectoryTableCache::Times DirectoryTableCache::TimesOf(const HostStat& info) {
-    return {info.inode, info.size, info.modifiedSeconds, info.modifiedNanoseconds,
-            info.changedSeconds, info.changedNanoseconds};
+    return {info.inode,           info.size,
+            info.modifiedSeconds, info.modifiedNanoseconds,
+            info.changedSeconds,  info.changedNanoseconds};
 }
 
 namespace {
@@ -61,7 +62,8 @@ DosResult<DirectoryTableCache::Kept> DirectoryTableCache::TableFor(const std::st
     }
     const Times now = TimesOf(info.value);
     Cached& cached = tables_[directory];
-    if (cached.table && !fresh && cached.times == now) return Kept{cached.table.get(), cached.settled};
+    if (cached.table && !fresh && cached.times == now)
+        return Kept{cached.table.get(), cached.settled};
 
     // The stat before the read: a change made while reading moves the times past these.
     auto listing = fs_.ReadDirectory(directory);

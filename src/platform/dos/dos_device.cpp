@@ -6,10 +6,10 @@
 
 namespace {
 
-constexpr std::array<DosDevice, 11> kDevices = {
-    DosDevice::Nul,  DosDevice::Prn,  DosDevice::Con,  DosDevice::Aux,
-    DosDevice::Lpt1, DosDevice::Lpt2, DosDevice::Lpt3, DosDevice::Com1,
-    DosDevice::Com2, DosDevice::Com3, DosDevice::Com4};
+constexpr std::array<DosDevice, 11> kDevices = {DosDevice::Nul,  DosDevice::Prn,  DosDevice::Con,
+                                                DosDevice::Aux,  DosDevice::Lpt1, DosDevice::Lpt2,
+                                                DosDevice::Lpt3, DosDevice::Com1, DosDevice::Com2,
+                                                DosDevice::Com3, DosDevice::Com4};
 
 }  // namespace
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include "platform/dos/dos_device.h"
 #include "platform/ascii_case.h"
+#include "platform/dos/dos_device.h"
 #include "platform/dos/short_name.h"
 
 bool KeepsItsOwnName(std::string_view hostName) {
@@ -28,8 +28,12 @@ DosDirectory::DosDirectory(std::vector<std::string> hostNames)
 DosDirectory::DosDirectory(std::vector<HostDirectoryEntry> listing) { Number(std::move(listing)); }
 
 void DosDirectory::Number(std::vector<HostDirectoryEntry> listing) {
-    const auto byName = [](const HostDirectoryEntry& a, const HostDirectoryEntry& b) { return a.name < b.name; };
-    const auto sameName = [](const HostDirectoryEntry& a, const HostDirectoryEntry& b) { return a.name == b.name; };
+    const auto byName = [](const HostDirectoryEntry& a, const HostDirectoryEntry& b) {
+        return a.name < b.name;
+    };
+    const auto sameName = [](const HostDirectoryEntry& a, const HostDirectoryEntry& b) {
+        return a.name == b.name;
+    };
     std::sort(listing.begin(), listing.end(), byName);
     listing.erase(std::unique(listing.begin(), listing.end(), sameName), listing.end());
     slots_.clear();
@@ -77,7 +81,8 @@ void DosDirectory::GiveDosName(std::uint32_t slot, std::string dosName) {
 std::vector<HostDirectoryEntry> DosDirectory::Listing() const {
     std::vector<HostDirectoryEntry> listing;
     listing.reserve(order_.size());
-    for (const std::uint32_t slot : order_) listing.push_back({slots_[slot].hostName, slots_[slot].isSymlink});
+    for (const std::uint32_t slot : order_)
+        listing.push_back({slots_[slot].hostName, slots_[slot].isSymlink});
     return listing;
 }
 
@@ -120,7 +125,8 @@ const DosDirectoryEntry* DosDirectory::FindIgnoringCase(std::string_view name) c
     const DosDirectoryEntry* first = nullptr;
     byHostName_.Visit(FoldedHash(name), [&](std::uint32_t slot) {
         const DosDirectoryEntry& entry = slots_[slot];
-        if (EqualIgnoringCase(entry.hostName, name) && (!first || entry.hostName < first->hostName)) {
+        if (EqualIgnoringCase(entry.hostName, name) &&
+            (!first || entry.hostName < first->hostName)) {
             first = &entry;
         }
         return false;
@@ -134,9 +140,11 @@ const DosDirectoryEntry* DosDirectory::Find(std::string_view name) const {
     return FindIgnoringCase(name);
 }
 
-std::vector<std::uint32_t>::const_iterator DosDirectory::OrderPosition(std::string_view hostName) const {
-    return std::lower_bound(order_.begin(), order_.end(), hostName,
-                            [&](std::uint32_t slot, std::string_view name) { return slots_[slot].hostName < name; });
+std::vector<std::uint32_t>::const_iterator DosDirectory::OrderPosition(
+    std::string_view hostName) const {
+    return std::lower_bound(
+        order_.begin(), order_.end(), hostName,
+        [&](std::uint32_t slot, std::string_view name) { return slots_[slot].hostName < name; });
 }
 
 bool DosDirectory::HasCaseVariant(const DosDirectoryEntry& entry) const {
@@ -171,7 +179,8 @@ bool DosDirectory::TryInsert(const std::string& hostName, bool isSymlink) {
         slots_[static_cast<std::size_t>(existing - slots_.data())].isSymlink = isSymlink;
         return true;
     }
-    if (!KeepsItsOwnName(hostName) || FindIgnoringCase(hostName) || FindDosName(hostName)) return false;
+    if (!KeepsItsOwnName(hostName) || FindIgnoringCase(hostName) || FindDosName(hostName))
+        return false;
     GiveDosName(NewSlot(hostName, isSymlink), UpperAscii(hostName));
     return true;
 }
@@ -183,7 +192,8 @@ bool DosDirectory::TryRemove(std::string_view hostName) {
     if (!found) return true;
     const DosDirectoryEntry& entry = *found;
     const bool ownName = EqualIgnoringCase(entry.dosName, entry.hostName);
-    if (!ownName || entry.dosName.find('~') != std::string::npos || HasCaseVariant(entry)) return false;
+    if (!ownName || entry.dosName.find('~') != std::string::npos || HasCaseVariant(entry))
+        return false;
     const auto slot = static_cast<std::uint32_t>(found - slots_.data());
     order_.erase(OrderPosition(hostName));
     byHostName_.Erase(slot, FoldedHash(entry.hostName));

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/posix/host_file_system.h"
 #include "platform/dos/slot_index.h"
+#include "platform/posix/host_file_system.h"
 
 // A valid 8.3 name is its own DOS name, except a device name: "con.zip" would be unreachable as
 // CON.ZIP, so it gets an alias like any long name.

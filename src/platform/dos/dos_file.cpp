@@ -9,7 +9,8 @@ constexpr std::size_t kBufferSize = std::size_t{64} * 1024;
 
 }  // namespace
 
-DosFile::DosFile(HostFileSystem& fs, HostFd fd, Kind kind) : fs_(fs), fd_(std::move(fd)), kind_(kind) {
+DosFile::DosFile(HostFileSystem& fs, HostFd fd, Kind kind)
+    : fs_(fs), fd_(std::move(fd)), kind_(kind) {
     if (kind_ == Kind::Output) buffer_.reserve(kBufferSize);
 }
 

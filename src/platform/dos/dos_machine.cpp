@@ -1,9 +1,9 @@
 #include "platform/dos/dos_machine.h"
 
+#include <utility>
+
 #include "platform/dos/errno_mapping.h"
 #include "platform/dos/local_time.h"
-
-#include <utility>
 
 namespace {
 

@@ -15,9 +15,9 @@
 #include "platform/dos/dos_result.h"
 #include "platform/dos/drive_map.h"
 #include "platform/dos/local_time.h"
-#include "platform/posix/host_file_system.h"
 #include "platform/dos/open_file_table.h"
 #include "platform/dos/path_resolver.h"
+#include "platform/posix/host_file_system.h"
 
 class DosMachine {
 public:

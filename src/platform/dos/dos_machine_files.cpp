@@ -12,7 +12,8 @@ DosStatus DosMachine::OpenNumbered(int number, std::string_view dosPath, bool fo
     if (!location) return location.Error();
     const HostLocation& target = location.Value();
     if (target.device == DosDevice::Nul) {
-        files_.Attach(number, std::make_unique<DosFile>(fs_, HostFd(fs_, -1), DosFile::Kind::NullDevice));
+        files_.Attach(number,
+                      std::make_unique<DosFile>(fs_, HostFd(fs_, -1), DosFile::Kind::NullDevice));
         return {};
     }
     // The console, printer and serial devices are reached through the command processor only.
@@ -22,9 +23,9 @@ DosStatus DosMachine::OpenNumbered(int number, std::string_view dosPath, bool fo
     // A new name is created exclusively, so that nothing planted meanwhile is followed. The files
     // read by number are the run's own (DIR's output, a description), so a symlink in the place
     // of one is someone else's, and its target is not read as if it were the file.
-    const HostOpenMode mode = !forOutput        ? HostOpenMode::ReadOwn
-                              : target.exists   ? HostOpenMode::WriteTruncate
-                                                : HostOpenMode::CreateExclusive;
+    const HostOpenMode mode = !forOutput      ? HostOpenMode::ReadOwn
+                              : target.exists ? HostOpenMode::WriteTruncate
+                                              : HostOpenMode::CreateExclusive;
     const HostResult<int> fd = fs_.Open(target.hostPath, mode);
     if (!fd.Ok()) {
         // A refused creation is the directory's doing.
@@ -33,9 +34,9 @@ DosStatus DosMachine::OpenNumbered(int number, std::string_view dosPath, bool fo
                                                                        : ErrnoSubject::File);
     }
     if (mode == HostOpenMode::CreateExclusive) NoteCreated(target.hostPath);
-    files_.Attach(number, std::make_unique<DosFile>(fs_, HostFd(fs_, fd.value),
-                                                    forOutput ? DosFile::Kind::Output
-                                                              : DosFile::Kind::Input));
+    files_.Attach(number, std::make_unique<DosFile>(
+                              fs_, HostFd(fs_, fd.value),
+                              forOutput ? DosFile::Kind::Output : DosFile::Kind::Input));
     return {};
 }
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 bool IsForbiddenInDosName(unsigned char c) {
-    return c < 32 || c == 127 || std::string_view("\"*+,/:;<=>?[]|").find(static_cast<char>(c)) !=
-                                     std::string_view::npos;
+    return c < 32 || c == 127 ||
+           std::string_view("\"*+,/:;<=>?[]|").find(static_cast<char>(c)) != std::string_view::npos;
 }
 
 std::string_view DosNameForm(std::string_view name) {

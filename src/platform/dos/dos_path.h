@@ -10,8 +10,8 @@
 #include "platform/dos/dos_result.h"
 
 struct DosPath {
-    char drive = 0;          // 'A' to 'Z', or 0 for the current drive
-    bool absolute = false;   // a "\" after the drive: from the root, not the current directory
+    char drive = 0;         // 'A' to 'Z', or 0 for the current drive
+    bool absolute = false;  // a "\" after the drive: from the root, not the current directory
     std::vector<std::string> components;  // ".", ".." and names, empty ones dropped
 };
 

@@ -1,11 +1,11 @@
 #include "platform/dos/drive_map.h"
 
-#include "platform/ascii_case.h"
-
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+
+#include "platform/ascii_case.h"
 
 EnvironmentLookup ProcessEnvironment() {
     return [](const std::string& name) -> std::optional<std::string> {
@@ -35,7 +35,8 @@ struct Mapping {
 std::string Reason(int error) {
     if (error == ENOENT) return "no such directory";
     std::string text = std::strerror(error);
-    if (!text.empty()) text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
+    if (!text.empty())
+        text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
     return text;
 }
 
@@ -58,7 +59,8 @@ Mapping MappingOf(char letter, const EnvironmentLookup& environment, HostFileSys
 DriveMap DriveMap::FromEnvironment(const EnvironmentLookup& environment, HostFileSystem& fs) {
     DriveMap map;
     for (char letter = 'A'; letter <= 'Z'; ++letter)
-        map.roots_[static_cast<std::size_t>(letter - 'A')] = MappingOf(letter, environment, fs).root;
+        map.roots_[static_cast<std::size_t>(letter - 'A')] =
+            MappingOf(letter, environment, fs).root;
     return map;
 }
 
@@ -68,8 +70,9 @@ std::vector<std::string> DriveMappingWarnings(const EnvironmentLookup& environme
     for (char letter = 'A'; letter <= 'Z'; ++letter) {
         const Mapping mapping = MappingOf(letter, environment, fs);
         if (mapping.refusal.empty()) continue;
-        warnings.push_back(VariableName(letter) + "=" + environment(VariableName(letter)).value_or("") +
-                           ": " + mapping.refusal + "; drive " + letter + ": is not mapped");
+        warnings.push_back(VariableName(letter) + "=" +
+                           environment(VariableName(letter)).value_or("") + ": " + mapping.refusal +
+                           "; drive " + letter + ": is not mapped");
     }
     return warnings;
 }

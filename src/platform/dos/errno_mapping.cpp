@@ -7,8 +7,7 @@ ErrorCode ErrorFromErrno(int error, ErrnoSubject subject) {
         case ENOENT:
             return subject == ErrnoSubject::File ? ErrorCode::FileNotFound
                                                  : ErrorCode::PathNotFound;
-        case ENOTDIR:
-            return ErrorCode::PathNotFound;
+        case ENOTDIR: return ErrorCode::PathNotFound;
         case ELOOP:
             // A file opened to be written is never reached through a symlink: one in its place
             // is an access error, as a directory there is. On the way, it is a path that leads
@@ -21,26 +20,19 @@ ErrorCode ErrorFromErrno(int error, ErrnoSubject subject) {
             // an access error.
             return subject == ErrnoSubject::File ? ErrorCode::PathFileAccessError
                                                  : ErrorCode::PermissionDenied;
-        case EROFS:
-            return ErrorCode::PermissionDenied;
+        case EROFS: return ErrorCode::PermissionDenied;
         case ENOSPC:
         case EDQUOT:
-        case EFBIG:
-            return ErrorCode::DiskFull;
-        case ENAMETOOLONG:
-            return ErrorCode::BadFileName;
+        case EFBIG: return ErrorCode::DiskFull;
+        case ENAMETOOLONG: return ErrorCode::BadFileName;
         case EISDIR:
         case EEXIST:
         case ETXTBSY:
-        case EBUSY:
-            return ErrorCode::PathFileAccessError;
+        case EBUSY: return ErrorCode::PathFileAccessError;
         case EMFILE:
-        case ENFILE:
-            return ErrorCode::TooManyFiles;
+        case ENFILE: return ErrorCode::TooManyFiles;
         case ENXIO:
-        case ENODEV:
-            return ErrorCode::DeviceUnavailable;
-        default:
-            return ErrorCode::DeviceIoError;
+        case ENODEV: return ErrorCode::DeviceUnavailable;
+        default: return ErrorCode::DeviceIoError;
     }
 }

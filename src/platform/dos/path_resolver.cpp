@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "platform/ascii_case.h"
 #include "platform/dos/dos_directory.h"
 #include "platform/dos/errno_mapping.h"
-#include "platform/ascii_case.h"
 #include "platform/text/cp437.h"
 
 namespace {
@@ -139,9 +139,10 @@ PathResolver::Walk PathResolver::WalkOf(const std::vector<std::string>& componen
 DosStatus PathResolver::LookUpMarks(const std::string& root, Walk& walk) {
     for (std::size_t i = 0; i < walk.marks.size(); ++i) {
         if (walk.marks[i] != Mark::NotLookedUp) continue;
-        const std::vector<std::string> parent(walk.components.begin(),
-                                              walk.components.begin() + static_cast<std::ptrdiff_t>(i));
-        const DosResult<DirectoryTableCache::Kept> kept = tables_.TableFor(JoinHostPath(root, parent));
+        const std::vector<std::string> parent(
+            walk.components.begin(), walk.components.begin() + static_cast<std::ptrdiff_t>(i));
+        const DosResult<DirectoryTableCache::Kept> kept =
+            tables_.TableFor(JoinHostPath(root, parent));
         // A directory that cannot be read leaves its entry unknown, to be followed.
         if (!kept && kept.Error() != ErrorCode::PermissionDenied) return kept.Error();
         const DosDirectoryEntry* entry =
@@ -162,7 +163,8 @@ DosStatus PathResolver::StepInto(const std::string& root, Walk& walk, const std:
     DosResult<std::optional<FoundEntry>> found =
         FindEntry(JoinHostPath(root, walk.components), name, false);
     if (!found) return found.Error();
-    if (!found.Value()) return IsDosNameForm(name) ? ErrorCode::PathNotFound : ErrorCode::BadFileName;
+    if (!found.Value())
+        return IsDosNameForm(name) ? ErrorCode::PathNotFound : ErrorCode::BadFileName;
     if (!found.Value()->info.isDirectory) return ErrorCode::PathNotFound;
     walk.components.push_back(found.Value()->hostName);
     walk.marks.push_back(found.Value()->isSymlink ? Mark::Symlink : Mark::Plain);
@@ -191,7 +193,8 @@ DosResult<std::optional<PathResolver::FoundEntry>> PathResolver::FindEntry(
             continue;
         }
         FoundEntry found{entry->hostName, {}, entry->isSymlink};
-        const HostResult<HostStat> info = fs_.Stat(JoinHostPath(directory, std::string_view(found.hostName)));
+        const HostResult<HostStat> info =
+            fs_.Stat(JoinHostPath(directory, std::string_view(found.hostName)));
         if (info.Ok()) {
             found.info = info.value;
             return std::optional<FoundEntry>(std::move(found));
@@ -211,14 +214,17 @@ DosResult<std::optional<PathResolver::FoundEntry>> PathResolver::ProbeUnreadable
     const std::string& directory, const std::string& name, ErrorCode unreadable, bool isLast) {
     const std::string key(DosNameForm(name));
     std::vector<std::string> probes = {name};
-    if (key.find('~') == std::string::npos && UpperAscii(key) != name) probes.push_back(UpperAscii(key));
+    if (key.find('~') == std::string::npos && UpperAscii(key) != name)
+        probes.push_back(UpperAscii(key));
     if (HasHighBytes(name)) probes.push_back(Cp437ToUtf8(name));
     for (const auto& probe : probes) {
-        const HostResult<HostStat> info = fs_.Stat(JoinHostPath(directory, std::string_view(probe)));
+        const HostResult<HostStat> info =
+            fs_.Stat(JoinHostPath(directory, std::string_view(probe)));
         // Whether it is a symlink is not known, so it is followed to be sure.
         if (info.Ok()) return std::optional<FoundEntry>(FoundEntry{probe, info.value, true});
         if (info.error != ENOENT) {
-            return ErrorFromErrno(info.error, isLast ? ErrnoSubject::File : ErrnoSubject::Directory);
+            return ErrorFromErrno(info.error,
+                                  isLast ? ErrnoSubject::File : ErrnoSubject::Directory);
         }
     }
     return unreadable;
@@ -231,8 +237,8 @@ DosStatus PathResolver::CheckInside(const std::string& root, Walk& walk, ErrorCo
     const auto lastSymlink = std::find(walk.marks.rbegin(), walk.marks.rend(), Mark::Symlink);
     if (lastSymlink == walk.marks.rend()) return {};
     const auto through = static_cast<std::size_t>(walk.marks.rend() - lastSymlink);
-    const std::vector<std::string> prefix(walk.components.begin(),
-                                          walk.components.begin() + static_cast<std::ptrdiff_t>(through));
+    const std::vector<std::string> prefix(
+        walk.components.begin(), walk.components.begin() + static_cast<std::ptrdiff_t>(through));
     const HostResult<std::string> canonical = fs_.RealPath(JoinHostPath(root, prefix));
     if (!canonical.Ok()) {
         return canonical.error == ENOENT ? outside
@@ -271,7 +277,8 @@ DosResult<std::string> PathResolver::DosDirectoryText(char drive,
     return text;
 }
 
-DosResult<std::shared_ptr<const DosDirectory>> PathResolver::CurrentTable(const std::string& directory) {
+DosResult<std::shared_ptr<const DosDirectory>> PathResolver::CurrentTable(
+    const std::string& directory) {
     DosResult<DirectoryTableCache::Kept> kept = tables_.TableFor(directory);
     if (kept && !kept.Value().settled) kept = tables_.TableFor(directory, true);
     if (!kept) return kept.Error();

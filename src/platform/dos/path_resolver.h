@@ -36,7 +36,8 @@ enum class ResolveTarget {
 
 class PathResolver {
 public:
-    PathResolver(HostFileSystem& fs, const DriveMap& drives, StampClocks clocks = SystemStampClocks())
+    PathResolver(HostFileSystem& fs, const DriveMap& drives,
+                 StampClocks clocks = SystemStampClocks())
         : fs_(fs), drives_(drives), tables_(fs, std::move(clocks)) {}
 
     // currentDirectory: the host names of the drive's current directory, for a relative path.
@@ -45,8 +46,7 @@ public:
                                     ResolveTarget target);
 
     // The current-directory form of a directory: its DOS names joined by "\", empty at the root.
-    DosResult<std::string> DosDirectoryText(char drive,
-                                            const std::vector<std::string>& components);
+    DosResult<std::string> DosDirectoryText(char drive, const std::vector<std::string>& components);
 
     // The table of a host directory as it is now, for listing it whole; it stays as it is for
     // as long as it is held.

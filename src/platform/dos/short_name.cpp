@@ -1,8 +1,8 @@
 #include "platform/dos/short_name.h"
 
-#include "platform/ascii_case.h"
-
 #include <algorithm>
+
+#include "platform/ascii_case.h"
 
 bool IsShortNameCharacter(unsigned char c) {
     if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return true;

@@ -20,8 +20,8 @@ void SlotIndex::Erase(std::uint32_t slot, std::uint32_t hash) {
     for (std::size_t next = (hole + 1) & mask; buckets_[next].slot != kEmpty;
          next = (next + 1) & mask) {
         const std::size_t home = buckets_[next].hash & mask;
-        const bool staysPut = hole <= next ? (hole < home && home <= next)
-                                           : (hole < home || home <= next);
+        const bool staysPut =
+            hole <= next ? (hole < home && home <= next) : (hole < home || home <= next);
         if (staysPut) continue;
         buckets_[hole] = buckets_[next];
         hole = next;

@@ -13,8 +13,7 @@ std::string HiddenName(const std::string& directory) {
     static std::mt19937_64 generator{std::random_device{}()};
     std::uniform_int_distribution<std::size_t> pick(0, sizeof Letters - 2);
     std::string name = directory + (directory.ends_with('/') ? "" : "/") + ".tavorin-";
-    for (int i = 0; i < 10; ++i)
-        name += Letters[pick(generator)];
+    for (int i = 0; i < 10; ++i) name += Letters[pick(generator)];
     return name;
 }
 

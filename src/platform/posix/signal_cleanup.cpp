@@ -4,8 +4,8 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <csignal>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <iterator>
 #include <utility>
@@ -42,8 +42,7 @@ std::size_t IndexOf(int signalNumber) {
 sigset_t EndingSet() {
     sigset_t set;
     sigemptyset(&set);
-    for (const int signalNumber : EndingSignals)
-        sigaddset(&set, signalNumber);
+    for (const int signalNumber : EndingSignals) sigaddset(&set, signalNumber);
     return set;
 }
 

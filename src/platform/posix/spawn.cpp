@@ -85,8 +85,7 @@ std::vector<char*> Environment(const SpawnRequest& request) {
             replaced = replaced || NameOf(*entry) == removed;
         if (!replaced) entries.push_back(*entry);
     }
-    for (const std::string& added : extra)
-        entries.push_back(const_cast<char*>(added.c_str()));
+    for (const std::string& added : extra) entries.push_back(const_cast<char*>(added.c_str()));
     entries.push_back(nullptr);
     return entries;
 }
@@ -102,7 +101,8 @@ SpawnOutcome SpawnAndWaitForOutcome(const SpawnRequest& request) {
 
     SpawnActions actions;
     SpawnAttributes attributes;
-    if (!SetUpStreams(actions, request) || !SetUpSignals(attributes)) return SpawnOutcome::NotStarted;
+    if (!SetUpStreams(actions, request) || !SetUpSignals(attributes))
+        return SpawnOutcome::NotStarted;
     std::vector<char*> environment = Environment(request);
     pid_t child = 0;
     if (posix_spawnp(&child, argv[0], actions.Get(), attributes.Get(), argv.data(),

@@ -102,7 +102,8 @@ void Extract(const ArchiveTool& tool, const ExtractionRequest& request, const Co
         out.WriteLine("Invalid target directory: " + request.targetDirectory);
         return;
     }
-    const ExtractOutcome outcome = tool.extract(dos.Files(), *archive, request.member, target.Value());
+    const ExtractOutcome outcome =
+        tool.extract(dos.Files(), *archive, request.member, target.Value());
     if (IsHostFailure(outcome)) NoteHostFailure(call.context, ErrorCode::DeviceIoError);
     // The member is a regular file under the target's name, made or replaced.
     if (outcome == ExtractOutcome::Extracted) dos.NoteCreated(target.Value());
@@ -114,8 +115,8 @@ void Extract(const ArchiveTool& tool, const ExtractionRequest& request, const Co
             out.WriteLine("Warning! " + request.member + " not found or no match");
             break;
         default:
-            out.WriteLine("  Extracting: " + request.member + "  failed: " +
-                          std::string(OutcomeText(outcome)));
+            out.WriteLine("  Extracting: " + request.member +
+                          "  failed: " + std::string(OutcomeText(outcome)));
             break;
     }
 }

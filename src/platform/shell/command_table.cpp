@@ -43,7 +43,8 @@ CommandHandler FindCommand(std::string_view name) {
     const std::string internalName = UpperAscii(name);
     const std::string programName = ProgramName(name);
     for (const CommandEntry& entry : Commands) {
-        const std::string& wanted = entry.kind == CommandKind::Internal ? internalName : programName;
+        const std::string& wanted =
+            entry.kind == CommandKind::Internal ? internalName : programName;
         if (wanted == entry.name) return entry.handler;
     }
     return nullptr;

@@ -9,12 +9,12 @@
 #include <vector>
 
 struct OutputRedirection {
-    std::string target;  // empty when the sign has no word after it
+    std::string target;   // empty when the sign has no word after it
     bool append = false;  // ">>": the output is added to the end of the target
 };
 
 struct CommandWords {
-    std::vector<std::string> words;  // the command name first, when there is one
+    std::vector<std::string> words;           // the command name first, when there is one
     std::optional<OutputRedirection> output;  // the last one given wins, as in DOS
 };
 

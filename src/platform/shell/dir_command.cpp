@@ -33,9 +33,12 @@ bool ApplySwitch(std::string switchText, DirOptions& options) {
     if (!value.empty() && value[0] == ':') value.erase(0, 1);
     if (letter == 'A') {
         options.showHidden = true;
-        if (value == "-D") options.types = TypeFilter::FilesOnly;
-        else if (value == "D") options.types = TypeFilter::DirectoriesOnly;
-        else if (!value.empty() && value != "H" && value != "-H") return false;
+        if (value == "-D")
+            options.types = TypeFilter::FilesOnly;
+        else if (value == "D")
+            options.types = TypeFilter::DirectoriesOnly;
+        else if (!value.empty() && value != "H" && value != "-H")
+            return false;
         return true;
     }
     if (letter == 'O') {
@@ -120,8 +123,9 @@ void WriteListing(std::vector<DirectoryEntry> entries, const DirOptions& options
     order.reserve(entries.size());
     for (const DirectoryEntry& entry : entries) order.push_back(&entry);
     if (options.sortByName) {
-        std::stable_sort(order.begin(), order.end(),
-                         [](const DirectoryEntry* a, const DirectoryEntry* b) { return BeforeByName(*a, *b); });
+        std::stable_sort(
+            order.begin(), order.end(),
+            [](const DirectoryEntry* a, const DirectoryEntry* b) { return BeforeByName(*a, *b); });
     }
     std::uint64_t bytes = 0;
     // The lines go out in blocks: one write per line would cost a host call each.

@@ -57,9 +57,9 @@ std::string SizeText(std::uint64_t size) {
 
 std::string EntryLine(const DirectoryEntry& entry) {
     const std::string size = entry.isDirectory ? "<DIR>     " : SizeText(entry.size);
-    return PadRight(std::string(entry.dosBase), 8) + " " + PadRight(std::string(entry.dosExtension), 3) +
-           PadLeft(size, SizeFieldWidth) + " " + DateText(entry.modified) + "  " +
-           TimeText(entry.modified);
+    return PadRight(std::string(entry.dosBase), 8) + " " +
+           PadRight(std::string(entry.dosExtension), 3) + PadLeft(size, SizeFieldWidth) + " " +
+           DateText(entry.modified) + "  " + TimeText(entry.modified);
 }
 
 std::string FileTotalLine(std::size_t files, std::uint64_t bytes) {

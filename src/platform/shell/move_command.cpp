@@ -157,7 +157,8 @@ void RunMove(const CommandCall& call) {
     // A symlink moved is left for the directories' next read to show.
     if (targetPath != source.Value().hostPath) {
         const HostResult<HostStat> moved = dos.Files().Lstat(targetPath);
-        if (moved.Ok() && !moved.value.isSymlink) dos.NoteRenamed(source.Value().hostPath, targetPath);
+        if (moved.Ok() && !moved.value.isSymlink)
+            dos.NoteRenamed(source.Value().hostPath, targetPath);
     }
     call.output.WriteLine(names->from + " => " + names->to + " [ok]");
 }

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "platform/dos/drive_map.h"
-#include "platform/shell/command_output.h"
 #include "platform/posix/host_fd.h"
+#include "platform/shell/command_output.h"
 
 class ShellConsole;
 

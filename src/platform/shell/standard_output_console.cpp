@@ -28,8 +28,10 @@ std::string TerminalText(std::string_view bytes, bool& pendingCarriageReturn) {
         if (c != '\r' && c != '\n' && c != '\t') continue;
         flush(i);
         start = i + 1;
-        if (c == '\r') pendingCarriageReturn = true;
-        else text += c;
+        if (c == '\r')
+            pendingCarriageReturn = true;
+        else
+            text += c;
     }
     flush(bytes.size());
     return text;
@@ -56,8 +58,8 @@ Console& StandardOutputConsole::Screen() {
     ConsoleOpening opening = OpenConsoleDevices();
     if (opening.Devices) {
         screen_->devices = std::move(opening.Devices);
-        screen_->console = std::make_unique<Console>(*screen_->devices->Screen,
-                                                     *screen_->devices->Keys);
+        screen_->console =
+            std::make_unique<Console>(*screen_->devices->Screen, *screen_->devices->Keys);
     } else {
         const std::string message = opening.Refusal + "\n";
         WriteConsoleBytes(STDERR_FILENO, message);

@@ -11,7 +11,14 @@ constexpr int TextForeground = 7, TextBackground = 0;
 constexpr int StatusForeground = 0, StatusBackground = 3;
 
 enum ScanCode : char {
-    Home = 71, Up = 72, PageUp = 73, Left = 75, Right = 77, End = 79, Down = 80, PageDown = 81
+    Home = 71,
+    Up = 72,
+    PageUp = 73,
+    Left = 75,
+    Right = 77,
+    End = 79,
+    Down = 80,
+    PageDown = 81
 };
 
 class TextViewer {
@@ -19,9 +26,13 @@ public:
     // The status row is the last row the user sees: row 25, or row 24 on a terminal of 24 rows,
     // with one row less of text above it.
     TextViewer(Console& console, std::string_view title, std::vector<std::string> lines)
-        : console_(console), title_(title), lines_(std::move(lines)),
-          statusRow_(console.VisibleRows()), textRows_(statusRow_ - 1) {
-        for (const std::string& line : lines_) longest_ = std::max(longest_, static_cast<int>(line.size()));
+        : console_(console),
+          title_(title),
+          lines_(std::move(lines)),
+          statusRow_(console.VisibleRows()),
+          textRows_(statusRow_ - 1) {
+        for (const std::string& line : lines_)
+            longest_ = std::max(longest_, static_cast<int>(line.size()));
     }
 
     void Run() {
@@ -45,7 +56,10 @@ private:
             case Down: top_ += 1; break;
             case PageUp: top_ -= textRows_; break;
             case PageDown: top_ += textRows_; break;
-            case Home: top_ = 0; left_ = 0; break;
+            case Home:
+                top_ = 0;
+                left_ = 0;
+                break;
             case End: top_ = LastTop(); break;
             case Left: left_ -= HorizontalStep; break;
             case Right: left_ += HorizontalStep; break;

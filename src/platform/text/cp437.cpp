@@ -6,6 +6,8 @@
 namespace {
 
 // Every glyph of the code page lies in the Basic Multilingual Plane.
+// Eight glyphs a row, in the order the code page is charted.
+// clang-format off
 constexpr std::array<char16_t, 256> Cp437Glyphs = {
     // 0x00: 0 shows as a blank; 1-31 are the graphic glyphs of the control codes.
     u' ',    u'\u263A', u'\u263B', u'\u2665', u'\u2666', u'\u2663', u'\u2660', u'\u2022',
@@ -41,6 +43,7 @@ constexpr std::array<char16_t, 256> Cp437Glyphs = {
     u'\u2261', u'\u00B1', u'\u2265', u'\u2264', u'\u2320', u'\u2321', u'\u00F7', u'\u2248',
     u'\u00B0', u'\u2219', u'\u00B7', u'\u221A', u'\u207F', u'\u00B2', u'\u25A0', u'\u00A0',
 };
+// clang-format on
 
 // Anchors that catch a row missing or doubled in the table above.
 static_assert(Cp437Glyphs[0x7F] == u'\u2302' && Cp437Glyphs[0x80] == u'\u00C7');
@@ -59,7 +62,8 @@ constexpr std::pair<char32_t, std::uint8_t> LookAlikes[] = {
 
 std::unordered_map<char32_t, std::uint8_t> BuildReverseMap() {
     std::unordered_map<char32_t, std::uint8_t> reverse;
-    for (int byte = 1; byte < 256; ++byte) reverse.emplace(Cp437Glyphs[byte], static_cast<std::uint8_t>(byte));
+    for (int byte = 1; byte < 256; ++byte)
+        reverse.emplace(Cp437Glyphs[byte], static_cast<std::uint8_t>(byte));
     for (auto [codePoint, byte] : LookAlikes) reverse.emplace(codePoint, byte);
     return reverse;
 }

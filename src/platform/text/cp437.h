@@ -11,7 +11,8 @@
 char32_t Cp437ToUnicode(std::uint8_t byte);
 
 // The byte whose glyph is the code point, or nothing. A blank is 32, never 0; a few look-alike
-// code points (Greek small beta for the sharp s, the micro sign's Greek mu, ...) map to the same byte.
+// code points (Greek small beta for the sharp s, the micro sign's Greek mu, ...) map to the same
+// byte.
 std::optional<std::uint8_t> UnicodeToCp437(char32_t codePoint);
 
 // Appends the UTF-8 form of a code point; a surrogate or a value beyond U+10FFFF becomes U+FFFD.

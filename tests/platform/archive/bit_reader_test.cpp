@@ -1,11 +1,10 @@
 // The one bit reader in both orders: the same bytes read as each format reads them, and the
 // end of the input, where missing bits read as zero and only consuming them is an overrun.
-#include <gtest/gtest.h>
+#include "platform/archive/bit_reader.h"
 
 #include <cstdint>
+#include <gtest/gtest.h>
 #include <vector>
-
-#include "platform/archive/bit_reader.h"
 
 namespace {
 

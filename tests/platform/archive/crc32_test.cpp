@@ -1,12 +1,11 @@
 // The table-driven CRC-32 against a bit-at-a-time reference, at every length and alignment the
 // eight-byte steps and the tail loop can meet.
-#include <gtest/gtest.h>
+#include "platform/archive/crc32.h"
 
 #include <cstdint>
+#include <gtest/gtest.h>
 #include <string_view>
 #include <vector>
-
-#include "platform/archive/crc32.h"
 
 namespace {
 
@@ -32,7 +31,8 @@ TEST(Crc32, KnownValues) {
 TEST(Crc32, EveryLengthAndAlignmentMatchesTheBitwiseForm) {
     std::vector<std::uint8_t> bytes(80);
     std::uint32_t state = 1;
-    for (auto& b : bytes) b = static_cast<std::uint8_t>((state = state * 1103515245u + 12345u) >> 24);
+    for (auto& b : bytes)
+        b = static_cast<std::uint8_t>((state = state * 1103515245u + 12345u) >> 24);
     for (std::size_t start = 0; start < 8; ++start) {
         for (std::size_t size = 0; start + size <= bytes.size(); ++size) {
             auto part = std::span<const std::uint8_t>(bytes).subspan(start, size);
@@ -43,7 +43,8 @@ TEST(Crc32, EveryLengthAndAlignmentMatchesTheBitwiseForm) {
 
 TEST(Crc32, ContinuesARunningValue) {
     std::vector<std::uint8_t> bytes(1000);
-    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * 7 + i / 13);
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<std::uint8_t>(i * 7 + i / 13);
     std::span<const std::uint8_t> all(bytes);
     for (std::size_t cut : {0u, 1u, 7u, 8u, 9u, 500u, 999u, 1000u}) {
         SCOPED_TRACE(cut);

@@ -3,10 +3,9 @@
 // whole member or with nothing new, and never a temporary file.
 #include <signal.h>
 
-#include <gtest/gtest.h>
-
 #include <cerrno>
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <set>
 #include <string>
 
@@ -24,7 +23,8 @@ namespace fs = std::filesystem;
 
 const std::string Description = "HEXAGRID 1.0\r\nA puzzle.\r\n";
 
-using Extractor = ExtractOutcome (*)(HostFileSystem&, const fs::path&, std::string_view, const fs::path&);
+using Extractor = ExtractOutcome (*)(HostFileSystem&, const fs::path&, std::string_view,
+                                     const fs::path&);
 
 struct Format {
     const char* archive;
@@ -36,18 +36,21 @@ const Format Formats[] = {
     {"GAME.ZIP", ExtractZipMember,
      [] {
          const std::vector<std::uint8_t> diz(Description.begin(), Description.end());
-         return ziptest::BuildZip({ziptest::StoredMember("README.TXT", {'r'}), ziptest::StoredMember("FILE_ID.DIZ", diz)});
+         return ziptest::BuildZip({ziptest::StoredMember("README.TXT", {'r'}),
+                                   ziptest::StoredMember("FILE_ID.DIZ", diz)});
      }},
     {"GAME.ARJ", ExtractArjMember,
      [] {
          using namespace arjtest;
-         return Archive({Stored("README.TXT", Text("r")), Stored("FILE_ID.DIZ", Text(Description))});
+         return Archive(
+             {Stored("README.TXT", Text("r")), Stored("FILE_ID.DIZ", Text(Description))});
      }},
 };
 
 std::set<std::string> Names(const fs::path& directory) {
     std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(directory)) names.insert(entry.path().filename());
+    for (const auto& entry : fs::directory_iterator(directory))
+        names.insert(entry.path().filename());
     return names;
 }
 
@@ -76,7 +79,8 @@ TEST_F(ExtractionSeam, EveryFailingCallLeavesTheWholeMemberOrTheOldFile) {
             for (const bool replacing : {false, true}) {
                 for (int nth = 1;; ++nth) {
                     SCOPED_TRACE(std::string(format.archive) + (hidden ? ", hidden" : ", unnamed") +
-                                 (replacing ? ", replacing" : "") + ", call " + std::to_string(nth));
+                                 (replacing ? ", replacing" : "") + ", call " +
+                                 std::to_string(nth));
                     Prepare(format, hidden, replacing);
                     files_.FailCall(nth, EIO);
                     const ExtractOutcome outcome = Extract(format);
@@ -89,9 +93,10 @@ TEST_F(ExtractionSeam, EveryFailingCallLeavesTheWholeMemberOrTheOldFile) {
                     } else if (replacing) {
                         EXPECT_EQ(ReadFileText(Target()), "old");
                     }
-                    EXPECT_EQ(Names(dir_ / "out"), (outcome == ExtractOutcome::Extracted || replacing
-                                                        ? std::set<std::string>{"FILE_ID.DIZ"}
-                                                        : std::set<std::string>{}));
+                    EXPECT_EQ(Names(dir_ / "out"),
+                              (outcome == ExtractOutcome::Extracted || replacing
+                                   ? std::set<std::string>{"FILE_ID.DIZ"}
+                                   : std::set<std::string>{}));
                     if (!files_.Injected()) break;
                 }
             }
@@ -106,8 +111,9 @@ TEST_F(ExtractionSeam, AnInterruptedExtractionLeavesNoTemporaryFile) {
         int signalNumber;
         HostCall at;
     } cases[] = {
-        {false, SIGKILL, HostCall::Write}, {false, SIGTERM, HostCall::Rename}, {true, SIGTERM, HostCall::Write},
-        {true, SIGINT, HostCall::Write},   {true, SIGHUP, HostCall::Rename},
+        {false, SIGKILL, HostCall::Write}, {false, SIGTERM, HostCall::Rename},
+        {true, SIGTERM, HostCall::Write},  {true, SIGINT, HostCall::Write},
+        {true, SIGHUP, HostCall::Rename},
     };
     for (const Format& format : Formats) {
         for (const auto& c : cases) {

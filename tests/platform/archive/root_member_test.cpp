@@ -1,7 +1,7 @@
 // The one rule both formats use to take a member by name.
-#include <gtest/gtest.h>
-
 #include "platform/archive/root_member.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -11,14 +11,9 @@ TEST(RootMember, WholeRootNameIgnoringAsciiCaseOnly) {
         bool taken;
     };
     const Case cases[] = {
-        {"FILE_ID.DIZ", true},
-        {"file_id.Diz", true},
-        {"SUB/FILE_ID.DIZ", false},
-        {"SUB\\FILE_ID.DIZ", false},
-        {"FILE_ID.DIZ/", false},  // a folder named like the member
-        {"FILE_ID.DI", false},
-        {"FILE_ID.DIZ ", false},
-        {"", false},
+        {"FILE_ID.DIZ", true},       {"file_id.Diz", true},   {"SUB/FILE_ID.DIZ", false},
+        {"SUB\\FILE_ID.DIZ", false}, {"FILE_ID.DIZ/", false},  // a folder named like the member
+        {"FILE_ID.DI", false},       {"FILE_ID.DIZ ", false}, {"", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);

@@ -21,7 +21,8 @@ void WriteText(ScreenView& view, int row, int column, std::string_view text, Cel
 }
 
 // A writer that has painted `view` already.
-AnsiWriter PaintedWriter(const ScreenView& view, ColourDepth depth = ColourDepth::TrueColour, int rows = 25) {
+AnsiWriter PaintedWriter(const ScreenView& view, ColourDepth depth = ColourDepth::TrueColour,
+                         int rows = 25) {
     AnsiWriter writer(depth, rows);
     writer.Update(view);
     return writer;
@@ -32,7 +33,8 @@ TEST(AnsiWriter, FirstUpdateClearsAndPaintsEveryCell) {
     std::string expected = std::string(Clear);
     for (int row = 1; row <= 25; ++row) {
         // After column 80 the terminal waits to wrap, so each row starts with a cursor move.
-        expected += "\x1b[" + std::to_string(row) + ";1H" + (row == 1 ? GreyOnBlack : "") + std::string(80, ' ');
+        expected += "\x1b[" + std::to_string(row) + ";1H" + (row == 1 ? GreyOnBlack : "") +
+                    std::string(80, ' ');
     }
     expected += "\x1b[1;1H";
     EXPECT_EQ(writer.Update(BlankView()), expected);
@@ -63,8 +65,8 @@ TEST(AnsiWriter, GlyphsAsUtf8) {
 TEST(AnsiWriter, PaletteEntry0RepaintsTheCellsOfValue0) {
     ScreenView view = BlankView();
     for (auto& row : view.Cells) row.fill(Cell{' ', 1, false, 3});  // no cell uses 0
-    view.At(2, 1) = Cell{'a', 7, false, 0};                          // background 0
-    view.At(3, 1) = Cell{'b', 0, false, 3};                          // foreground 0
+    view.At(2, 1) = Cell{'a', 7, false, 0};                         // background 0
+    view.At(3, 1) = Cell{'b', 0, false, 3};                         // foreground 0
     AnsiWriter writer = PaintedWriter(view, ColourDepth::Ansi16);
     view.PaletteEntry0 = 8;
     EXPECT_EQ(writer.Update(view), "\x1b[2;1H\x1b[37;100ma\x1b[3;1H\x1b[90;46mb\x1b[1;1H");

@@ -26,7 +26,8 @@ TEST(Cp437, ConvertsToUtf8GlyphForGlyph) {
 
 TEST(Cp437, Utf8EncoderCoversEveryLengthAndReplacesInvalid) {
     std::string text;
-    for (char32_t codePoint : {U'A', U'\u00e9', U'\u2591', U'\U0001F600', char32_t{0xD800}, char32_t{0x110000}}) {
+    for (char32_t codePoint :
+         {U'A', U'\u00e9', U'\u2591', U'\U0001F600', char32_t{0xD800}, char32_t{0x110000}}) {
         AppendUtf8(text, codePoint);
     }
     EXPECT_EQ(text, "A\xc3\xa9\xe2\x96\x91\xf0\x9f\x98\x80\xef\xbf\xbd\xef\xbf\xbd");
@@ -85,7 +86,8 @@ TEST(ColourTables, ParametersPerDepth) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ColourParameters(c.depth, c.value, c.palette0, c.foreground), c.parameters)
-            << "depth " << static_cast<int>(c.depth) << " value " << c.value << " palette " << c.palette0;
+            << "depth " << static_cast<int>(c.depth) << " value " << c.value << " palette "
+            << c.palette0;
     }
 }
 

@@ -1,7 +1,6 @@
 #include "platform/console/key_decoder.h"
 
 #include <gtest/gtest.h>
-
 #include <vector>
 
 namespace {
@@ -44,13 +43,19 @@ TEST(KeyDecoder, DecodesByteStringsToKeys) {
         {"up, ss3", "\x1bOA", {Extended(72)}},
         {"ctrl-up", "\x1b[1;5A", {Extended(72)}},
         {"down right left", "\x1b[B\x1b[C\x1b[D", {Extended(80), Extended(77), Extended(75)}},
-        {"home forms", "\x1b[H\x1bOH\x1b[1~\x1b[7~", {Extended(71), Extended(71), Extended(71), Extended(71)}},
-        {"end forms", "\x1b[F\x1bOF\x1b[4~\x1b[8~", {Extended(79), Extended(79), Extended(79), Extended(79)}},
+        {"home forms",
+         "\x1b[H\x1bOH\x1b[1~\x1b[7~",
+         {Extended(71), Extended(71), Extended(71), Extended(71)}},
+        {"end forms",
+         "\x1b[F\x1bOF\x1b[4~\x1b[8~",
+         {Extended(79), Extended(79), Extended(79), Extended(79)}},
         {"page keys", "\x1b[5~\x1b[6~", {Extended(73), Extended(81)}},
         {"insert delete", "\x1b[2~\x1b[3~", {Extended(82), Extended(83)}},
         {"shift-delete", "\x1b[3;2~", {Extended(83)}},
         {"rxvt shift-insert", "\x1b[2$", {Extended(82)}},
-        {"f1 forms", "\x1bOP\x1b[11~\x1b[[A\x1b[1;2P", {Extended(59), Extended(59), Extended(59), Extended(59)}},
+        {"f1 forms",
+         "\x1bOP\x1b[11~\x1b[[A\x1b[1;2P",
+         {Extended(59), Extended(59), Extended(59), Extended(59)}},
         {"f4 f5", "\x1bOS\x1b[15~", {Extended(62), Extended(63)}},
         {"linux f5", "\x1b[[E", {Extended(63)}},
         {"f6 f10", "\x1b[17~\x1b[21~", {Extended(64), Extended(68)}},
@@ -64,11 +69,23 @@ TEST(KeyDecoder, DecodesByteStringsToKeys) {
         {"utf-8 light shade", "\xe2\x96\x91", {Plain(176)}},
         {"utf-8 smiley glyph", "\xe2\x98\xba", {Plain(1)}},
         {"utf-8 greek beta as sharp s", "\xce\xb2", {Plain(225)}},
-        {"utf-8 without a glyph dropped", "\xe2\x82\xac" "a", {Plain('a')}},
+        {"utf-8 without a glyph dropped",
+         "\xe2\x82\xac"
+         "a",
+         {Plain('a')}},
         {"utf-8 four bytes dropped", "\xf0\x9f\x98\x80", {}},
-        {"invalid byte dropped", "\xff" "b", {Plain('b')}},
-        {"lead without continuation", "\xc3" "a", {Plain('a')}},
-        {"overlong dropped", "\xe0\x80\xa0" "c", {Plain('c')}},
+        {"invalid byte dropped",
+         "\xff"
+         "b",
+         {Plain('b')}},
+        {"lead without continuation",
+         "\xc3"
+         "a",
+         {Plain('a')}},
+        {"overlong dropped",
+         "\xe0\x80\xa0"
+         "c",
+         {Plain('c')}},
         {"cut-short utf-8 at pause", "\xe2\x96", {}},
     };
     for (const auto& testCase : cases) {

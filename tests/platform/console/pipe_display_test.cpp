@@ -1,8 +1,9 @@
 #include "platform/console/pipe_display.h"
 
 #include <fcntl.h>
-#include <gtest/gtest.h>
 #include <unistd.h>
+
+#include <gtest/gtest.h>
 
 #include "platform/console/console_devices.h"
 
@@ -29,7 +30,8 @@ std::string CaptureFinish(const ScreenView& view, int finishes) {
     ::close(ends[1]);
     std::string written;
     char block[4096];
-    for (ssize_t count; (count = ::read(ends[0], block, sizeof block)) > 0;) written.append(block, count);
+    for (ssize_t count; (count = ::read(ends[0], block, sizeof block)) > 0;)
+        written.append(block, count);
     ::close(ends[0]);
     return written;
 }
@@ -45,9 +47,7 @@ TEST(PipeDisplay, FinalScreenAs25LinesWithoutTrailingBlanks) {
     EXPECT_EQ(CaptureFinish(view, 2), expected) << "written once";
 }
 
-TEST(PipeDisplay, NothingWhenNothingWasDrawn) {
-    EXPECT_EQ(CaptureFinish(ScreenView{}, 1), "");
-}
+TEST(PipeDisplay, NothingWhenNothingWasDrawn) { EXPECT_EQ(CaptureFinish(ScreenView{}, 1), ""); }
 
 TEST(ConsoleDevices, RefusesATerminalSmallerThan80By24) {
     EXPECT_EQ(TerminalSizeRefusal({24, 80}), std::nullopt);

@@ -1,9 +1,9 @@
 #include "platform/console/pipe_keyboard.h"
 
-#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <gtest/gtest.h>
 
 namespace {
 

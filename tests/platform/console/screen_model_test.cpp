@@ -2,7 +2,6 @@
 #include "platform/console/screen_model.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 
 namespace {
@@ -22,10 +21,15 @@ TEST(ScreenModel, StartsAtSevenOnZeroWithPaletteBlack) {
 }
 
 TEST(ScreenModel, ColourValuesShowAsThePcTextModeDoes) {
-    struct Case { int fg, bg; int shownFg; bool blink; int shownBg; };
+    struct Case {
+        int fg, bg;
+        int shownFg;
+        bool blink;
+        int shownBg;
+    };
     const Case cases[] = {
-        {7, 0, 7, false, 0}, {15, 12, 15, false, 4}, {30, 0, 14, true, 0},
-        {31, 1, 15, true, 1}, {16, 15, 0, true, 7}, {0, 8, 0, false, 0},
+        {7, 0, 7, false, 0},  {15, 12, 15, false, 4}, {30, 0, 14, true, 0},
+        {31, 1, 15, true, 1}, {16, 15, 0, true, 7},   {0, 8, 0, false, 0},
     };
     for (const Case& c : cases) {
         ScreenModel m;
@@ -45,7 +49,8 @@ TEST(ScreenModel, OutOfRangeValuesAreRefusedAndChangeNothing) {
     EXPECT_EQ(m.SetColour(-1, 0), ErrorCode::IllegalFunctionCall);
     EXPECT_EQ(m.ForegroundValue(), 7);
     for (auto [row, column] : {std::pair{0, 1}, {26, 1}, {1, 0}, {1, 81}}) {
-        EXPECT_EQ(m.MoveCursor(row, column), ErrorCode::IllegalFunctionCall) << row << "," << column;
+        EXPECT_EQ(m.MoveCursor(row, column), ErrorCode::IllegalFunctionCall)
+            << row << "," << column;
     }
     EXPECT_EQ(m.CursorRow(), 1);
     EXPECT_EQ(m.SetPaletteEntry(1, 1), ErrorCode::IllegalFunctionCall);
@@ -142,7 +147,12 @@ TEST(ScreenModel, TextFitRuleMovesATextThatDoesNotFitToTheNextRow) {
 }
 
 TEST(ScreenModel, PadToColumnRules) {
-    struct Case { int startColumn; int target; int endRow; int endColumn; };
+    struct Case {
+        int startColumn;
+        int target;
+        int endRow;
+        int endColumn;
+    };
     const Case cases[] = {
         {1, 26, 3, 26},   // blanks in columns 1 to 25
         {10, 10, 3, 10},  // already there: nothing

@@ -40,8 +40,9 @@ int main() {
     for (int round = 0; round < 2; ++round) {
         KeyResult result = opening.Devices->Keys->Wait();
         if (!result.Pressed) return 4;
-        std::string shown = "K=" + std::to_string(static_cast<unsigned char>(result.Pressed->First)) + "," +
-                            std::to_string(static_cast<unsigned char>(result.Pressed->Second));
+        std::string shown =
+            "K=" + std::to_string(static_cast<unsigned char>(result.Pressed->First)) + "," +
+            std::to_string(static_cast<unsigned char>(result.Pressed->Second));
         Put(view, 3, 1 + 12 * round, shown, Cell{});
         display->PresentView(view);
     }

@@ -1,7 +1,6 @@
 // The terminal devices over a pseudo-terminal: raw mode and its restoring, the keyboard's ESC
 // delay and end of input, keys signalled by the kernel, and what the display writes.
 #include <fcntl.h>
-#include <gtest/gtest.h>
 #include <poll.h>
 #include <pthread.h>
 #include <pty.h>
@@ -12,6 +11,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <gtest/gtest.h>
 #include <optional>
 #include <string>
 #include <thread>
@@ -41,7 +41,9 @@ public:
         if (master_ >= 0) ::close(master_);
         master_ = -1;
     }
-    void Type(std::string_view bytes) const { ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), ssize_t(bytes.size())); }
+    void Type(std::string_view bytes) const {
+        ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+    }
     // Waits until the terminal holds all that was typed: the pseudo-terminal passes bytes on a
     // moment after they were written, perhaps in more than one batch, as a terminal does after a
     // key is struck; the signal of each batch follows its bytes, so a moment more for that.
@@ -91,7 +93,8 @@ struct Signalling {
     bool operator==(const Signalling&) const = default;
 };
 Signalling SignallingOf(int fd) {
-    return Signalling{(::fcntl(fd, F_GETFL) & O_ASYNC) != 0, ::fcntl(fd, F_GETOWN), ::fcntl(fd, F_GETSIG)};
+    return Signalling{(::fcntl(fd, F_GETFL) & O_ASYNC) != 0, ::fcntl(fd, F_GETOWN),
+                      ::fcntl(fd, F_GETSIG)};
 }
 const Signalling NotSignalling{};
 
@@ -165,7 +168,8 @@ TEST(TerminalSession, EndingSignalRestoresTheTerminalThenEndsTheProgram) {
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signalNumber) << signalNumber;
         EXPECT_FALSE(IsRaw(pty.Modes())) << signalNumber;
-        EXPECT_EQ(SignallingOf(pty.Slave()), NotSignalling) << "the shell shares the descriptor; " << signalNumber;
+        EXPECT_EQ(SignallingOf(pty.Slave()), NotSignalling)
+            << "the shell shares the descriptor; " << signalNumber;
         EXPECT_EQ(pty.Output(), "\x18\x1b[0m\x1b[?25h") << signalNumber;
     }
 }
@@ -178,9 +182,11 @@ TEST(TerminalSession, AnEndingSignalRunsTheFileCleanupAsWell) {
     ASSERT_GE(pty.Master(), 0);
     char pattern[] = "/tmp/tavorin-session-XXXXXX";
     ASSERT_NE(::mkdtemp(pattern), nullptr);
-    const std::string before = std::string(pattern) + "/before", after = std::string(pattern) + "/after";
+    const std::string before = std::string(pattern) + "/before",
+                      after = std::string(pattern) + "/after";
     for (const bool alsoAfter : {false, true}) {
-        for (const std::string& path : {before, after}) ::close(::open(path.c_str(), O_WRONLY | O_CREAT, 0600));
+        for (const std::string& path : {before, after})
+            ::close(::open(path.c_str(), O_WRONLY | O_CREAT, 0600));
         pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
@@ -291,7 +297,8 @@ TEST_F(KeyboardFixture, DiscardPendingDropsTypedAhead) {
 }
 
 TEST_F(KeyboardFixture, QuietPollsMakeNoSystemCallAndTheNextKeyIsSeen) {
-    EXPECT_EQ(keyboard.Poll(), std::nullopt) << "the first poll reads: keys may have been typed before";
+    EXPECT_EQ(keyboard.Poll(), std::nullopt)
+        << "the first poll reads: keys may have been typed before";
     EXPECT_EQ(SignallingOf(pty.Slave()), (Signalling{true, ::getpid(), SIGURG}));
     EXPECT_EQ(CallsOfQuietPolls(10000), 0);
 
@@ -305,7 +312,8 @@ TEST_F(KeyboardFixture, QuietPollsMakeNoSystemCallAndTheNextKeyIsSeen) {
     ::cfmakeraw(&raw);
     ::tcsetattr(early.Slave(), TCSANOW, &raw);  // so that the bytes can be seen to arrive
     early.TypeAndWait("\x1b");
-    TerminalKeyboard fresh(std::make_shared<TerminalSession>(early.Slave()), early.Slave(), {}, std::chrono::hours(1));
+    TerminalKeyboard fresh(std::make_shared<TerminalSession>(early.Slave()), early.Slave(), {},
+                           std::chrono::hours(1));
     EXPECT_EQ(fresh.Poll(), Key{27});
 }
 
@@ -317,7 +325,8 @@ TEST(TerminalKeyboard, PollAfterAPauseReadsTheTerminal) {
     std::this_thread::sleep_for(TerminalKeyboard::PauseBeforeReading * 5);
     keyboard.Calls = 0;
     EXPECT_EQ(keyboard.Poll(), std::nullopt);
-    EXPECT_EQ(keyboard.Calls, 1) << "asks the terminal itself: a key may not have been signalled yet";
+    EXPECT_EQ(keyboard.Calls, 1)
+        << "asks the terminal itself: a key may not have been signalled yet";
 }
 
 TEST_F(KeyboardFixture, KeysTypedBetweenPollsDecodeAsBefore) {
@@ -326,11 +335,11 @@ TEST_F(KeyboardFixture, KeysTypedBetweenPollsDecodeAsBefore) {
         Key Expected;
     };
     const Case cases[] = {
-        {"\x1b", Key{27}},            // ESC alone, after the delay
-        {"\x1b[B", Key{0, 80}},       // cursor down
-        {"\x1bOP", Key{0, 59}},       // F1, application form
-        {"\x1b[21~", Key{0, 68}},     // F10
-        {"\xc3\xa9", Key{'\x82'}},    // UTF-8 e acute: its code page 437 byte
+        {"\x1b", Key{27}},          // ESC alone, after the delay
+        {"\x1b[B", Key{0, 80}},     // cursor down
+        {"\x1bOP", Key{0, 59}},     // F1, application form
+        {"\x1b[21~", Key{0, 68}},   // F10
+        {"\xc3\xa9", Key{'\x82'}},  // UTF-8 e acute: its code page 437 byte
         {"x", Key{'x'}},
     };
     keyboard.Poll();
@@ -404,7 +413,8 @@ TEST(TerminalDisplay, PaintsChangesAndRestoresAtFinish) {
     std::string first = pty.Output();
     EXPECT_EQ(first.rfind("\x1b[0m\x1b[2J", 0), 0u);
     EXPECT_NE(first.find("\x1b[24;1H"), std::string::npos);
-    EXPECT_EQ(first.find("\x1b[25;1H"), std::string::npos) << "a 24-row terminal shows rows 1 to 24";
+    EXPECT_EQ(first.find("\x1b[25;1H"), std::string::npos)
+        << "a 24-row terminal shows rows 1 to 24";
     EXPECT_TRUE(IsRaw(pty.Modes()));
 
     view.At(3, 3).Character = 'W';

@@ -1,11 +1,11 @@
 // The terminal display and keyboard in a real terminal (tmux), through the console devices as the
 // program opens them: glyphs, colours, keys, the terminal restored at the end, the size refusal.
-#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <gtest/gtest.h>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,7 +18,8 @@ std::string RunCommand(const std::string& command) {
     std::string output;
     if (FILE* pipe = ::popen((command + " 2>/dev/null").c_str(), "r")) {
         char block[4096];
-        for (std::size_t count; (count = std::fread(block, 1, sizeof block, pipe)) > 0;) output.append(block, count);
+        for (std::size_t count; (count = std::fread(block, 1, sizeof block, pipe)) > 0;)
+            output.append(block, count);
         ::pclose(pipe);
     }
     return output;
@@ -42,12 +43,16 @@ public:
         return RunCommand("tmux -L " + socket_ + " -f /dev/null " + arguments);
     }
     void Start(int columns, int rows, const std::string& program) const {
-        Command("new-session -d -x " + std::to_string(columns) + " -y " + std::to_string(rows) + " \"" + program + "\"");
+        Command("new-session -d -x " + std::to_string(columns) + " -y " + std::to_string(rows) +
+                " \"" + program + "\"");
     }
-    std::string Screen(bool withEscapes = false) const { return Command(withEscapes ? "capture-pane -p -e" : "capture-pane -p"); }
+    std::string Screen(bool withEscapes = false) const {
+        return Command(withEscapes ? "capture-pane -p -e" : "capture-pane -p");
+    }
     // Waits until the screen passes the check, at most a few seconds.
     bool WaitFor(const std::function<bool(const std::vector<std::string>&)>& check) const {
-        for (auto deadline = std::chrono::steady_clock::now() + 5s; std::chrono::steady_clock::now() < deadline;) {
+        for (auto deadline = std::chrono::steady_clock::now() + 5s;
+             std::chrono::steady_clock::now() < deadline;) {
             if (check(Lines(Screen()))) return true;
             std::this_thread::sleep_for(20ms);
         }
@@ -74,32 +79,38 @@ protected:
 
 TEST_F(TerminalInTmux, ShowsTheScreenTakesKeysAndRestoresTheTerminal) {
     tmux_.Start(80, 25, probe_);
-    ASSERT_TRUE(tmux_.WaitFor([](const auto& shown) { return RowIs(shown, 2, "☺♥░▓"); })) << tmux_.Screen();
+    ASSERT_TRUE(tmux_.WaitFor([](const auto& shown) { return RowIs(shown, 2, "☺♥░▓"); }))
+        << tmux_.Screen();
     std::vector<std::string> lines = Lines(tmux_.Screen());
     ASSERT_EQ(lines.size(), 25u);
     EXPECT_EQ(lines[0], "╔══╗");
     EXPECT_EQ(lines[3], "blink");
     EXPECT_EQ(lines[24], std::string(79, ' ') + "#");
     std::string coloured = tmux_.Screen(true);
-    EXPECT_NE(coloured.find("\x1b[44m"), std::string::npos) << "value 0 shows as blue with palette entry 0 at 1";
+    EXPECT_NE(coloured.find("\x1b[44m"), std::string::npos)
+        << "value 0 shows as blue with palette entry 0 at 1";
     EXPECT_NE(coloured.find("\x1b[5m\x1b[93m\x1b[41mblink"), std::string::npos) << coloured;
 
     tmux_.Command("send-keys Up");
-    ASSERT_TRUE(tmux_.WaitFor([](const auto& shown) { return RowIs(shown, 3, "K=0,72"); })) << tmux_.Screen();
-    tmux_.Command("send-keys Escape");
-    ASSERT_TRUE(tmux_.WaitFor([](const auto& shown) { return RowIs(shown, 3, "K=0,72      K=27,0"); }))
+    ASSERT_TRUE(tmux_.WaitFor([](const auto& shown) { return RowIs(shown, 3, "K=0,72"); }))
         << tmux_.Screen();
+    tmux_.Command("send-keys Escape");
+    ASSERT_TRUE(tmux_.WaitFor([](const auto& shown) {
+        return RowIs(shown, 3, "K=0,72      K=27,0");
+    })) << tmux_.Screen();
 
     // Finished: the screen stays, and typing echoes at the cursor in the terminal's own modes.
     tmux_.Command("send-keys hello");
-    ASSERT_TRUE(tmux_.WaitFor([](const auto& shown) { return RowIs(shown, 6, "hello"); })) << tmux_.Screen();
+    ASSERT_TRUE(tmux_.WaitFor([](const auto& shown) { return RowIs(shown, 6, "hello"); }))
+        << tmux_.Screen();
     EXPECT_EQ(Lines(tmux_.Screen())[0], "╔══╗");
     tmux_.Command("send-keys Enter");
 }
 
 TEST_F(TerminalInTmux, RefusesASmallTerminalBeforeDrawing) {
     tmux_.Start(70, 20, probe_ + "; sleep 10");
-    ASSERT_TRUE(tmux_.WaitFor([](const auto& shown) { return !shown.empty() && !shown[0].empty(); }));
+    ASSERT_TRUE(
+        tmux_.WaitFor([](const auto& shown) { return !shown.empty() && !shown[0].empty(); }));
     std::string screen = tmux_.Screen();
     EXPECT_NE(screen.find("80 columns and 24 rows"), std::string::npos) << screen;
     EXPECT_EQ(screen.find("╔"), std::string::npos);

@@ -1,13 +1,12 @@
 #include <unistd.h>
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <string>
 
 #include "platform/dos/dos_machine.h"
-#include "platform/posix/posix_file_system.h"
 #include "platform/dos/temp_tree.h"
+#include "platform/posix/posix_file_system.h"
 
 namespace {
 
@@ -63,7 +62,8 @@ TEST_F(Directories, StartFindsTheDriveAndDirectoryHoldingTheWorkingDirectory) {
 }
 
 TEST_F(Directories, TheLongestMappedPrefixWinsAndCDefaultsToTheHostRoot) {
-    DosMachine nested = MachineStartedIn("c/GAMES/RACE2", {{"TAVORIN_DRIVE_G", tree_.Path("c/GAMES")}});
+    DosMachine nested =
+        MachineStartedIn("c/GAMES/RACE2", {{"TAVORIN_DRIVE_G", tree_.Path("c/GAMES")}});
     EXPECT_EQ(nested.CurrentDrive(), 'G' - 'A');
     EXPECT_EQ(Text(nested.CurrentDirectory(0)), "RACE2");
 
@@ -113,12 +113,9 @@ TEST_F(Directories, AFailedChangeChangesNothing) {
         std::string path;
         ErrorCode error;
     } cases[] = {
-        {"C:\\FILE.TXT", ErrorCode::PathNotFound},
-        {"C:\\NOSUCH", ErrorCode::PathNotFound},
-        {"..\\..", ErrorCode::PathNotFound},
-        {"E:\\", ErrorCode::PathNotFound},
-        {"C:\\OUT", ErrorCode::PathNotFound},
-        {"C:\\GAMES?", ErrorCode::BadFileName},
+        {"C:\\FILE.TXT", ErrorCode::PathNotFound}, {"C:\\NOSUCH", ErrorCode::PathNotFound},
+        {"..\\..", ErrorCode::PathNotFound},       {"E:\\", ErrorCode::PathNotFound},
+        {"C:\\OUT", ErrorCode::PathNotFound},      {"C:\\GAMES?", ErrorCode::BadFileName},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(dos.ChangeDirectory(c.path).Error(), c.error) << c.path;

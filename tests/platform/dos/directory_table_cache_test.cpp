@@ -1,18 +1,17 @@
 // The alias table of a directory is kept while the directory does not change, and is read
 // afresh whenever the kept one cannot be trusted: names found then stay right.
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <random>
 
 #include "platform/dos/dos_directory.h"
 #include "platform/dos/dos_machine.h"
-#include "support/fault_injecting_file_system.h"
-#include "platform/posix/posix_file_system.h"
 #include "platform/dos/temp_tree.h"
+#include "platform/posix/posix_file_system.h"
+#include "support/fault_injecting_file_system.h"
 
 namespace {
 
@@ -20,12 +19,16 @@ class DirectoryTables : public ::testing::Test {
 protected:
     DirectoryTables() : counting_(real_) {
         tree_.Dir("c/DL");
-        for (int i = 0; i < 50; ++i) tree_.File("c/DL/long archive name " + std::to_string(i) + ".zip", "x");
+        for (int i = 0; i < 50; ++i)
+            tree_.File("c/DL/long archive name " + std::to_string(i) + ".zip", "x");
     }
-    DosMachine Machine() { return DosMachine(counting_, FakeEnvironment({{"TAVORIN_DRIVE_C", tree_.Path("c")}})); }
+    DosMachine Machine() {
+        return DosMachine(counting_, FakeEnvironment({{"TAVORIN_DRIVE_C", tree_.Path("c")}}));
+    }
     std::string HostOf(DosMachine& dos, const std::string& dosPath) {
         const auto found = dos.ResolveExisting(dosPath);
-        return found ? found.Value().hostPath.substr(tree_.Root().size() + 1) : std::string(ErrorMessage(found.Error()));
+        return found ? found.Value().hostPath.substr(tree_.Root().size() + 1)
+                     : std::string(ErrorMessage(found.Error()));
     }
 
     TempTree tree_;
@@ -37,7 +40,8 @@ protected:
 TEST_F(DirectoryTables, AnUnchangedDirectoryIsReadOnceForAllItsAliases) {
     DosMachine dos = Machine();
     counting_.FailCall(1 << 30, EIO, HostCall::ReadDirectory);  // never reached: counts only
-    for (int n = 1; n <= 9; ++n) EXPECT_NE(HostOf(dos, "C:\\DL\\LONGAR~" + std::to_string(n) + ".ZIP"), "File not found");
+    for (int n = 1; n <= 9; ++n)
+        EXPECT_NE(HostOf(dos, "C:\\DL\\LONGAR~" + std::to_string(n) + ".ZIP"), "File not found");
     EXPECT_EQ(counting_.CallCount(), 2) << "the drive's folder and DL, once each";
 }
 
@@ -63,7 +67,9 @@ TEST(DosDirectoryAliases, LongNamesSharingSixCharactersNumberOnInByteOrder) {
     // Different stems ("LONGNAMEA", "LONGNAMEB1"...) agree in their first six characters, so
     // they share one series of numbers, the base cut shorter as the number grows.
     std::vector<std::string> names;
-    for (int i = 0; i < 120; ++i) names.push_back("long name " + std::string(1, char('a' + i % 3)) + std::to_string(i) + ".zip");
+    for (int i = 0; i < 120; ++i)
+        names.push_back("long name " + std::string(1, char('a' + i % 3)) + std::to_string(i) +
+                        ".zip");
     names.push_back("LONGNA~5.ZIP");  // a valid name of its own, taken first
     const DosDirectory table(names);
     std::vector<std::string> sorted = names;
@@ -89,10 +95,20 @@ namespace {
 // The program's own changes, noted as it makes them, keep the table: it gives every name the
 // DOS name a table read afresh gives it, without the directory being read again.
 TEST_F(DirectoryTables, NotedChangesKeepTheTableAsReadAfresh) {
-    const std::vector<std::string> pool = {
-        "a.zip", "A.ZIP", "FILE_ID.DIZ", "file_id.diz", "dirtemp", "FILES.BBS", "con.zip",
-        "long archive name 1.zip", "Long Archive Name 60.zip", "longar~3.zip", "LONGAR~4.ZIP",
-        "my long name.txt", "mylong~1.txt", ".hidden"};
+    const std::vector<std::string> pool = {"a.zip",
+                                           "A.ZIP",
+                                           "FILE_ID.DIZ",
+                                           "file_id.diz",
+                                           "dirtemp",
+                                           "FILES.BBS",
+                                           "con.zip",
+                                           "long archive name 1.zip",
+                                           "Long Archive Name 60.zip",
+                                           "longar~3.zip",
+                                           "LONGAR~4.ZIP",
+                                           "my long name.txt",
+                                           "mylong~1.txt",
+                                           ".hidden"};
     for (unsigned seed = 1; seed <= 3; ++seed) {
         std::mt19937 random(seed);
         DosMachine dos = Machine();
@@ -178,7 +194,8 @@ TEST_F(DirectoryTables, AListingKeepsItsNamesWhileTheDirectoryChanges) {
     DosResult<DirectoryListing> listing = dos.ListDirectory("C:\\DL");
     ASSERT_TRUE(listing);
     std::vector<std::string> before;
-    for (const DirectoryEntry& entry : listing.Value()) before.push_back(std::string(entry.hostName) + "=" + std::string(entry.dosBase));
+    for (const DirectoryEntry& entry : listing.Value())
+        before.push_back(std::string(entry.hostName) + "=" + std::string(entry.dosBase));
     for (int i = 0; i < 40; ++i) {
         ASSERT_TRUE(dos.CreateForOutput(1, "C:\\DL\\NEW" + std::to_string(i) + ".ZIP"));
         ASSERT_TRUE(dos.Close(1));
@@ -187,7 +204,8 @@ TEST_F(DirectoryTables, AListingKeepsItsNamesWhileTheDirectoryChanges) {
     std::filesystem::remove(tree_.Path("c/DL/long archive name 0.zip"));
     EXPECT_EQ(HostOf(dos, "C:\\DL\\ANOTHE~1.ZIP"), "c/DL/another long name.zip");
     std::vector<std::string> after;
-    for (const DirectoryEntry& entry : listing.Value()) after.push_back(std::string(entry.hostName) + "=" + std::string(entry.dosBase));
+    for (const DirectoryEntry& entry : listing.Value())
+        after.push_back(std::string(entry.hostName) + "=" + std::string(entry.dosBase));
     EXPECT_EQ(after, before);
     EXPECT_EQ(dos.ListDirectory("C:\\DL").Value().size(), before.size() + 40);
 }
@@ -211,33 +229,56 @@ public:
         return real_.ReadDirectory(path);
     }
 
-    HostResult<int> Open(const std::string& path, HostOpenMode mode) override { return real_.Open(path, mode); }
-    HostResult<int> OpenUnnamed(const std::string& directory) override { return real_.OpenUnnamed(directory); }
-    int LinkUnnamed(int fd, const std::string& path) override { return real_.LinkUnnamed(fd, path); }
-    HostResult<int> OpenAnonymous(const std::string& label) override { return real_.OpenAnonymous(label); }
-    HostResult<int> OpenDirectory(const std::string& path) override { return real_.OpenDirectory(path); }
+    HostResult<int> Open(const std::string& path, HostOpenMode mode) override {
+        return real_.Open(path, mode);
+    }
+    HostResult<int> OpenUnnamed(const std::string& directory) override {
+        return real_.OpenUnnamed(directory);
+    }
+    int LinkUnnamed(int fd, const std::string& path) override {
+        return real_.LinkUnnamed(fd, path);
+    }
+    HostResult<int> OpenAnonymous(const std::string& label) override {
+        return real_.OpenAnonymous(label);
+    }
+    HostResult<int> OpenDirectory(const std::string& path) override {
+        return real_.OpenDirectory(path);
+    }
     int LockExclusive(int fd) override { return real_.LockExclusive(fd); }
-    HostResult<std::size_t> Read(int fd, std::span<std::uint8_t> buffer) override { return real_.Read(fd, buffer); }
-    HostResult<std::size_t> ReadAt(int fd, std::uint64_t offset, std::span<std::uint8_t> buffer) override {
+    HostResult<std::size_t> Read(int fd, std::span<std::uint8_t> buffer) override {
+        return real_.Read(fd, buffer);
+    }
+    HostResult<std::size_t> ReadAt(int fd, std::uint64_t offset,
+                                   std::span<std::uint8_t> buffer) override {
         return real_.ReadAt(fd, offset, buffer);
     }
-    HostResult<std::size_t> Write(int fd, std::span<const std::uint8_t> bytes) override { return real_.Write(fd, bytes); }
+    HostResult<std::size_t> Write(int fd, std::span<const std::uint8_t> bytes) override {
+        return real_.Write(fd, bytes);
+    }
     int Rewind(int fd) override { return real_.Rewind(fd); }
     HostResult<HostStat> Fstat(int fd) override { return real_.Fstat(fd); }
-    int SetPermissions(int fd, std::uint32_t permissions) override { return real_.SetPermissions(fd, permissions); }
+    int SetPermissions(int fd, std::uint32_t permissions) override {
+        return real_.SetPermissions(fd, permissions);
+    }
     int SetTimes(int fd, const HostStat& times) override { return real_.SetTimes(fd, times); }
     int Sync(int fd) override { return real_.Sync(fd); }
     int Close(int fd) override { return real_.Close(fd); }
     HostResult<HostStat> Lstat(const std::string& path) override { return real_.Lstat(path); }
-    int Rename(const std::string& from, const std::string& to) override { return real_.Rename(from, to); }
+    int Rename(const std::string& from, const std::string& to) override {
+        return real_.Rename(from, to);
+    }
     int RenameInto(const std::string& from, int directoryFd, const std::string& name) override {
         return real_.RenameInto(from, directoryFd, name);
     }
     int Unlink(const std::string& path) override { return real_.Unlink(path); }
     int ChangeDirectory(const std::string& path) override { return real_.ChangeDirectory(path); }
-    HostResult<std::string> RealPath(const std::string& path) override { return real_.RealPath(path); }
+    HostResult<std::string> RealPath(const std::string& path) override {
+        return real_.RealPath(path);
+    }
     HostResult<std::string> WorkingDirectory() override { return real_.WorkingDirectory(); }
-    HostResult<std::uint64_t> FreeBytes(const std::string& path) override { return real_.FreeBytes(path); }
+    HostResult<std::uint64_t> FreeBytes(const std::string& path) override {
+        return real_.FreeBytes(path);
+    }
     std::int64_t Now() override { return real_.Now(); }
 
     int reads = 0;
@@ -261,10 +302,12 @@ TEST(CoarseStamps, ANameMissingFromATableReadInTheTickOfAChangeIsReadAgain) {
     };
     for (const auto& c : cases) {
         FrozenDirectoryTimes fs;
-        const DriveMap drives = DriveMap::FromEnvironment(FakeEnvironment({{"TAVORIN_DRIVE_C", tree.Root()}}), fs);
+        const DriveMap drives =
+            DriveMap::FromEnvironment(FakeEnvironment({{"TAVORIN_DRIVE_C", tree.Root()}}), fs);
         PathResolver resolver(fs, drives, {[&] { return c.preciseNow; }, [&] { return stamp; }});
         const auto find = [&](const std::string& dosPath) {
-            const auto found = resolver.Resolve(ParseDosPath(dosPath).Value(), 'C', {}, ResolveTarget::Entry);
+            const auto found =
+                resolver.Resolve(ParseDosPath(dosPath).Value(), 'C', {}, ResolveTarget::Entry);
             if (!found) return std::string(ErrorMessage(found.Error()));
             return found.Value().exists ? found.Value().hostPath.substr(tree.Root().size() + 1)
                                         : std::string("File not found");

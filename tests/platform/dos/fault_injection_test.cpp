@@ -3,20 +3,20 @@
 #include <cerrno>
 #include <filesystem>
 #include <functional>
+#include <gtest/gtest.h>
 #include <string>
 
-#include <gtest/gtest.h>
-
 #include "platform/dos/dos_machine.h"
-#include "support/fault_injecting_file_system.h"
-#include "platform/posix/posix_file_system.h"
 #include "platform/dos/temp_tree.h"
+#include "platform/posix/posix_file_system.h"
+#include "support/fault_injecting_file_system.h"
 
 namespace {
 
 int OpenDescriptors() {
     int count = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    for ([[maybe_unused]] const auto& entry :
+         std::filesystem::directory_iterator("/proc/self/fd")) {
         ++count;
     }
     return count;
@@ -83,8 +83,7 @@ TEST_F(FaultInjection, WritingAListing) {
             std::filesystem::remove(tree_.Path("c/lists/FILES.BBS"));
             const DosStatus created = dos.CreateForOutput(2, "C:\\LISTS\\FILES.BBS");
             createFailed = !created;
-            return FirstError({[&] { return created; },
-                               [&] { return dos.Write(2, bytes); },
+            return FirstError({[&] { return created; }, [&] { return dos.Write(2, bytes); },
                                [&] { return dos.Write(2, "end\r\n"); },
                                [&] { return dos.Close(2); }});
         },
@@ -179,11 +178,9 @@ TEST_F(FaultInjection, ErrnoReadsAsTheDosErrorOfWhatFailed) {
         {"writing to a full disk", HostCall::Write, ENOSPC, ErrorCode::DiskFull,
          [](DosMachine& dos) {
              return FirstError({[&] { return dos.CreateForOutput(2, "C:\\LISTS\\A.BBS"); },
-                                [&] { return dos.Write(2, "x"); },
-                                [&] { return dos.Close(2); }});
+                                [&] { return dos.Write(2, "x"); }, [&] { return dos.Close(2); }});
          }},
-        {"writing to a write-protected disk", HostCall::Write, EACCES,
-         ErrorCode::PermissionDenied,
+        {"writing to a write-protected disk", HostCall::Write, EACCES, ErrorCode::PermissionDenied,
          [](DosMachine& dos) {
              return FirstError({[&] { return dos.CreateForOutput(2, "C:\\LISTS\\A.BBS"); },
                                 [&] { return dos.Write(2, std::string(70000, 'x')); }});

@@ -2,15 +2,14 @@
 #include <unistd.h>
 #include <utime.h>
 
-#include <gtest/gtest.h>
-
 #include <cerrno>
 #include <cstdlib>
+#include <gtest/gtest.h>
 #include <string>
 
 #include "platform/dos/dos_machine.h"
-#include "platform/posix/posix_file_system.h"
 #include "platform/dos/temp_tree.h"
+#include "platform/posix/posix_file_system.h"
 #include "support/child_process.h"
 #include "support/fault_injecting_file_system.h"
 
@@ -161,8 +160,8 @@ TEST_F(Files, ASignalLeavesTheFileAsOfTheLastFlush) {
     for (const bool flushedAfter : {false, true}) {
         const int status = StatusOfChild([&] {
             DosMachine dos = Machine();
-            if (!dos.CreateForOutput(2, "C:\\LISTS\\OUT.TXT") || !dos.Write(2, "whole\r\n") || !dos.Flush(2) ||
-                !dos.Write(2, entry))
+            if (!dos.CreateForOutput(2, "C:\\LISTS\\OUT.TXT") || !dos.Write(2, "whole\r\n") ||
+                !dos.Flush(2) || !dos.Write(2, entry))
                 ::_exit(1);
             if (flushedAfter && !dos.Flush(2)) ::_exit(1);
             ::raise(SIGTERM);
@@ -183,11 +182,14 @@ TEST_F(Files, NothingButARegularFileIsOpened) {
         void (*plant)(const TempTree&, const std::string& relative);
         ErrorCode creating, reading;
     } places[] = {
-        {"a symlink to a file", [](const TempTree& t, const std::string& r) { t.Link(r, t.Path("c/victim.txt")); },
+        {"a symlink to a file",
+         [](const TempTree& t, const std::string& r) { t.Link(r, t.Path("c/victim.txt")); },
          ErrorCode::PathFileAccessError, ErrorCode::PathFileAccessError},
-        {"a dangling symlink", [](const TempTree& t, const std::string& r) { t.Link(r, t.Path("c/none")); },
+        {"a dangling symlink",
+         [](const TempTree& t, const std::string& r) { t.Link(r, t.Path("c/none")); },
          ErrorCode::PathFileAccessError, ErrorCode::PathFileAccessError},
-        {"a FIFO", [](const TempTree& t, const std::string& r) { ::mkfifo(t.Path(r).c_str(), 0666); },
+        {"a FIFO",
+         [](const TempTree& t, const std::string& r) { ::mkfifo(t.Path(r).c_str(), 0666); },
          ErrorCode::DeviceUnavailable, ErrorCode::DeviceUnavailable},
     };
     DosMachine dos = Machine();

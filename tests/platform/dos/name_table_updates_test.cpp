@@ -1,7 +1,6 @@
 // A table kept up to date, change by change or by a new reading, gives every entry the DOS name
 // a table built afresh from the same host names gives it.
 #include <gtest/gtest.h>
-
 #include <random>
 #include <set>
 #include <sstream>
@@ -15,19 +14,48 @@ namespace {
 // Names chosen to collide: case variants, long names sharing the first six characters of their
 // alias, valid names with "~" that aliases must pass over, device names, names without a base.
 const std::vector<std::string> kNames = {
-    "a.zip",        "A.ZIP",         "A.zip",          "b",             "B",
-    "file_id.diz",  "FILE_ID.DIZ",   "dirtemp",        "FILES.BBS",     "files.bbs",
-    "long name 1.zip", "long name 2.zip", "Long Name 3.zip", "longna~1.zip", "LONGNA~2.ZIP",
-    "LONGNA~3.ZIP", "longname.zip",  "longnamex.zip",  "longnamey.zip", "con.zip",
-    "nul",          ".profile",      "a b",            "AB~1",          "ab~2",
-    "game.zip",     "Game.zip",      "GAME~1.ZIP",     "GAME.ZIP",      "readme",
-    "README",       "read me.txt",   "README~1.TXT",   "x.tar.gz",      "X~1.GZ",
+    "a.zip",
+    "A.ZIP",
+    "A.zip",
+    "b",
+    "B",
+    "file_id.diz",
+    "FILE_ID.DIZ",
+    "dirtemp",
+    "FILES.BBS",
+    "files.bbs",
+    "long name 1.zip",
+    "long name 2.zip",
+    "Long Name 3.zip",
+    "longna~1.zip",
+    "LONGNA~2.ZIP",
+    "LONGNA~3.ZIP",
+    "longname.zip",
+    "longnamex.zip",
+    "longnamey.zip",
+    "con.zip",
+    "nul",
+    ".profile",
+    "a b",
+    "AB~1",
+    "ab~2",
+    "game.zip",
+    "Game.zip",
+    "GAME~1.ZIP",
+    "GAME.ZIP",
+    "readme",
+    "README",
+    "read me.txt",
+    "README~1.TXT",
+    "x.tar.gz",
+    "X~1.GZ",
 };
 
 std::string Describe(const DosDirectory& table) {
     std::ostringstream text;
     for (const auto& entry : table.Entries()) {
-        text << entry.hostName << " = " << entry.dosName << (entry.isSymlink ? " (link)" : "") << "\n";
+        text << entry.hostName << " = " << entry.dosName << (entry.isSymlink ? " (link)" : "")
+             << "\n";
     }
     return text.str();
 }
@@ -104,7 +132,8 @@ TEST(NameTableUpdates, ANewReadingGivesTheTableBuiltAfresh) {
 TEST(NameTableUpdates, ThousandsOfNamesComeAndGoWithoutRenumbering) {
     // The names a catalogue makes and removes in a folder of many long names.
     std::vector<std::string> hosts;
-    for (int i = 0; i < 3000; ++i) hosts.push_back("long archive name " + std::to_string(i) + ".zip");
+    for (int i = 0; i < 3000; ++i)
+        hosts.push_back("long archive name " + std::to_string(i) + ".zip");
     DosDirectory kept(hosts);
     const std::string before = Describe(kept);
     for (int i = 0; i < 500; ++i) {

@@ -1,12 +1,11 @@
-#include <gtest/gtest.h>
-
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <string>
 #include <variant>
 
 #include "platform/dos/dos_machine.h"
-#include "platform/posix/posix_file_system.h"
 #include "platform/dos/temp_tree.h"
+#include "platform/posix/posix_file_system.h"
 
 namespace {
 
@@ -21,9 +20,9 @@ protected:
         tree_.Dir("outside");
         tree_.File("outside/secret.txt", "secret");
         tree_.File("c/file.txt", "x");
-        for (const char* name : {"game1.zip", "My Long Name v2.zip", "My Long Name v3.zip",
-                                 "readme", "$(x).txt", "a;b.txt", "Read Me.txt", "GAME.ZIP",
-                                 "game.zip", "archive.tar.gz"}) {
+        for (const char* name :
+             {"game1.zip", "My Long Name v2.zip", "My Long Name v3.zip", "readme", "$(x).txt",
+              "a;b.txt", "Read Me.txt", "GAME.ZIP", "game.zip", "archive.tar.gz"}) {
             tree_.File(std::string("c/downloads/") + name, name);
         }
         tree_.Link("c/out", tree_.Path("outside"));
@@ -161,14 +160,10 @@ TEST_F(PathResolution, DeviceNamesWithAnyExtensionInAnExistingDirectory) {
         std::string dos;
         DosDevice device;
     } cases[] = {
-        {"NUL", DosDevice::Nul},
-        {"C:\\DOWNLOADS\\nul.txt", DosDevice::Nul},
-        {"prn", DosDevice::Prn},
-        {"C:\\GAMES\\CON.ZIP", DosDevice::Con},
-        {"LPT3", DosDevice::Lpt3},
-        {"com4.x", DosDevice::Com4},
-        {"COM5", DosDevice::None},
-        {"NULL", DosDevice::None},
+        {"NUL", DosDevice::Nul},   {"C:\\DOWNLOADS\\nul.txt", DosDevice::Nul},
+        {"prn", DosDevice::Prn},   {"C:\\GAMES\\CON.ZIP", DosDevice::Con},
+        {"LPT3", DosDevice::Lpt3}, {"com4.x", DosDevice::Com4},
+        {"COM5", DosDevice::None}, {"NULL", DosDevice::None},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(DeviceOf(c.dos), c.device) << c.dos;
@@ -184,7 +179,7 @@ TEST_F(PathResolution, DeviceNamesWithAnyExtensionInAnExistingDirectory) {
 // entry as typed finds the host name of the same characters, exactly or ignoring ASCII case. A
 // host name made of the typed bytes themselves still wins, and the alias still works.
 TEST_F(PathResolution, TypedCodePageNamesFindTheirUtf8HostNames) {
-    tree_.Dir("c/caf\xC3\xA9");                          // "café" in UTF-8
+    tree_.Dir("c/caf\xC3\xA9");                         // "café" in UTF-8
     tree_.File("c/caf\xC3\xA9/na\xC3\xAFve.txt", "x");  // "naïve.txt"
     tree_.Dir("d/caf\xC3\xA9");
     tree_.Dir("d/caf\x82");  // "café" in code page 437 bytes

@@ -1,8 +1,7 @@
 #include "platform/dos/short_name.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
@@ -75,19 +74,19 @@ TEST(ShortName, TableIsTheSameWhateverOrderTheHostListsIn) {
 }
 
 TEST(ShortName, LookupPrefersExactHostNameThenDosNameThenHostNameIgnoringCase) {
-    const std::vector<std::string> hosts = {"readme.txt", "README.TXT", "My Long Name.zip",
-                                            "ab~1", "a b"};
+    const std::vector<std::string> hosts = {"readme.txt", "README.TXT", "My Long Name.zip", "ab~1",
+                                            "a b"};
     const DosDirectory table(hosts);
     const struct {
         std::string query;
         std::string host;  // empty: no match
     } cases[] = {
-        {"readme.txt", "readme.txt"},   // exact host name beats the DOS name README.TXT
-        {"Readme.Txt", "README.TXT"},   // DOS name, ignoring case
-        {"readme~1.txt", "readme.txt"}, // alias
+        {"readme.txt", "readme.txt"},    // exact host name beats the DOS name README.TXT
+        {"Readme.Txt", "README.TXT"},    // DOS name, ignoring case
+        {"readme~1.txt", "readme.txt"},  // alias
         {"my long name.ZIP", "My Long Name.zip"},
         {"MYLONG~1.ZIP", "My Long Name.zip"},
-        {"AB~1", "ab~1"},               // a valid host name keeps its own name
+        {"AB~1", "ab~1"},  // a valid host name keeps its own name
         {"AB~2", "a b"},
         {"nothing", ""},
     };

@@ -1,12 +1,12 @@
 // A directory lock is held by one holder at a time, through any path to the directory, and goes
 // with its holder; a directory that cannot be opened gives no lock and says why.
-#include <gtest/gtest.h>
+#include "platform/posix/directory_lock.h"
 
 #include <cerrno>
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <optional>
 
-#include "platform/posix/directory_lock.h"
 #include "platform/posix/posix_file_system.h"
 #include "support/host_files.h"
 

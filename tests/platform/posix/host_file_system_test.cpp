@@ -6,12 +6,11 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-#include <gtest/gtest.h>
-
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <gtest/gtest.h>
 #include <string>
 
 #include "platform/posix/host_fd.h"
@@ -49,34 +48,38 @@ void MakeSocket(const fs::path& path) {
 
 TEST(HostFileSystem, WhatIsOpenedInAFilesPlace) {
     const Place places[] = {
-        {"a regular file", [](auto&, auto& p) { WriteFile(p, "data"); }, Opened, Opened, Opened, EEXIST},
-        {"a symlink to a file",
-         [](auto& dir, auto& p) { fs::create_symlink(dir / "victim", p); }, Opened, ELOOP, ELOOP, EEXIST},
+        {"a regular file", [](auto&, auto& p) { WriteFile(p, "data"); }, Opened, Opened, Opened,
+         EEXIST},
+        {"a symlink to a file", [](auto& dir, auto& p) { fs::create_symlink(dir / "victim", p); },
+         Opened, ELOOP, ELOOP, EEXIST},
         {"a dangling symlink", [](auto& dir, auto& p) { fs::create_symlink(dir / "none", p); },
          ENOENT, ELOOP, ELOOP, EEXIST},
-        {"a FIFO", [](auto&, auto& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
-         ENXIO, ENXIO, ENXIO, EEXIST},
+        {"a FIFO", [](auto&, auto& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, ENXIO, ENXIO,
+         ENXIO, EEXIST},
         {"a symlink to a FIFO",
          [](auto& dir, auto& p) {
              ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
              fs::create_symlink(dir / "fifo", p);
          },
          ENXIO, ELOOP, ELOOP, EEXIST},
-        {"a symlink to a device", [](auto&, auto& p) { fs::create_symlink("/dev/zero", p); },
-         ENXIO, ELOOP, ELOOP, EEXIST},
+        {"a symlink to a device", [](auto&, auto& p) { fs::create_symlink("/dev/zero", p); }, ENXIO,
+         ELOOP, ELOOP, EEXIST},
         {"a socket", [](auto&, auto& p) { MakeSocket(p); }, ENXIO, ENXIO, ENXIO, EEXIST},
-        {"a directory", [](auto&, auto& p) { fs::create_directory(p); }, EISDIR, EISDIR, EISDIR, EEXIST},
+        {"a directory", [](auto&, auto& p) { fs::create_directory(p); }, EISDIR, EISDIR, EISDIR,
+         EEXIST},
         {"nothing", [](auto&, auto&) {}, ENOENT, ENOENT, ENOENT, Opened},
     };
     const NoWaiting guard;
     PosixFileSystem files;
     for (const Place& place : places) {
-        const std::pair<HostOpenMode, int> modes[] = {{HostOpenMode::Read, place.read},
-                                                      {HostOpenMode::WriteTruncate, place.writeTruncate},
-                                                      {HostOpenMode::Append, place.append},
-                                                      {HostOpenMode::CreateExclusive, place.createExclusive}};
+        const std::pair<HostOpenMode, int> modes[] = {
+            {HostOpenMode::Read, place.read},
+            {HostOpenMode::WriteTruncate, place.writeTruncate},
+            {HostOpenMode::Append, place.append},
+            {HostOpenMode::CreateExclusive, place.createExclusive}};
         for (const auto& [mode, expected] : modes) {
-            SCOPED_TRACE(std::string(place.what) + ", mode " + std::to_string(static_cast<int>(mode)));
+            SCOPED_TRACE(std::string(place.what) + ", mode " +
+                         std::to_string(static_cast<int>(mode)));
             ScratchDir dir;
             WriteFile(dir / "victim", "victim");
             const fs::path path = dir / "name";

@@ -1,17 +1,17 @@
 // A new file takes its name only when complete: before that no name shows it, a failure at any
 // host call leaves the old file or the new one and nothing else, and so does a signal.
+#include "platform/posix/pending_file.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
-
-#include <gtest/gtest.h>
 
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <set>
 #include <string>
 
-#include "platform/posix/pending_file.h"
 #include "platform/posix/posix_file_system.h"
 #include "platform/posix/write_all.h"
 #include "support/child_process.h"
@@ -24,7 +24,8 @@ namespace fs = std::filesystem;
 
 std::set<std::string> Names(const fs::path& directory) {
     std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(directory)) names.insert(entry.path().filename());
+    for (const auto& entry : fs::directory_iterator(directory))
+        names.insert(entry.path().filename());
     return names;
 }
 
@@ -86,9 +87,11 @@ TEST_F(PendingFiles, AnythingButARegularFileInTheNamesPlaceIsLeftAlone) {
         void (*make)(const fs::path& place, const fs::path& victim);
         int error;
     } places[] = {
-        {"a symlink", [](const fs::path& p, const fs::path& v) { fs::create_symlink(v, p); }, ELOOP},
+        {"a symlink", [](const fs::path& p, const fs::path& v) { fs::create_symlink(v, p); },
+         ELOOP},
         {"a FIFO", [](const fs::path& p, const fs::path&) { ::mkfifo(p.c_str(), 0600); }, ENXIO},
-        {"a directory", [](const fs::path& p, const fs::path&) { fs::create_directory(p); }, EISDIR},
+        {"a directory", [](const fs::path& p, const fs::path&) { fs::create_directory(p); },
+         EISDIR},
     };
     for (const Way& way : Ways) {
         for (const auto& place : places) {
@@ -137,9 +140,9 @@ TEST_F(PendingFiles, ASignalLeavesNoTemporaryFile) {
         int signalNumber;
         HostCall at;
     } cases[] = {
-        {Ways[0], SIGKILL, HostCall::Write},  {Ways[0], SIGTERM, HostCall::Rename},
-        {Ways[1], SIGTERM, HostCall::Write},  {Ways[1], SIGINT, HostCall::Write},
-        {Ways[1], SIGHUP, HostCall::Rename},  {Ways[1], SIGQUIT, HostCall::Write},
+        {Ways[0], SIGKILL, HostCall::Write}, {Ways[0], SIGTERM, HostCall::Rename},
+        {Ways[1], SIGTERM, HostCall::Write}, {Ways[1], SIGINT, HostCall::Write},
+        {Ways[1], SIGHUP, HostCall::Rename}, {Ways[1], SIGQUIT, HostCall::Write},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.way.what) + ", " + strsignal(c.signalNumber));

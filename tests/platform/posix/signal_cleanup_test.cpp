@@ -1,18 +1,18 @@
 // A signal that ends the program removes the registered paths, and still lets the handler that
 // was there before run (the terminal's restore) and the signal's default action end it.
+#include "platform/posix/signal_cleanup.h"
+
 #include <fcntl.h>
 #include <limits.h>
 #include <signal.h>
 #include <unistd.h>
 
-#include <gtest/gtest.h>
-
 #include <cstring>
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <optional>
 #include <string>
 
-#include "platform/posix/signal_cleanup.h"
 #include "support/child_process.h"
 #include "support/host_files.h"
 
@@ -100,7 +100,8 @@ TEST(SignalCleanup, RemovesRegisteredPathsThenEndsAsTheSignalWould) {
         WriteFile(first, "1");
         WriteFile(second, "2");
         std::strncpy(markerPath, (dir / "marker").c_str(), sizeof markerPath - 1);
-        const int status = StatusOfChild([&] { scenario.run(scenario.signalNumber, first, second); });
+        const int status =
+            StatusOfChild([&] { scenario.run(scenario.signalNumber, first, second); });
         EXPECT_EQ(EndedBy(status, scenario.signalNumber), scenario.ends);
         EXPECT_EQ(!fs::exists(first), scenario.firstRemoved);
         EXPECT_EQ(!fs::exists(second), scenario.secondRemoved);

@@ -1,19 +1,19 @@
 // Spawn-and-wait: the argument vector as given, the standard input handed over, extra
-// environment entries, the exit status read as success or failure, and a child that starts with SIGINT at its default and nothing blocked
-// whatever the parent ignores or holds.
+// environment entries, the exit status read as success or failure, and a child that starts with
+// SIGINT at its default and nothing blocked whatever the parent ignores or holds.
+#include "platform/posix/spawn.h"
+
 #include <signal.h>
 #include <unistd.h>
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
 #include "platform/posix/host_fd.h"
 #include "platform/posix/posix_file_system.h"
 #include "platform/posix/signal_cleanup.h"
-#include "platform/posix/spawn.h"
 #include "platform/posix/write_all.h"
 #include "support/host_files.h"
 
@@ -38,7 +38,8 @@ TEST(Spawn, StartsTheProgramWithItsInputAndEnvironment) {
 
     ::setenv("TAVORIN_SPAWN_TEST", "inherited", 1);
     SpawnRequest environment;
-    environment.arguments = {"sh", "-c", "printf '%s %s' \"$TAVORIN_SPAWN_TEST\" \"$EXTRA\" > \"$1\"", "sh",
+    environment.arguments = {"sh", "-c",
+                             "printf '%s %s' \"$TAVORIN_SPAWN_TEST\" \"$EXTRA\" > \"$1\"", "sh",
                              (dir / "environment").string()};
     environment.extraEnvironment = {"TAVORIN_SPAWN_TEST=replaced", "EXTRA=added"};
     EXPECT_TRUE(SpawnAndWait(environment));
@@ -74,13 +75,14 @@ TEST(Spawn, TheChildGetsTheSignalsThatTheParentIgnoresOrHolds) {
     const auto survives = [&](const char* signalName) {
         fs::remove(dir / "survived");
         SpawnRequest request;
-        request.arguments = {"sh", "-c", std::string("kill -") + signalName + " $$; echo > \"$1\"", "sh",
-                             (dir / "survived").string()};
+        request.arguments = {"sh", "-c", std::string("kill -") + signalName + " $$; echo > \"$1\"",
+                             "sh", (dir / "survived").string()};
         request.discardOutput = true;
         EXPECT_TRUE(SpawnAndWait(request));
         return fs::exists(dir / "survived");
     };
-    struct sigaction ignore {}, previous {};
+    struct sigaction ignore {
+    }, previous{};
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
     ::sigaction(SIGINT, &ignore, &previous);

@@ -32,7 +32,8 @@ protected:
         fs::remove_all(source);
         fs::create_directories(source);
     }
-    void MakeZip(const std::string& archive, const std::vector<std::pair<std::string, std::string>>& members) {
+    void MakeZip(const std::string& archive,
+                 const std::vector<std::pair<std::string, std::string>>& members) {
         MakeArchive({"zip", "-X", "-q"}, archive, members);
     }
 
@@ -76,7 +77,8 @@ TEST_F(ArchiveCommands, NothingIsWrittenWithoutAMemberAtTheRoot) {
         bytes[bytes.find("PK\x01\x02") - 1] ^= 0x55;  // the member's last data byte
         return bytes;
     }());
-    for (const char* archive : {"NODIZ.ZIP", "SUBDIR.ZIP", "BROKEN.ZIP", "TRUNC.ZIP", "FLIPPED.ZIP", "MISSING.ZIP"}) {
+    for (const char* archive :
+         {"NODIZ.ZIP", "SUBDIR.ZIP", "BROKEN.ZIP", "TRUNC.ZIP", "FLIPPED.ZIP", "MISSING.ZIP"}) {
         drives.Run(std::string("pkunzip C:\\DL\\") + archive + " FILE_ID.DIZ C:\\LISTS >nul ");
         EXPECT_EQ(Lists(), std::vector<std::string>{}) << archive;
     }
@@ -124,12 +126,14 @@ TEST_F(ArchiveCommands, LinksInTheTargetAreNeverWrittenThrough) {
     fs::remove(drives.C("LISTS/file_id.diz"));
     WriteFile(drives.C("keep.txt"), "keep");
     fs::create_symlink(drives.C("keep.txt"), drives.C("LISTS/file_id.diz"));
-    EXPECT_EQ(drives.Run("pkunzip C:\\DL\\GAME1.ZIP FILE_ID.DIZ C:\\LISTS"),
-              "Searching: C:\\DL\\GAME1.ZIP\r\n  Extracting: FILE_ID.DIZ  failed: write failed\r\n");
+    EXPECT_EQ(
+        drives.Run("pkunzip C:\\DL\\GAME1.ZIP FILE_ID.DIZ C:\\LISTS"),
+        "Searching: C:\\DL\\GAME1.ZIP\r\n  Extracting: FILE_ID.DIZ  failed: write failed\r\n");
     EXPECT_EQ(ReadFileText(drives.C("keep.txt")), "keep");
     EXPECT_TRUE(fs::is_symlink(drives.C("LISTS/file_id.diz")));
     // Nothing left beside it.
-    EXPECT_EQ(std::distance(fs::directory_iterator(drives.C("LISTS")), fs::directory_iterator()), 1);
+    EXPECT_EQ(std::distance(fs::directory_iterator(drives.C("LISTS")), fs::directory_iterator()),
+              1);
 }
 
 // Nothing typed is ever read by a shell: such words are names like any other.
@@ -151,14 +155,16 @@ TEST_F(ArchiveCommands, ShellCharactersChangeNothing) {
 
 TEST_F(ArchiveCommands, ArjExtractsFromArchivesMadeByArj) {
     if (!RunTool({"arj"}, source)) GTEST_SKIP() << "arj is not installed";
-    MakeArchive({"arj", "a", "-y", "-m1"}, "GAME2.ARJ", {{"FILE_ID.DIZ", Description}, {"GAME.EXE", "MZ"}});
+    MakeArchive({"arj", "a", "-y", "-m1"}, "GAME2.ARJ",
+                {{"FILE_ID.DIZ", Description}, {"GAME.EXE", "MZ"}});
     MakeArchive({"arj", "a", "-y"}, "NODIZ.ARJ", {{"README.TXT", "read me"}});
     drives.Run("ARJ e -y C:\\DL\\NODIZ.ARJ FILE_ID.DIZ C:\\LISTS >nul");
     EXPECT_EQ(Lists(), std::vector<std::string>{});
     drives.Run("ARJ e -y C:\\DL\\GAME2.ARJ FILE_ID.DIZ C:\\LISTS >nul");
     EXPECT_EQ(Lists(), std::vector<std::string>{"FILE_ID.DIZ"});
     EXPECT_EQ(ReadFileText(drives.C("LISTS/FILE_ID.DIZ")), Description);
-    EXPECT_EQ(drives.Run("arj.exe l C:\\DL\\GAME2.ARJ"), "Only the commands e and x are provided\r\n");
+    EXPECT_EQ(drives.Run("arj.exe l C:\\DL\\GAME2.ARJ"),
+              "Only the commands e and x are provided\r\n");
 }
 
 // Every archive of the fixture collection: the description arrives exactly when the collection

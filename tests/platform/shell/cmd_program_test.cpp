@@ -36,7 +36,8 @@ ProgramRun RunProgram(std::vector<std::string> words, const std::vector<std::str
     if (started == 0) {
         char buffer[4096];
         ssize_t got;
-        while ((got = ::read(pipeFds[0], buffer, sizeof buffer)) > 0) run.output.append(buffer, static_cast<std::size_t>(got));
+        while ((got = ::read(pipeFds[0], buffer, sizeof buffer)) > 0)
+            run.output.append(buffer, static_cast<std::size_t>(got));
         int status = 0;
         ::waitpid(child, &status, 0);
         run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -77,12 +78,11 @@ TEST_F(CmdProgram, TheViewerShowsOnTheScreenEvenWhenOutputGoesToNul) {
     EXPECT_EQ(run.status, 0);
     // Output to a pipe: the final screen as 25 lines of UTF-8 text.
     EXPECT_TRUE(run.output.starts_with("first line\n\u2591 second\n\n")) << run.output;
-    EXPECT_NE(run.output.find("C:\\LISTS\\FILES.BBS   Line 1 of 2"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("C:\\LISTS\\FILES.BBS   Line 1 of 2"), std::string::npos)
+        << run.output;
 }
 
-TEST_F(CmdProgram, WithoutSlashCItPrintsItsUsage) {
-    EXPECT_NE(Run({"dir"}).status, 0);
-}
+TEST_F(CmdProgram, WithoutSlashCItPrintsItsUsage) { EXPECT_NE(Run({"dir"}).status, 0); }
 
 // On a terminal the output is UTF-8 text with LF line ends.
 TEST_F(CmdProgram, OnATerminalTheOutputIsUtf8Text) {
@@ -93,14 +93,14 @@ TEST_F(CmdProgram, OnATerminalTheOutputIsUtf8Text) {
     WriteFile(drives.C("x.txt"), "zero\r\none\r\n\xB0\xB1\xB2\r\nthree");
     const fs::path config = drives.Scratch() / "tmux.conf";
     WriteFile(config, "set -g remain-on-exit on\n");
-    const std::vector<std::string> tmux{"tmux", "-L", "tavorin-shell-test-" + std::to_string(::getpid()), "-f",
-                                        config.string()};
+    const std::vector<std::string> tmux{
+        "tmux", "-L", "tavorin-shell-test-" + std::to_string(::getpid()), "-f", config.string()};
     auto command = [&](std::vector<std::string> words) {
         words.insert(words.begin(), tmux.begin(), tmux.end());
         return RunProgram(words, {}, keys);
     };
-    command({"new-session", "-d", "-x", "80", "-y", "25", "-e", "TAVORIN_DRIVE_C=" + drives.C().string(),
-             CmdProgramPath, "/C", "type", "C:\\X.TXT"});
+    command({"new-session", "-d", "-x", "80", "-y", "25", "-e",
+             "TAVORIN_DRIVE_C=" + drives.C().string(), CmdProgramPath, "/C", "type", "C:\\X.TXT"});
     std::string screen;
     for (int attempt = 0; attempt < 250 && screen.find("three") == std::string::npos; ++attempt) {
         ::usleep(20000);

@@ -15,8 +15,12 @@ struct SplitCase {
 
 TEST(SplitCommandText, WordsAndRedirection) {
     const std::vector<SplitCase> cases = {
-        {"dir /a:-d /on C:\\DOWNLOADS > C:\\LISTS\\dirtemp", {"dir", "/a:-d", "/on", "C:\\DOWNLOADS"}, "C:\\LISTS\\dirtemp"},
-        {"pkunzip C:\\DL\\GAME1.ZIP FILE_ID.DIZ C:\\LISTS >nul ", {"pkunzip", "C:\\DL\\GAME1.ZIP", "FILE_ID.DIZ", "C:\\LISTS"}, "nul"},
+        {"dir /a:-d /on C:\\DOWNLOADS > C:\\LISTS\\dirtemp",
+         {"dir", "/a:-d", "/on", "C:\\DOWNLOADS"},
+         "C:\\LISTS\\dirtemp"},
+        {"pkunzip C:\\DL\\GAME1.ZIP FILE_ID.DIZ C:\\LISTS >nul ",
+         {"pkunzip", "C:\\DL\\GAME1.ZIP", "FILE_ID.DIZ", "C:\\LISTS"},
+         "nul"},
         {"type C:\\LISTS\\FILES.BBS > prn", {"type", "C:\\LISTS\\FILES.BBS"}, "prn"},
         {"type a>b", {"type", "a"}, "b"},
         {"type a>>b", {"type", "a"}, "b", true},
@@ -52,7 +56,8 @@ TEST(FindCommand, NamesInAnyCaseAndProgramsWithOrWithoutExtension) {
 }
 
 TEST(SplitAtBlanks, HostCommandWords) {
-    EXPECT_EQ(SplitAtBlanks(" dd  of=x\tstatus=none "), (std::vector<std::string>{"dd", "of=x", "status=none"}));
+    EXPECT_EQ(SplitAtBlanks(" dd  of=x\tstatus=none "),
+              (std::vector<std::string>{"dd", "of=x", "status=none"}));
     EXPECT_TRUE(SplitAtBlanks("   ").empty());
 }
 

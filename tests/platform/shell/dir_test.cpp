@@ -34,11 +34,11 @@ std::string WithoutFreeBytes(const std::string& listing) {
 }
 
 TEST_F(DirTest, ListingColumnForColumn) {
-    MakeFile("game1.zip", 12345, 795262980);            // 1995-03-15 10:23
-    MakeFile("readme", 1234, 788961600);                // 1995-01-01 12:00
-    MakeFile("My Long Name v2.zip", 0, 946684740);      // 1999-12-31 23:59
-    MakeFile(".hidden", 5, 946685100);                  // 2000-01-01 00:05
-    MakeFile("huge.dat", 1500000000, 981191220);        // 2001-02-03 09:07
+    MakeFile("game1.zip", 12345, 795262980);        // 1995-03-15 10:23
+    MakeFile("readme", 1234, 788961600);            // 1995-01-01 12:00
+    MakeFile("My Long Name v2.zip", 0, 946684740);  // 1999-12-31 23:59
+    MakeFile(".hidden", 5, 946685100);              // 2000-01-01 00:05
+    MakeFile("huge.dat", 1500000000, 981191220);    // 2001-02-03 09:07
     MakeFile("nine.dat", 999999999, 981191220);
     fs::create_directories(drives.C("DL/subdir"));
     fs::create_directories(drives.C("LISTS"));
@@ -64,17 +64,23 @@ TEST_F(DirTest, ListingColumnForColumn) {
     const std::size_t free = listing.rfind(" bytes free");
     EXPECT_EQ(free - (listing.rfind("\r\n", free) + 2), 31u);
     const std::size_t total = listing.rfind(" bytes\r\n", free);
-    EXPECT_EQ(total - (listing.rfind("\r\n", total) + 2), 32u) << "as in    2 file(s)         13,579 bytes";
+    EXPECT_EQ(total - (listing.rfind("\r\n", total) + 2), 32u)
+        << "as in    2 file(s)         13,579 bytes";
 }
 
 TEST_F(DirTest, TheRedirectTargetIsInItsOwnListing) {
     MakeFile("a.zip", 1, 795262980);
     drives.Run("DIR /A:-D /ON C:\\DL >C:\\DL\\dirtemp");
     const std::string listing = ReadFileText(drives.C("DL/dirtemp"));
-    EXPECT_NE(listing.find("\r\nA        ZIP             1 03-15-95  10:23a\r\n"), std::string::npos) << listing;
-    EXPECT_TRUE(std::regex_search(listing, std::regex("\r\nDIRTEMP                  0 [0-9-]{8}  [ 0-9]{2}:[0-9]{2}[ap]\r\n")))
+    EXPECT_NE(listing.find("\r\nA        ZIP             1 03-15-95  10:23a\r\n"),
+              std::string::npos)
         << listing;
-    EXPECT_NE(listing.find("        2 file(s)              1 bytes\r\n"), std::string::npos) << listing;
+    EXPECT_TRUE(std::regex_search(
+        listing,
+        std::regex("\r\nDIRTEMP                  0 [0-9-]{8}  [ 0-9]{2}:[0-9]{2}[ap]\r\n")))
+        << listing;
+    EXPECT_NE(listing.find("        2 file(s)              1 bytes\r\n"), std::string::npos)
+        << listing;
 }
 
 TEST_F(DirTest, DirectoryWithoutFilesEndsWithFileNotFound) {
@@ -91,9 +97,11 @@ TEST_F(DirTest, DirectoryWithoutFilesEndsWithFileNotFound) {
 
 TEST_F(DirTest, HeadingNamesTheDirectoryByItsDosNames) {
     fs::create_directories(drives.C("Long Folder Name/inner"));
-    EXPECT_NE(drives.Run("dir /a:-d c:\\longfo~1\\INNER").find(" Directory of C:\\LONGFO~1\\INNER\r\n"),
+    EXPECT_NE(
+        drives.Run("dir /a:-d c:\\longfo~1\\INNER").find(" Directory of C:\\LONGFO~1\\INNER\r\n"),
+        std::string::npos);
+    EXPECT_NE(drives.Run("dir /a:-d D:\\").find(" Volume in drive D has no label\r\n"),
               std::string::npos);
-    EXPECT_NE(drives.Run("dir /a:-d D:\\").find(" Volume in drive D has no label\r\n"), std::string::npos);
     EXPECT_NE(drives.Run("dir /a:-d D:\\").find(" Directory of D:\\\r\n"), std::string::npos);
 }
 
@@ -111,7 +119,7 @@ TEST(SizeText, FitsTheNineColumnsTheScanReads) {
         {999, "999"},
         {1000, "1,000"},
         {1234567, "1,234,567"},
-        {12345678, "12345678"},        // "12,345,678" is ten characters
+        {12345678, "12345678"},  // "12,345,678" is ten characters
         {999999999, "999999999"},
         {1000000000, "976562K"},
         {102399998975ull, "99999998K"},

@@ -9,16 +9,20 @@ TEST(IfExist, RunsTheRestOfTheLineOnlyWhenTheFileExists) {
     ShellDrives drives;
     WriteFile(drives.C("LISTS/FILES.BBS"), "new");
     WriteFile(drives.C("LISTS/FILES.OLD"), "older");
-    drives.Run("if exist C:\\LISTS\\FILES.BBS move /y C:\\LISTS\\FILES.BBS C:\\LISTS\\FILES.OLD >nul");
+    drives.Run(
+        "if exist C:\\LISTS\\FILES.BBS move /y C:\\LISTS\\FILES.BBS C:\\LISTS\\FILES.OLD >nul");
     EXPECT_FALSE(fs::exists(drives.C("LISTS/FILES.BBS")));
     EXPECT_EQ(ReadFileText(drives.C("LISTS/FILES.OLD")), "new");
 
     // Nothing to move: nothing happens, and nothing is printed.
-    EXPECT_EQ(drives.Run("if exist C:\\LISTS\\file_id.diz move /y C:\\LISTS\\file_id.diz C:\\LISTS\\file_id.old"), "");
+    EXPECT_EQ(drives.Run("if exist C:\\LISTS\\file_id.diz move /y C:\\LISTS\\file_id.diz "
+                         "C:\\LISTS\\file_id.old"),
+              "");
     EXPECT_EQ(TreeOf(drives.C("LISTS")), std::vector<std::string>{"FILES.OLD"});
 
     EXPECT_EQ(drives.Run("IF NOT EXIST C:\\LISTS\\NONE TYPE C:\\LISTS\\FILES.OLD"), "new");
-    EXPECT_EQ(drives.Run("if exist C:\\LISTS type C:\\LISTS\\FILES.OLD"), "");  // a directory does not count
+    EXPECT_EQ(drives.Run("if exist C:\\LISTS type C:\\LISTS\\FILES.OLD"),
+              "");  // a directory does not count
     EXPECT_EQ(drives.Run("if exist C:\\LISTS\\FILES.OLD"), "Syntax error\r\n");
 }
 
@@ -50,7 +54,8 @@ TEST(Move, RefusesASymlinkNamedAsTheDestination) {
         WriteFile(drives.C("LISTS/FILES.BBS"), "older");
         fs::remove(drives.C("LISTS/files.old"));
         fs::create_symlink(link, drives.C("LISTS/files.old"));
-        EXPECT_EQ(drives.Run("move /y C:\\LISTS\\FILES.BBS C:\\LISTS\\FILES.OLD"), "Access denied\r\n");
+        EXPECT_EQ(drives.Run("move /y C:\\LISTS\\FILES.BBS C:\\LISTS\\FILES.OLD"),
+                  "Access denied\r\n");
         EXPECT_EQ(ReadFileText(drives.C("LISTS/FILES.BBS")), "older");
         EXPECT_EQ(fs::read_symlink(drives.C("LISTS/files.old")), link);
     }
@@ -63,13 +68,16 @@ TEST(Move, RefusesASymlinkNamedAsTheDestination) {
 TEST(Move, AcrossFileSystemsCopiesThenDeletes) {
     if (!fs::is_directory("/dev/shm")) GTEST_SKIP() << "no second file system at /dev/shm";
     ShellDrives drives("/dev/shm");
-    struct stat c {}, d {};
+    struct stat c {
+    }, d{};
     ASSERT_EQ(::stat(drives.C().c_str(), &c), 0);
     ASSERT_EQ(::stat(drives.D().c_str(), &d), 0);
-    if (c.st_dev == d.st_dev) GTEST_SKIP() << "/dev/shm is on the same file system as the temporary folder";
+    if (c.st_dev == d.st_dev)
+        GTEST_SKIP() << "/dev/shm is on the same file system as the temporary folder";
 
     WriteFile(drives.C("a.txt"), std::string(200000, 'z'));
-    fs::last_write_time(drives.C("a.txt"), fs::file_time_type(std::chrono::seconds(0)) + std::chrono::hours(24 * 9000));
+    fs::last_write_time(drives.C("a.txt"), fs::file_time_type(std::chrono::seconds(0)) +
+                                               std::chrono::hours(24 * 9000));
     const auto modified = fs::last_write_time(drives.C("a.txt"));
     WriteFile(drives.D("b.txt"), "old");
     EXPECT_EQ(drives.Run("move /y C:\\A.TXT D:\\B.TXT"), "C:\\A.TXT => D:\\B.TXT [ok]\r\n");
@@ -109,8 +117,11 @@ TEST(Move, FailuresPrintTheMessageAndChangeNothing) {
 
 TEST(Type, CopiesTheBytesUpToCtrlZ) {
     ShellDrives drives;
-    WriteFile(drives.C("LISTS/FILES.BBS"), std::string("line 1\r\n\xB0\xB1 line 2\r\n\x1A" "after", 25));
-    EXPECT_EQ(drives.Run("type c:\\lists\\files.bbs"), std::string("line 1\r\n\xB0\xB1 line 2\r\n"));
+    WriteFile(drives.C("LISTS/FILES.BBS"), std::string("line 1\r\n\xB0\xB1 line 2\r\n\x1A"
+                                                       "after",
+                                                       25));
+    EXPECT_EQ(drives.Run("type c:\\lists\\files.bbs"),
+              std::string("line 1\r\n\xB0\xB1 line 2\r\n"));
     EXPECT_EQ(drives.Run("type c:\\lists\\files.bbs > c:\\copy"), "");
     EXPECT_EQ(ReadFileText(drives.C("copy")), std::string("line 1\r\n\xB0\xB1 line 2\r\n"));
     drives.Run("type c:\\lists\\files.bbs >> c:\\copy");

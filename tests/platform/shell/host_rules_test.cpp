@@ -46,13 +46,15 @@ TEST_F(HostRules, APlantedSymlinkOrFifoIsNoRedirectTarget) {
     } places[] = {
         {"a symlink to a file of the drive",
          [](HostRules& t, const fs::path& p) { fs::create_symlink(t.drives.C("victim.txt"), p); }},
-        {"a dangling symlink", [](HostRules& t, const fs::path& p) { fs::create_symlink(t.drives.C("none"), p); }},
+        {"a dangling symlink",
+         [](HostRules& t, const fs::path& p) { fs::create_symlink(t.drives.C("none"), p); }},
         {"a FIFO", [](HostRules& t, const fs::path& p) { t.MakeFifo(p); }},
     };
     WriteFile(drives.C("x.txt"), "text");
     for (const auto& place : places) {
-        for (const char* command : {"dir /a:-d /on C:\\DL > C:\\LISTS\\dirtemp", "dir C:\\DL >> C:\\LISTS\\dirtemp",
-                                    "type C:\\X.TXT >C:\\LISTS\\DIRTEMP"}) {
+        for (const char* command :
+             {"dir /a:-d /on C:\\DL > C:\\LISTS\\dirtemp", "dir C:\\DL >> C:\\LISTS\\dirtemp",
+              "type C:\\X.TXT >C:\\LISTS\\DIRTEMP"}) {
             SCOPED_TRACE(std::string(place.what) + ": " + command);
             fs::remove(drives.C("LISTS/dirtemp"));
             place.plant(*this, drives.C("LISTS/dirtemp"));
@@ -83,9 +85,11 @@ TEST_F(HostRules, AFifoInAFilesPlaceIsNeverWaitedOn) {
         {"move /y C:\\DL\\GOOD.ZIP C:\\LISTS\\FILE_ID.DIZ", "General failure\r\n"},
     };
     for (const auto& c : cases) EXPECT_EQ(drives.Run(c.command), c.printed) << c.command;
-    EXPECT_EQ(TreeOf(drives.C("DL")), (std::vector<std::string>{"GAME.ARJ", "GAME.ZIP", "GOOD.ZIP", "TEXT.TXT"}));
+    EXPECT_EQ(TreeOf(drives.C("DL")),
+              (std::vector<std::string>{"GAME.ARJ", "GAME.ZIP", "GOOD.ZIP", "TEXT.TXT"}));
     // DIR lists a FIFO as it lists any file: it only looks at it.
-    EXPECT_NE(drives.Run("dir /a:-d /on C:\\DL").find("\r\nGAME     ZIP             0 "), std::string::npos);
+    EXPECT_NE(drives.Run("dir /a:-d /on C:\\DL").find("\r\nGAME     ZIP             0 "),
+              std::string::npos);
 }
 
 TEST_F(HostRules, MoveNeverReplacesASymlink) {
@@ -102,34 +106,40 @@ TEST_F(HostRules, MoveNeverReplacesASymlink) {
 TEST(HostRulesMove, EveryFailingCallOfACopyingMoveLeavesNoHalfFile) {
     if (!fs::is_directory("/dev/shm")) GTEST_SKIP() << "no second file system at /dev/shm";
     ShellDrives drives("/dev/shm");
-    struct stat c {}, d {};
+    struct stat c {
+    }, d{};
     ASSERT_EQ(::stat(drives.C().c_str(), &c), 0);
     ASSERT_EQ(::stat(drives.D().c_str(), &d), 0);
-    if (c.st_dev == d.st_dev) GTEST_SKIP() << "/dev/shm is on the same file system as the temporary folder";
+    if (c.st_dev == d.st_dev)
+        GTEST_SKIP() << "/dev/shm is on the same file system as the temporary folder";
     const std::string bytes(150000, 'm');
     for (const bool unnamed : {true, false}) {
         for (const bool replacing : {false, true}) {
             for (int nth = 1;; ++nth) {
-                SCOPED_TRACE(std::string(unnamed ? "unnamed" : "hidden") + (replacing ? ", replacing" : "") +
-                             ", call " + std::to_string(nth));
+                SCOPED_TRACE(std::string(unnamed ? "unnamed" : "hidden") +
+                             (replacing ? ", replacing" : "") + ", call " + std::to_string(nth));
                 WriteFile(drives.C("A.TXT"), bytes);
                 fs::remove(drives.D("B.TXT"));
                 if (replacing) WriteFile(drives.D("B.TXT"), "old");
                 drives.Faults().Lacks(HostCall::OpenUnnamed, unnamed ? 0 : EOPNOTSUPP);
                 drives.Faults().FailCall(nth, EIO);
-                const bool moved = drives.Run("move /y C:\\A.TXT D:\\B.TXT") == "C:\\A.TXT => D:\\B.TXT [ok]\r\n";
+                const bool moved =
+                    drives.Run("move /y C:\\A.TXT D:\\B.TXT") == "C:\\A.TXT => D:\\B.TXT [ok]\r\n";
                 const bool injected = drives.Faults().Injected();
                 const auto left = TreeOf(drives.D());
-                const bool complete = left == std::vector<std::string>{"B.TXT"} && ReadFileText(drives.D("B.TXT")) == bytes;
+                const bool complete = left == std::vector<std::string>{"B.TXT"} &&
+                                      ReadFileText(drives.D("B.TXT")) == bytes;
                 if (moved) {
                     EXPECT_TRUE(complete);
                     EXPECT_FALSE(fs::exists(drives.C("A.TXT")));
                 } else {
                     EXPECT_TRUE(injected);
-                    EXPECT_TRUE(ReadFileText(drives.C("A.TXT")) == bytes);  // whole, even beside a complete copy
+                    EXPECT_TRUE(ReadFileText(drives.C("A.TXT")) ==
+                                bytes);  // whole, even beside a complete copy
                 }
                 if (!complete) {
-                    EXPECT_EQ(left, replacing ? std::vector<std::string>{"B.TXT"} : std::vector<std::string>{});
+                    EXPECT_EQ(left, replacing ? std::vector<std::string>{"B.TXT"}
+                                              : std::vector<std::string>{});
                     if (replacing) {
                         EXPECT_EQ(ReadFileText(drives.D("B.TXT")), "old");
                     }

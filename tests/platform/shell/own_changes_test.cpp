@@ -15,8 +15,11 @@ TEST(OwnChanges, TheProcessorsFilesKeepTheDirectorysNames) {
     if (RunTool({"zip", "-v"}, source) != 0) GTEST_SKIP() << "zip is not installed";
     fs::create_directories(drives.C("DL"));
     WriteFile(source / "FILE_ID.DIZ", "Game One\r\n");
-    ASSERT_EQ(RunTool({"zip", "-X", "-q", drives.C("DL/game one.zip").string(), "FILE_ID.DIZ"}, source), 0);
-    for (int i = 0; i < 20; ++i) WriteFile(drives.C("DL/long archive name " + std::to_string(i) + ".zip"), "x");
+    ASSERT_EQ(
+        RunTool({"zip", "-X", "-q", drives.C("DL/game one.zip").string(), "FILE_ID.DIZ"}, source),
+        0);
+    for (int i = 0; i < 20; ++i)
+        WriteFile(drives.C("DL/long archive name " + std::to_string(i) + ".zip"), "x");
     WriteFile(drives.C("DL/file_id.old"), "stale");
 
     DosMachine& dos = drives.Dos();
@@ -37,9 +40,9 @@ TEST(OwnChanges, TheProcessorsFilesKeepTheDirectorysNames) {
     const std::vector<std::string> steps = {
         "pkunzip C:\\DL\\GAMEON~1.ZIP FILE_ID.DIZ C:\\DL >nul",  // a new member file
         "pkunzip C:\\DL\\GAMEON~1.ZIP file_id.diz C:\\DL >nul",  // the same one replaced
-        "type C:\\DL\\FILE_ID.DIZ > C:\\DL\\COPY.TXT",            // a redirection's new file
-        "move /y C:\\DL\\FILE_ID.DIZ C:\\DL\\FILE_ID.OLD",        // onto an existing entry
-        "move C:\\DL\\COPY.TXT C:\\DL\\LONGER~1.TXT",             // a valid name that looks like an alias
+        "type C:\\DL\\FILE_ID.DIZ > C:\\DL\\COPY.TXT",           // a redirection's new file
+        "move /y C:\\DL\\FILE_ID.DIZ C:\\DL\\FILE_ID.OLD",       // onto an existing entry
+        "move C:\\DL\\COPY.TXT C:\\DL\\LONGER~1.TXT",  // a valid name that looks like an alias
     };
     for (const auto& step : steps) {
         drives.Run(step);

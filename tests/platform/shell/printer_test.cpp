@@ -1,7 +1,6 @@
 // PRN: the bytes go, as UTF-8, to the standard input of the printer command, which is started
 // with an argument vector and never through a shell.
 #include "platform/shell/printer_device.h"
-
 #include "shell_test_support.h"
 
 namespace {
@@ -10,7 +9,9 @@ TEST(Printer, TypeToPrnFeedsThePrinterCommand) {
     ShellDrives drives;
     const fs::path printed = drives.Scratch() / "printed";
     drives.variables["TAVORIN_PRN"] = "dd of=" + printed.string() + " status=none";
-    WriteFile(drives.C("LISTS/FILES.BBS"), "A\xB0" "B\r\n\tC\x01\r\n");
+    WriteFile(drives.C("LISTS/FILES.BBS"),
+              "A\xB0"
+              "B\r\n\tC\x01\r\n");
     RecordingConsole console;
     EXPECT_EQ(drives.Run("type C:\\LISTS\\FILES.BBS > prn", console), "");
     EXPECT_EQ(ReadFileText(printed), "A\u2591B\r\n\tC\u263A\r\n");
@@ -21,7 +22,8 @@ TEST(Printer, ACommandThatCannotStartGivesWriteFaultOnTheConsole) {
     drives.variables["TAVORIN_PRN"] = "no-such-printer-command-here --now";
     WriteFile(drives.C("x.txt"), "text");
     RecordingConsole console;
-    EXPECT_EQ(drives.Run("TYPE C:\\X.TXT >PRN", console), "Write fault error writing device PRN\r\n");
+    EXPECT_EQ(drives.Run("TYPE C:\\X.TXT >PRN", console),
+              "Write fault error writing device PRN\r\n");
 }
 
 // The text of a file or of the setting is never read by a shell: its characters reach the
@@ -40,8 +42,10 @@ TEST(Printer, ShellCharactersChangeNothing) {
 }
 
 TEST(Printer, DefaultCommandAndTextConversion) {
-    EXPECT_EQ(PrinterCommand([](const std::string&) { return std::nullopt; }), std::vector<std::string>{"lpr"});
-    EXPECT_EQ(PrinterCommand([](const std::string&) { return std::string("  "); }), std::vector<std::string>{"lpr"});
+    EXPECT_EQ(PrinterCommand([](const std::string&) { return std::nullopt; }),
+              std::vector<std::string>{"lpr"});
+    EXPECT_EQ(PrinterCommand([](const std::string&) { return std::string("  "); }),
+              std::vector<std::string>{"lpr"});
     EXPECT_EQ(PrinterText("\x0C\xC9\xCD\xBB"), "\x0C\u2554\u2550\u2557");
 }
 

@@ -2,7 +2,6 @@
 // standard output when it is a terminal.
 #include "platform/shell/standard_output_console.h"
 #include "platform/shell/teletype_console.h"
-
 #include "shell_test_support.h"
 
 namespace {
@@ -49,11 +48,8 @@ TEST(TeletypeConsole, ScrollsAtTheBottom) {
 
 TEST(TerminalText, Utf8WithLineFeedsAndNoControlSequences) {
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {"a\r\nb", "a\nb"},
-        {"a\nb\r", "a\nb"},  // the CR waits for the next write
-        {"a\rb\tc", "a\rb\tc"},
-        {"\xB0\xC9", "\u2591\u2554"},
-        {"\x1B[2J\x07", "\u2190[2J\u2022"},
+        {"a\r\nb", "a\nb"},     {"a\nb\r", "a\nb"},  // the CR waits for the next write
+        {"a\rb\tc", "a\rb\tc"}, {"\xB0\xC9", "\u2591\u2554"}, {"\x1B[2J\x07", "\u2190[2J\u2022"},
     };
     for (const auto& [bytes, text] : cases) {
         bool pending = false;

@@ -3,16 +3,15 @@
 // output and gives a model screen with scripted keys.
 #pragma once
 
-#include <gtest/gtest.h>
+#include <fcntl.h>
 #include <spawn.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 
-#include <fcntl.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -37,7 +36,8 @@ public:
 
     std::string Row(int row) const {
         std::string text;
-        for (int c = 1; c <= ScreenColumns; ++c) text += static_cast<char>(console.Model().At(row, c).Character);
+        for (int c = 1; c <= ScreenColumns; ++c)
+            text += static_cast<char>(console.Model().At(row, c).Character);
         return text;
     }
 
@@ -56,7 +56,8 @@ inline fs::path MakeScratchDirectory(const fs::path& parent) {
 // (another file system, so that a move between the drives cannot be a rename).
 class ShellDrives {
 public:
-    explicit ShellDrives(const fs::path& dRoot = {}) : root_(MakeScratchDirectory(fs::temp_directory_path())) {
+    explicit ShellDrives(const fs::path& dRoot = {})
+        : root_(MakeScratchDirectory(fs::temp_directory_path())) {
         fs::create_directories(root_ / "c");
         dRoot_ = dRoot.empty() ? root_ / "d" : MakeScratchDirectory(dRoot);
         fs::create_directories(dRoot_);
@@ -124,4 +125,3 @@ inline std::vector<std::string> TreeOf(const fs::path& directory) {
     std::sort(names.begin(), names.end());
     return names;
 }
-

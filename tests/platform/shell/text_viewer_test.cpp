@@ -7,8 +7,8 @@
 
 namespace {
 
-const std::string Down{'\0', 80}, PageDown{'\0', 81}, PageUp{'\0', 73}, Home{'\0', 71}, End{'\0', 79},
-    Right{'\0', 77}, Left{'\0', 75}, Up{'\0', 72};
+const std::string Down{'\0', 80}, PageDown{'\0', 81}, PageUp{'\0', 73}, Home{'\0', 71},
+    End{'\0', 79}, Right{'\0', 77}, Left{'\0', 75}, Up{'\0', 72};
 
 // 100 lines "Line 001" ... with a long line 3 and a tab and a glyph in line 2.
 std::string HundredLines() {
@@ -49,7 +49,8 @@ TEST(TextViewer, FirstPageAndStatusRow) {
     EXPECT_EQ(v.secondRow, Padded("Line 002\t\xB0|").replace(8, 3, "        \xB0|").substr(0, 80));
     EXPECT_EQ(v.thirdRow, ("Line 003" + std::string(100, '-')).substr(0, 80));
     EXPECT_EQ(v.lastTextRow, Padded("Line 024"));
-    EXPECT_EQ(v.status, Padded(" C:\\LISTS\\FILES.BBS   Line 1 of 100   Column 1   ESC or Q leaves"));
+    EXPECT_EQ(v.status,
+              Padded(" C:\\LISTS\\FILES.BBS   Line 1 of 100   Column 1   ESC or Q leaves"));
 }
 
 TEST(TextViewer, KeysMoveThroughTheText) {
@@ -57,7 +58,8 @@ TEST(TextViewer, KeysMoveThroughTheText) {
         {Down + "\x1B", "Line 002"},
         {Down + Down + Up + "q", "Line 002"},
         {PageDown + "Q", "Line 025"},
-        {PageDown + PageDown + PageDown + PageDown + PageDown + "\x1B", "Line 077"},  // stops at the last page
+        {PageDown + PageDown + PageDown + PageDown + PageDown + "\x1B",
+         "Line 077"},  // stops at the last page
         {End + "\x1B", "Line 077"},
         {End + Home + "\x1B", "Line 001"},
         {PageUp + Up + "\x1B", "Line 001"},
@@ -86,7 +88,9 @@ TEST(TextViewer, RightAndLeftShiftLongLines) {
 
 TEST(TextViewer, LinesOfAText) {
     EXPECT_EQ(ViewerLines("a\r\nb\nc"), (std::vector<std::string>{"a", "b", "c"}));
-    EXPECT_EQ(ViewerLines("a\rb\r\n\x1A" "hidden"), (std::vector<std::string>{"a\rb"}));
+    EXPECT_EQ(ViewerLines("a\rb\r\n\x1A"
+                          "hidden"),
+              (std::vector<std::string>{"a\rb"}));
     EXPECT_EQ(ViewerLines("ab\tc\t"), (std::vector<std::string>{"ab      c       "}));
     EXPECT_TRUE(ViewerLines("").empty());
 }

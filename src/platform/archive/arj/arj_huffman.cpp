@@ -25,7 +25,8 @@ bool HuffmanTable::Build(std::span<const std::uint8_t> lengths) {
         offsets[length + 1] = static_cast<std::uint16_t>(offsets[length] + counts_[length]);
     sorted_.assign(offsets[MaxLength + 1], 0);
     for (std::size_t symbol = 0; symbol < lengths.size(); ++symbol)
-        if (lengths[symbol] != 0) sorted_[offsets[lengths[symbol]]++] = static_cast<std::uint16_t>(symbol);
+        if (lengths[symbol] != 0)
+            sorted_[offsets[lengths[symbol]]++] = static_cast<std::uint16_t>(symbol);
 
     // Walk the canonical codes in order, filling the direct-lookup table for the short ones and
     // marking the prefixes of the long ones.

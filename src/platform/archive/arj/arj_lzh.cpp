@@ -132,7 +132,8 @@ DecodeError DecodeLzh(std::span<const std::uint8_t> packed, std::span<std::uint8
             error = DecodeError::BadTable;
             break;
         }
-        std::size_t distance = position == 0 ? 1 : (1u << (position - 1)) + bits.Read(position - 1) + 1;
+        std::size_t distance =
+            position == 0 ? 1 : (1u << (position - 1)) + bits.Read(position - 1) + 1;
         error = CopyMatch(out, at, distance, length);
         if (error != DecodeError::None) break;
         at += length;

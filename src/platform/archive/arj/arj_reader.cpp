@@ -23,7 +23,7 @@ constexpr std::size_t ScanChunk = 16u << 10;
 constexpr std::size_t ProbeSize = 4 + MinFirstHeaderSize;
 
 struct Header {
-    bool end = false;  // the empty header that closes the archive
+    bool end = false;        // the empty header that closes the archive
     std::uint64_t next = 0;  // offset just past the header and its extended headers
     std::uint8_t flags = 0;
     std::uint8_t method = 0;
@@ -81,7 +81,8 @@ ReadError ParseBasicHeader(std::span<const std::uint8_t> basic, Header& h) {
 // the end of its extended headers mostly come in one read of the source.
 class HeaderCursor {
 public:
-    HeaderCursor(const ByteSource& source, std::uint64_t offset) : source_(source), offset_(offset) {}
+    HeaderCursor(const ByteSource& source, std::uint64_t offset)
+        : source_(source), offset_(offset) {}
 
     std::uint64_t Offset() const { return offset_; }
 
@@ -182,7 +183,8 @@ std::optional<HeaderResult> FindMainHeader(const ByteSource& source) {
         const auto ends = static_cast<std::size_t>(
             std::min<std::uint64_t>({ScanChunk, limit - 1 - start, chunk.size() - 1}));
         for (std::size_t i = 0; i < ends; ++i) {
-            auto* hit = static_cast<const std::uint8_t*>(std::memchr(chunk.data() + i, Sig0, ends - i));
+            auto* hit =
+                static_cast<const std::uint8_t*>(std::memchr(chunk.data() + i, Sig0, ends - i));
             if (!hit) break;
             i = static_cast<std::size_t>(hit - chunk.data());
             if (chunk[i + 1] != Sig1 || !MayBeMainHeader(chunk, i)) continue;

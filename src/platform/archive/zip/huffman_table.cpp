@@ -26,8 +26,8 @@ bool HuffmanTable::Build(std::span<const std::uint8_t> lengths,
         // Every index whose low `length` bits are the code decodes to this symbol.
         for (std::size_t index = code; index < entries_.size(); index += std::size_t{1} << length) {
             if (entries_[index].length != 0) return false;
-            entries_[index] = Entry{static_cast<std::uint16_t>(symbol),
-                                    static_cast<std::uint8_t>(length)};
+            entries_[index] =
+                Entry{static_cast<std::uint16_t>(symbol), static_cast<std::uint8_t>(length)};
         }
     }
     return true;

@@ -11,17 +11,17 @@
 namespace zipfmt {
 namespace {
 
-constexpr std::array<std::uint16_t, 29> LengthBase = {
-    3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
-    31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 3};
-constexpr std::array<std::uint8_t, 29> LengthExtra = {
-    0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 16};
+constexpr std::array<std::uint16_t, 29> LengthBase = {3,  4,  5,  6,   7,   8,   9,   10,  11, 13,
+                                                      15, 17, 19, 23,  27,  31,  35,  43,  51, 59,
+                                                      67, 83, 99, 115, 131, 163, 195, 227, 3};
+constexpr std::array<std::uint8_t, 29> LengthExtra = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
+                                                      2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 16};
 constexpr std::array<std::uint16_t, 32> DistanceBase = {
-    1,    2,    3,    4,    5,    7,     9,     13,    17,    25,    33,
-    49,   65,   97,   129,  193,  257,   385,   513,   769,   1025,  1537,
+    1,    2,    3,    4,    5,    7,     9,     13,    17,    25,   33,
+    49,   65,   97,   129,  193,  257,   385,   513,   769,   1025, 1537,
     2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577, 32769, 49153};
-constexpr std::array<std::uint8_t, 32> DistanceExtra = {0, 0, 0, 0, 1, 1, 2, 2, 3, 3, 4,
-                                                        4, 5, 5, 6, 6, 7, 7, 8, 8, 9, 9,
+constexpr std::array<std::uint8_t, 32> DistanceExtra = {0,  0,  0,  0,  1,  1,  2,  2,  3,  3, 4,
+                                                        4,  5,  5,  6,  6,  7,  7,  8,  8,  9, 9,
                                                         10, 10, 11, 11, 12, 12, 13, 13, 14, 14};
 constexpr std::array<std::uint8_t, 19> CodeLengthOrder = {16, 17, 18, 0, 8,  7, 9,  6, 10, 5,
                                                           11, 4,  12, 3, 13, 2, 14, 1, 15};
@@ -142,7 +142,8 @@ private:
             if (symbol == EndOfBlock) return DecodeError::None;
             const unsigned lengthCode = static_cast<unsigned>(symbol) - 257;
             if (lengthCode >= LengthBase.size()) return DecodeError::BadData;
-            const std::size_t length = LengthBase[lengthCode] + reader_.Read(LengthExtra[lengthCode]);
+            const std::size_t length =
+                LengthBase[lengthCode] + reader_.Read(LengthExtra[lengthCode]);
             const int distanceSymbol = distance.Decode(reader_);
             if (distanceSymbol == HuffmanTable::Truncated) return DecodeError::Truncated;
             if (distanceSymbol < 0) return DecodeError::BadData;

@@ -50,7 +50,10 @@ private:
 class HostFileSource {
 public:
     HostFileSource(HostFileSystem& fs, HostFd fd, const HostStat& info, int& hostError)
-        : fs_(fs), fd_(std::move(fd)), size_(info.size), modified_(info.modifiedSeconds),
+        : fs_(fs),
+          fd_(std::move(fd)),
+          size_(info.size),
+          modified_(info.modifiedSeconds),
           hostError_(hostError) {
         zip_error_init(&error_);
     }
@@ -183,8 +186,8 @@ std::optional<ZipMemberInfo> ZipArchive::Member(std::size_t index) const {
                                     ZIP_STAT_CRC | ZIP_STAT_COMP_METHOD |
                                     ZIP_STAT_ENCRYPTION_METHOD;
     if ((stat.valid & needed) != needed) return std::nullopt;
-    return ZipMemberInfo{stat.name, stat.comp_method, stat.crc, stat.size, stat.comp_size,
-                         stat.encryption_method != ZIP_EM_NONE};
+    return ZipMemberInfo{stat.name, stat.comp_method, stat.crc,
+                         stat.size, stat.comp_size,   stat.encryption_method != ZIP_EM_NONE};
 }
 
 std::optional<std::size_t> ZipArchive::FindRootMember(std::string_view name) const {

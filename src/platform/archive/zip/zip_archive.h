@@ -23,7 +23,7 @@ struct ZipMemberInfo {
     std::string name;
     std::uint16_t method = 0;
     std::uint32_t crc = 0;
-    std::uint64_t size = 0;            // uncompressed
+    std::uint64_t size = 0;  // uncompressed
     std::uint64_t compressedSize = 0;
     bool encrypted = false;
 };

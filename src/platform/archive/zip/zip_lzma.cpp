@@ -33,9 +33,8 @@ private:
 };
 
 DecodeError RunDecoder(lzma_options_lzma& options, std::span<const std::uint8_t> data,
-                        std::vector<std::uint8_t>& out) {
-    lzma_filter filters[2] = {{LZMA_FILTER_LZMA1EXT, &options},
-                              {LZMA_VLI_UNKNOWN, nullptr}};
+                       std::vector<std::uint8_t>& out) {
+    lzma_filter filters[2] = {{LZMA_FILTER_LZMA1EXT, &options}, {LZMA_VLI_UNKNOWN, nullptr}};
     LzmaStream stream;
     if (lzma_raw_decoder(stream.get(), filters) != LZMA_OK) return DecodeError::BadData;
     std::uint8_t none = 0;
@@ -74,8 +73,7 @@ DecodeResult DecodeZipLzma(std::span<const std::uint8_t> input, std::size_t expe
     lzma_set_ext_size(*options, expectedSize);
 
     std::vector<std::uint8_t> out(expectedSize);
-    const DecodeError error =
-        RunDecoder(*options, input.subspan(HeaderSize + propertiesSize), out);
+    const DecodeError error = RunDecoder(*options, input.subspan(HeaderSize + propertiesSize), out);
     std::free(options);
     if (error != DecodeError::None) return DecodeFailure(error);
     return DecodeResult{DecodeError::None, std::move(out)};

@@ -62,7 +62,8 @@ inline Bytes Encode(const Header& h) {
         basic.push_back(0);
     }
     Bytes out;
-    out.reserve(16 + basic.size() + h.extended.size());  // also spares g++ 12 a false overread warning
+    out.reserve(16 + basic.size() +
+                h.extended.size());  // also spares g++ 12 a false overread warning
     out.push_back(0x60);
     out.push_back(0xEA);
     Put16(out, static_cast<std::uint32_t>(static_cast<int>(basic.size()) + h.sizeDelta));

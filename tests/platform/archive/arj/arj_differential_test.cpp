@@ -1,7 +1,6 @@
 // Archives made at test time by the reference archiver with every method, decoded by the engine
 // and compared with what the archiver itself extracts.
 #include <gtest/gtest.h>
-
 #include <map>
 
 #include "platform/archive/archive_engine.h"
@@ -25,8 +24,8 @@ std::map<std::string, Bytes> Inputs() {
         {"WINDOW.TXT", JoinSamples({head, SampleText(26624 - 4000 + 300, 3), head})},
         // Text repeated at a distance the window cannot reach, then a long run.
         {"FAR.TXT", JoinSamples({head, SampleNoise(30000, 6), head, Bytes(5000, 'x')})},
-        {"MIXED.BIN", JoinSamples({SampleText(120000, 4), SampleNoise(90000, 7), SampleText(60000, 8), SampleNoise(40000, 9),
-                            Bytes(3000, 0)})},
+        {"MIXED.BIN", JoinSamples({SampleText(120000, 4), SampleNoise(90000, 7),
+                                   SampleText(60000, 8), SampleNoise(40000, 9), Bytes(3000, 0)})},
     };
 }
 
@@ -65,17 +64,20 @@ TEST_P(ArjDifferential, EngineDecodesWhatTheArchiverExtracts) {
     EXPECT_TRUE(methodSeen);
 
     auto target = dir.Path() / "out.diz";
-    ASSERT_EQ(ExtractArjMember(RealFiles(), dir.Path() / "TEST.ARJ", "file_id.diz", target), ExtractOutcome::Extracted);
+    ASSERT_EQ(ExtractArjMember(RealFiles(), dir.Path() / "TEST.ARJ", "file_id.diz", target),
+              ExtractOutcome::Extracted);
     EXPECT_EQ(ReadFileBytes(target), inputs["FILE_ID.DIZ"]);
 }
 
 INSTANTIATE_TEST_SUITE_P(Methods, ArjDifferential,
-                         ::testing::Values(std::pair{0, false}, std::pair{1, false}, std::pair{2, false},
-                                           std::pair{3, false}, std::pair{4, false}, std::pair{0, true},
-                                           std::pair{1, true}, std::pair{2, true}, std::pair{3, true},
-                                           std::pair{4, true}),
+                         ::testing::Values(std::pair{0, false}, std::pair{1, false},
+                                           std::pair{2, false}, std::pair{3, false},
+                                           std::pair{4, false}, std::pair{0, true},
+                                           std::pair{1, true}, std::pair{2, true},
+                                           std::pair{3, true}, std::pair{4, true}),
                          [](const auto& test) {
-                             return "m" + std::to_string(test.param.first) + (test.param.second ? "_dos" : "");
+                             return "m" + std::to_string(test.param.first) +
+                                    (test.param.second ? "_dos" : "");
                          });
 
 // The cap holds at its exact edge: a member of MaxMemberSize bytes is given, one more is not.
@@ -90,7 +92,8 @@ TEST(ArjDifferentialCap, MemberAtTheCapIsExtractedAndOneByteMoreIsNot) {
         ASSERT_EQ(RunTool({"arj", "a", "-m1", "-y", "BIG.ARJ", "FILE_ID.DIZ"}, dir.Path()), 0);
         auto target = dir.Path() / "out.diz";
         std::filesystem::remove(target);
-        ExtractOutcome outcome = ExtractArjMember(RealFiles(), dir.Path() / "BIG.ARJ", "FILE_ID.DIZ", target);
+        ExtractOutcome outcome =
+            ExtractArjMember(RealFiles(), dir.Path() / "BIG.ARJ", "FILE_ID.DIZ", target);
         if (size == MaxMemberSize) {
             ASSERT_EQ(outcome, ExtractOutcome::Extracted);
             EXPECT_EQ(ReadFileBytes(target), bytes);

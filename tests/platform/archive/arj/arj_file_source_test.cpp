@@ -1,9 +1,8 @@
 // The archive read from its file: the walk reads headers only and the matched member's data, so
 // an archive of any size costs a few small reads.
-#include <gtest/gtest.h>
-
 #include <unistd.h>
 
+#include <gtest/gtest.h>
 #include <string>
 
 #include "platform/archive/archive_engine.h"
@@ -37,12 +36,14 @@ private:
 };
 
 // A new file, written at the given offsets; what lies between stays a hole.
-bool WriteSparse(const std::filesystem::path& path, const std::vector<std::pair<Bytes, off_t>>& parts) {
+bool WriteSparse(const std::filesystem::path& path,
+                 const std::vector<std::pair<Bytes, off_t>>& parts) {
     const HostResult<int> opened = RealFiles().Open(path.string(), HostOpenMode::CreateExclusive);
     if (!opened.Ok()) return false;
     const HostFd fd(RealFiles(), opened.value);
     for (const auto& [bytes, offset] : parts) {
-        if (::pwrite(fd.Get(), bytes.data(), bytes.size(), offset) != static_cast<ssize_t>(bytes.size())) {
+        if (::pwrite(fd.Get(), bytes.data(), bytes.size(), offset) !=
+            static_cast<ssize_t>(bytes.size())) {
             return false;
         }
     }
@@ -60,7 +61,8 @@ TEST(ArjFileSource, ReadsAreShortOnlyAtTheEndOfTheFile) {
         std::size_t asked;
         const char* read;
     };
-    const Case cases[] = {{0, 4, "0123"}, {6, 10, "6789"}, {10, 3, ""}, {std::uint64_t{1} << 40, 3, ""}};
+    const Case cases[] = {
+        {0, 4, "0123"}, {6, 10, "6789"}, {10, 3, ""}, {std::uint64_t{1} << 40, 3, ""}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.offset);
         Bytes out(c.asked, '?');
@@ -71,8 +73,9 @@ TEST(ArjFileSource, ReadsAreShortOnlyAtTheEndOfTheFile) {
     std::filesystem::create_directory(dir.Path() / "DIR.ARJ");
     EXPECT_FALSE(arj::FileSource::Open(RealFiles(), dir.Path() / "DIR.ARJ"));
     EXPECT_FALSE(arj::FileSource::Open(RealFiles(), dir.Path() / "MISSING.ARJ"));
-    EXPECT_EQ(ExtractArjMember(RealFiles(), dir.Path() / "DIR.ARJ", "FILE_ID.DIZ", dir.Path() / "out"),
-              ExtractOutcome::NotAnArchive);
+    EXPECT_EQ(
+        ExtractArjMember(RealFiles(), dir.Path() / "DIR.ARJ", "FILE_ID.DIZ", dir.Path() / "out"),
+        ExtractOutcome::NotAnArchive);
 }
 
 // A CD-sized archive: a stored member of 300 MiB, left as a hole in a sparse file, then the
@@ -106,7 +109,8 @@ TEST(ArjFileSource, DescriptionBeyondAHugeMemberIsFoundWithoutReadingIt) {
     EXPECT_EQ(extraction.bytes, Diz);
     EXPECT_LT(source.BytesRead(), std::uint64_t{1} << 20);
 
-    ASSERT_EQ(ExtractArjMember(RealFiles(), path, "FILE_ID.DIZ", dir.Path() / "out"), ExtractOutcome::Extracted);
+    ASSERT_EQ(ExtractArjMember(RealFiles(), path, "FILE_ID.DIZ", dir.Path() / "out"),
+              ExtractOutcome::Extracted);
     EXPECT_EQ(ReadFileBytes(dir.Path() / "out"), Diz);
 }
 
@@ -123,7 +127,8 @@ TEST(ArjFileSource, PackedDataOverItsCapIsNotRead) {
         diz.packedSize = packedSize;
         diz.originalSize = 100;
         const Bytes head = Cat({MainHeader(), Encode(diz)});
-        ASSERT_TRUE(WriteSparse(path, {{head, 0}, {End, static_cast<off_t>(head.size()) + off_t{packedSize}}}));
+        ASSERT_TRUE(WriteSparse(
+            path, {{head, 0}, {End, static_cast<off_t>(head.size()) + off_t{packedSize}}}));
         auto file = arj::FileSource::Open(RealFiles(), path);
         ASSERT_TRUE(file);
         CountingSource source(*file);

@@ -14,8 +14,8 @@ std::optional<arj::FileSource> OpenFixture(const std::string& name) {
     return arj::FileSource::Open(RealFiles(), FixtureDir / (name + ".ARJ"));
 }
 
-#define SKIP_WITHOUT_FIXTURES()                                                     \
-    if (!std::filesystem::is_directory(FixtureDir))                                \
+#define SKIP_WITHOUT_FIXTURES()                     \
+    if (!std::filesystem::is_directory(FixtureDir)) \
     GTEST_SKIP() << "fixture folder absent: " << FixtureDir
 
 TEST(ArjFixtures, DescriptionIsExtractedByteForByte) {
@@ -25,8 +25,10 @@ TEST(ArjFixtures, DescriptionIsExtractedByteForByte) {
         ScratchDir dir;
         auto target = dir.Path() / "FILE_ID.DIZ";
         auto archive = FixtureDir / (std::string(name) + ".ARJ");
-        ASSERT_EQ(ExtractArjMember(RealFiles(), archive, "FILE_ID.DIZ", target), ExtractOutcome::Extracted);
-        EXPECT_EQ(ReadFileBytes(target), ReadFileBytes(FixtureDir / (std::string(name) + ".diz.expected")));
+        ASSERT_EQ(ExtractArjMember(RealFiles(), archive, "FILE_ID.DIZ", target),
+                  ExtractOutcome::Extracted);
+        EXPECT_EQ(ReadFileBytes(target),
+                  ReadFileBytes(FixtureDir / (std::string(name) + ".diz.expected")));
     }
 }
 
@@ -48,7 +50,8 @@ TEST(ArjFixtures, NoDescriptionLeavesNoFile) {
         SCOPED_TRACE(c.name);
         ScratchDir dir;
         auto target = dir.Path() / "FILE_ID.DIZ";
-        EXPECT_EQ(ExtractArjMember(RealFiles(), FixtureDir / (std::string(c.name) + ".ARJ"), "FILE_ID.DIZ", target),
+        EXPECT_EQ(ExtractArjMember(RealFiles(), FixtureDir / (std::string(c.name) + ".ARJ"),
+                                   "FILE_ID.DIZ", target),
                   c.outcome);
         EXPECT_FALSE(std::filesystem::exists(target));
         EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));  // no temporary file either
@@ -89,7 +92,8 @@ TEST(ArjFixtures, FolderMemberDecodesButIsNotTheDescription) {
     arj::Listing listing = arj::ListMembers(*source);
     ASSERT_EQ(listing.members.size(), 2u);
     EXPECT_EQ(listing.members[1].name, "HEXAGRID/FILE_ID.DIZ");
-    EXPECT_EQ(arj::ExtractMember(*source, listing.members[1]).bytes, ReadFileBytes(FixtureDir / "ARJSUB.diz.namepart"));
+    EXPECT_EQ(arj::ExtractMember(*source, listing.members[1]).bytes,
+              ReadFileBytes(FixtureDir / "ARJSUB.diz.namepart"));
 }
 
 TEST(ArjFixtures, GarbledMembersAndArchiveComment) {

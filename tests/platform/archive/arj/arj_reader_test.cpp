@@ -1,13 +1,13 @@
 // The header walk on archives built here field by field, correct and then broken one way at a
 // time: each case names the one fault it holds and the exact result it must give.
-#include <gtest/gtest.h>
+#include "platform/archive/arj/arj_reader.h"
 
+#include <gtest/gtest.h>
 #include <string>
 
 #include "platform/archive/archive_engine.h"
 #include "platform/archive/arj/arj_builder.h"
 #include "platform/archive/arj/arj_extract.h"
-#include "platform/archive/arj/arj_reader.h"
 
 namespace {
 
@@ -40,20 +40,28 @@ TEST(ArjReader, OneFaultAtATime) {
          Archive({Stored("FILE_ID.DIZ", Diz, [](Header& h) { h.firstSize = 46; })}),
          ExtractOutcome::Extracted, ReadError::None},
         {"empty input", {}, ExtractOutcome::NotAnArchive, ReadError::NotArj},
-        {"no signature at all", Text("PK\x03\x04 not this kind"), ExtractOutcome::NotAnArchive, ReadError::NotArj},
-        {"main header CRC wrong", Cat({MainHeader(1), good, End}), ExtractOutcome::NotAnArchive, ReadError::NotArj},
+        {"no signature at all", Text("PK\x03\x04 not this kind"), ExtractOutcome::NotAnArchive,
+         ReadError::NotArj},
+        {"main header CRC wrong", Cat({MainHeader(1), good, End}), ExtractOutcome::NotAnArchive,
+         ReadError::NotArj},
         {"no member", Archive({}), ExtractOutcome::NoSuchMember, ReadError::None},
-        {"no end header", Cat({MainHeader(), before}), ExtractOutcome::Corrupt, ReadError::Truncated},
+        {"no end header", Cat({MainHeader(), before}), ExtractOutcome::Corrupt,
+         ReadError::Truncated},
         {"member header CRC wrong",
          Archive({before, Stored("FILE_ID.DIZ", Diz, [](Header& h) { h.basicCrcDelta = 1; })}),
          ExtractOutcome::Corrupt, ReadError::BadHeaderCrc},
-        {"extended header CRC wrong", Archive({Stored("FILE_ID.DIZ", Diz, [](Header& h) {
-             h.extended = Text("UNIX");
-             h.extendedCrcDelta = 1;
-         })}),
+        {"extended header CRC wrong",
+         Archive({Stored("FILE_ID.DIZ", Diz,
+                         [](Header& h) {
+                             h.extended = Text("UNIX");
+                             h.extendedCrcDelta = 1;
+                         })}),
          ExtractOutcome::Corrupt, ReadError::BadHeaderCrc},
         {"header size over 2600",
-         Archive({Stored("FILE_ID.DIZ", Diz, [](Header& h) { h.sizeDelta = 2601 - 43; /* 43: 30, the name, 2 NULs */ })}),
+         Archive({Stored("FILE_ID.DIZ", Diz,
+                         [](Header& h) {
+                             h.sizeDelta = 2601 - 43; /* 43: 30, the name, 2 NULs */
+                         })}),
          ExtractOutcome::Corrupt, ReadError::BadHeader},
         {"header size past the end",
          Archive({Stored("FILE_ID.DIZ", Diz, [](Header& h) { h.sizeDelta = 2000; })}),
@@ -73,7 +81,8 @@ TEST(ArjReader, OneFaultAtATime) {
         {"original size over the packed size",
          Archive({Stored("FILE_ID.DIZ", Diz, [](Header& h) { h.originalSize += 1; })}),
          ExtractOutcome::Corrupt, ReadError::None},
-        {"garbled", Archive({Stored("FILE_ID.DIZ", Diz, [](Header& h) { h.flags = arj::FlagGarbled; })}),
+        {"garbled",
+         Archive({Stored("FILE_ID.DIZ", Diz, [](Header& h) { h.flags = arj::FlagGarbled; })}),
          ExtractOutcome::Encrypted, ReadError::None},
         {"continued in the next volume",
          Archive({Stored("FILE_ID.DIZ", Diz, [](Header& h) { h.flags = arj::FlagVolume; })}),
@@ -84,7 +93,8 @@ TEST(ArjReader, OneFaultAtATime) {
         {"method 7", Archive({Stored("FILE_ID.DIZ", Diz, [](Header& h) { h.method = 7; })}),
          ExtractOutcome::UnsupportedMethod, ReadError::None},
         {"original size over the cap",
-         Archive({Stored("FILE_ID.DIZ", Diz, [](Header& h) { h.originalSize = MaxMemberSize + 1; })}),
+         Archive(
+             {Stored("FILE_ID.DIZ", Diz, [](Header& h) { h.originalSize = MaxMemberSize + 1; })}),
          ExtractOutcome::TooLarge, ReadError::None},
         {"damage after the match does not matter", Cat({MainHeader(), good, Text("garbage")}),
          ExtractOutcome::Extracted, ReadError::BadHeader},
@@ -122,11 +132,11 @@ TEST(ArjReader, MainHeaderIsFoundAcrossChunksWithinTwoMebibytes) {
         ExtractOutcome outcome;
     };
     const Case cases[] = {
-        {Chunk - 40, ExtractOutcome::Extracted},   {Chunk - 34, ExtractOutcome::Extracted},
-        {Chunk - 33, ExtractOutcome::Extracted},   {Chunk - 2, ExtractOutcome::Extracted},
-        {Chunk - 1, ExtractOutcome::Extracted},    {Chunk, ExtractOutcome::Extracted},
+        {Chunk - 40, ExtractOutcome::Extracted},    {Chunk - 34, ExtractOutcome::Extracted},
+        {Chunk - 33, ExtractOutcome::Extracted},    {Chunk - 2, ExtractOutcome::Extracted},
+        {Chunk - 1, ExtractOutcome::Extracted},     {Chunk, ExtractOutcome::Extracted},
         {3 * Chunk + 7, ExtractOutcome::Extracted}, {Limit - 2, ExtractOutcome::Extracted},
-        {Limit - 1, ExtractOutcome::NotAnArchive}, {Limit, ExtractOutcome::NotAnArchive},
+        {Limit - 1, ExtractOutcome::NotAnArchive},  {Limit, ExtractOutcome::NotAnArchive},
     };
     const Bytes archive = Archive({Stored("FILE_ID.DIZ", Diz)});
     for (const Case& c : cases) {
@@ -149,10 +159,22 @@ TEST(ArjReader, OnlyAWholeRootNameMatchesIgnoringCase) {
     auto dir = [](Header& h) { h.fileType = 3; };
     const Case cases[] = {
         {"lower case", Archive({Stored("file_id.diz", Diz)}), ExtractOutcome::Extracted, Diz},
-        {"slash folder", Archive({Stored("HEXAGRID/FILE_ID.DIZ", Diz)}), ExtractOutcome::NoSuchMember, {}},
-        {"backslash folder", Archive({Stored("HEXAGRID\\FILE_ID.DIZ", Diz)}), ExtractOutcome::NoSuchMember, {}},
-        {"longer name", Archive({Stored("FILE_ID.DIZ.BAK", Diz)}), ExtractOutcome::NoSuchMember, {}},
-        {"a directory of that name", Archive({Stored("FILE_ID.DIZ", {}, dir)}), ExtractOutcome::NoSuchMember, {}},
+        {"slash folder",
+         Archive({Stored("HEXAGRID/FILE_ID.DIZ", Diz)}),
+         ExtractOutcome::NoSuchMember,
+         {}},
+        {"backslash folder",
+         Archive({Stored("HEXAGRID\\FILE_ID.DIZ", Diz)}),
+         ExtractOutcome::NoSuchMember,
+         {}},
+        {"longer name",
+         Archive({Stored("FILE_ID.DIZ.BAK", Diz)}),
+         ExtractOutcome::NoSuchMember,
+         {}},
+        {"a directory of that name",
+         Archive({Stored("FILE_ID.DIZ", {}, dir)}),
+         ExtractOutcome::NoSuchMember,
+         {}},
         {"first of two root matches",
          Archive({Stored("SUB/FILE_ID.DIZ", Text("sub")), Stored("File_Id.Diz", Text("first")),
                   Stored("FILE_ID.DIZ", Text("second"))}),
@@ -160,7 +182,8 @@ TEST(ArjReader, OnlyAWholeRootNameMatchesIgnoringCase) {
         {"a garbled first match hides a later one",
          Archive({Stored("FILE_ID.DIZ", Diz, [](Header& h) { h.flags = arj::FlagGarbled; }),
                   Stored("FILE_ID.DIZ", Diz)}),
-         ExtractOutcome::Encrypted, {}},
+         ExtractOutcome::Encrypted,
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -172,7 +195,8 @@ TEST(ArjReader, OnlyAWholeRootNameMatchesIgnoringCase) {
 
 // An interrupted download, cut at every length: never more than the whole archive gives.
 TEST(ArjReader, CutAtEveryLength) {
-    Bytes archive = Archive({Stored("README.TXT", Text("read me first")), Stored("FILE_ID.DIZ", Diz)});
+    Bytes archive =
+        Archive({Stored("README.TXT", Text("read me first")), Stored("FILE_ID.DIZ", Diz)});
     std::size_t dizEnd = archive.size() - End.size();
     for (std::size_t size = 0; size < archive.size(); ++size) {
         SCOPED_TRACE(size);

@@ -8,6 +8,7 @@
 
 namespace arjtest {
 
-inline const std::filesystem::path FixtureDir = std::filesystem::path(TAVORIN_FIXTURES_DIR) / "archives";
+inline const std::filesystem::path FixtureDir =
+    std::filesystem::path(TAVORIN_FIXTURES_DIR) / "archives";
 
 }  // namespace arjtest

@@ -21,8 +21,8 @@ struct BuiltMember {
 
 // A stored member whose CRC and size describe `bytes`.
 inline BuiltMember StoredMember(std::string name, const std::vector<std::uint8_t>& bytes) {
-    return BuiltMember{std::move(name), bytes, 0, 0, Crc32(bytes),
-                       static_cast<std::uint32_t>(bytes.size())};
+    return BuiltMember{
+        std::move(name), bytes, 0, 0, Crc32(bytes), static_cast<std::uint32_t>(bytes.size())};
 }
 
 inline std::vector<std::uint8_t> BuildZip(const std::vector<BuiltMember>& members) {
@@ -57,11 +57,11 @@ inline std::vector<std::uint8_t> BuildZip(const std::vector<BuiltMember>& member
         put(central, dataLength, 4);
         put(central, m.size, 4);
         put(central, nameLength, 2);
-        put(central, 0, 2);   // extra
-        put(central, 0, 2);   // comment
-        put(central, 0, 2);   // disk
-        put(central, 0, 2);   // internal attributes
-        put(central, 0, 4);   // external attributes
+        put(central, 0, 2);  // extra
+        put(central, 0, 2);  // comment
+        put(central, 0, 2);  // disk
+        put(central, 0, 2);  // internal attributes
+        put(central, 0, 4);  // external attributes
         put(central, offset, 4);
         central.insert(central.end(), m.name.begin(), m.name.end());
     }

@@ -1,21 +1,21 @@
 // The engine's own ZIP decoders on hand-made streams: the exact failure of each malformed
 // stream, and the corner cases of each format that the fixture archives may not reach.
-#include <gtest/gtest.h>
+#include "platform/archive/zip/zip_decoders.h"
 
+#include <gtest/gtest.h>
 #include <string>
 
 #include "platform/archive/archive_engine.h"
 #include "platform/archive/decode_error_print.h"
-#include "platform/archive/zip/zip_decoders.h"
 #include "zip_bit_writer.h"
 
-using ziptest::BitWriter;
 using zipfmt::DecodeZipLzma;
 using zipfmt::Explode;
 using zipfmt::ExplodeOptions;
 using zipfmt::Inflate64;
 using zipfmt::Unreduce;
 using zipfmt::Unshrink;
+using ziptest::BitWriter;
 
 namespace {
 
@@ -110,14 +110,13 @@ TEST(Unreduce, Streams) {
              Text("AAAAA")},
             {"long copy adds the extra byte", Reduced({'A', 0x90, 0x7F, 0x10, 0x00}), 147,
              DecodeError::None, Bytes(147, 'A')},
-            {"copy before the start gives zeros", Reduced({0x90, 0x01, 0x05}), 4,
-             DecodeError::None, Bytes(4, 0)},
+            {"copy before the start gives zeros", Reduced({0x90, 0x01, 0x05}), 4, DecodeError::None,
+             Bytes(4, 0)},
             {"copy clipped at the stated size", Reduced({'A', 0x90, 0x01, 0x00}), 3,
              DecodeError::None, Text("AAA")},
             {"empty input", {}, 1, DecodeError::Truncated, {}},
             {"ends in the data", Reduced(Text("A")), 2, DecodeError::Truncated, {}},
-            {"follower set over 32", BitWriter().Bits(33, 6).Done(), 1, DecodeError::BadData,
-             {}},
+            {"follower set over 32", BitWriter().Bits(33, 6).Done(), 1, DecodeError::BadData, {}},
         },
         factor(1));
 
@@ -150,7 +149,9 @@ TEST(Unreduce, Streams) {
 // --- Implode ------------------------------------------------------------------------------
 
 // A tree of 64 six-bit codes: value v gets code 63 - v, longest codes being handed out first.
-void FlatTree(BitWriter& w) { w.Bits(3, 8).Bits(0xF5, 8).Bits(0xF5, 8).Bits(0xF5, 8).Bits(0xF5, 8); }
+void FlatTree(BitWriter& w) {
+    w.Bits(3, 8).Bits(0xF5, 8).Bits(0xF5, 8).Bits(0xF5, 8).Bits(0xF5, 8);
+}
 void FlatSymbol(BitWriter& w, unsigned value) { w.Code(63 - value, 6); }
 
 TEST(Explode, Streams) {
@@ -187,12 +188,21 @@ TEST(Explode, Streams) {
             {"empty input", {}, 1, DecodeError::Truncated, {}},
             {"tree ends early", {0x03, 0xF5}, 1, DecodeError::Truncated, {}},
             {"tree covers one value of 64", {0x00, 0x05}, 1, DecodeError::BadData, {}},
-            {"tree covers too many values", {0x04, 0xF5, 0xF5, 0xF5, 0xF5, 0x05}, 1,
-             DecodeError::BadData, {}},
-            {"64 one-bit codes overflow", {0x03, 0xF0, 0xF0, 0xF0, 0xF0}, 1,
-             DecodeError::BadData, {}},
-            {"data ends early", BitWriter(trees).Bits(1, 1).Bits('A', 8).Done(), 2,
-             DecodeError::Truncated, {}},
+            {"tree covers too many values",
+             {0x04, 0xF5, 0xF5, 0xF5, 0xF5, 0x05},
+             1,
+             DecodeError::BadData,
+             {}},
+            {"64 one-bit codes overflow",
+             {0x03, 0xF0, 0xF0, 0xF0, 0xF0},
+             1,
+             DecodeError::BadData,
+             {}},
+            {"data ends early",
+             BitWriter(trees).Bits(1, 1).Bits('A', 8).Done(),
+             2,
+             DecodeError::Truncated,
+             {}},
             {"over the cap", {}, MaxMemberSize + 1, DecodeError::TooLarge, {}},
         },
         twoTrees);
@@ -216,10 +226,14 @@ TEST(Explode, Streams) {
 
 // Fixed-code symbols (RFC 1951, 3.2.6).
 void FixedLiteral(BitWriter& w, unsigned symbol) {
-    if (symbol < 144) w.Code(0x30 + symbol, 8);
-    else if (symbol < 256) w.Code(0x190 + symbol - 144, 9);
-    else if (symbol < 280) w.Code(symbol - 256, 7);
-    else w.Code(0xC0 + symbol - 280, 8);
+    if (symbol < 144)
+        w.Code(0x30 + symbol, 8);
+    else if (symbol < 256)
+        w.Code(0x190 + symbol - 144, 9);
+    else if (symbol < 280)
+        w.Code(symbol - 256, 7);
+    else
+        w.Code(0xC0 + symbol - 280, 8);
 }
 
 Bytes Pattern(std::size_t n) {
@@ -287,10 +301,12 @@ TEST(Inflate64, Malformed) {
             {"stored block", hi, 2, DecodeError::None, Text("hi")},
             {"empty stored block", {0x01, 0x00, 0x00, 0xFF, 0xFF}, 0, DecodeError::None, {}},
             {"block type 3", {0x07}, 1, DecodeError::BadData, {}},
-            {"stored length check fails", {0x01, 0x02, 0x00, 0x00, 0x00, 'h', 'i'}, 2,
-             DecodeError::BadData, {}},
-            {"stored data cut", {0x01, 0x02, 0x00, 0xFD, 0xFF, 'h'}, 2,
-             DecodeError::Truncated, {}},
+            {"stored length check fails",
+             {0x01, 0x02, 0x00, 0x00, 0x00, 'h', 'i'},
+             2,
+             DecodeError::BadData,
+             {}},
+            {"stored data cut", {0x01, 0x02, 0x00, 0xFD, 0xFF, 'h'}, 2, DecodeError::Truncated, {}},
             {"more data than stated", hi, 1, DecodeError::BadData, {}},
             {"less data than stated", hi, 3, DecodeError::BadData, {}},
             {"distance before the start", tooFar.Done(), 4, DecodeError::BadData, {}},
@@ -298,8 +314,11 @@ TEST(Inflate64, Malformed) {
             {"no end of block", noEnd.Done(), 1, DecodeError::Truncated, {}},
             {"empty input", {}, 0, DecodeError::Truncated, {}},
             // Dynamic block announcing 287 literal/length codes.
-            {"too many literal codes", BitWriter().Bits(1, 1).Bits(2, 2).Bits(30, 5).Bits(0, 9).Done(), 1,
-             DecodeError::BadData, {}},
+            {"too many literal codes",
+             BitWriter().Bits(1, 1).Bits(2, 2).Bits(30, 5).Bits(0, 9).Done(),
+             1,
+             DecodeError::BadData,
+             {}},
             {"over the cap", hi, MaxMemberSize + 1, DecodeError::TooLarge, {}},
         },
         [](const Bytes& in, std::size_t size) { return Inflate64(in, size); });
@@ -328,16 +347,25 @@ TEST(DecodeZipLzma, Streams) {
         {
             {"with end marker", Lzma(LzmaHeader, LzmaData), hello.size(), DecodeError::None,
              Text(hello)},
-            {"stated size short of the end marker", Lzma(LzmaHeader, LzmaData), hello.size() - 1,
-             DecodeError::BadData, {}},
-            {"data cut", Lzma(LzmaHeader, Bytes(LzmaData.begin(), LzmaData.begin() + 10)),
-             hello.size(), DecodeError::Truncated, {}},
+            {"stated size short of the end marker",
+             Lzma(LzmaHeader, LzmaData),
+             hello.size() - 1,
+             DecodeError::BadData,
+             {}},
+            {"data cut",
+             Lzma(LzmaHeader, Bytes(LzmaData.begin(), LzmaData.begin() + 10)),
+             hello.size(),
+             DecodeError::Truncated,
+             {}},
             {"header cut", {0x09, 0x14, 0x05}, 1, DecodeError::Truncated, {}},
             {"properties cut", {0x09, 0x14, 0x05, 0x00, 0x5d}, 1, DecodeError::Truncated, {}},
             {"properties size 4", Lzma(propertiesSize4, LzmaData), 1, DecodeError::BadData, {}},
             {"bad properties", Lzma(badProperties, LzmaData), 1, DecodeError::BadData, {}},
-            {"over the cap", Lzma(LzmaHeader, LzmaData), MaxMemberSize + 1,
-             DecodeError::TooLarge, {}},
+            {"over the cap",
+             Lzma(LzmaHeader, LzmaData),
+             MaxMemberSize + 1,
+             DecodeError::TooLarge,
+             {}},
         },
         [](const Bytes& in, std::size_t size) { return DecodeZipLzma(in, size); });
 }

@@ -3,7 +3,6 @@
 // 8K, 32K and 64K windows, long runs, code page 437 text, noise). Each member must decode to
 // the bytes the archiver's own extractor gives.
 #include <gtest/gtest.h>
-
 #include <set>
 #include <string>
 
@@ -43,11 +42,16 @@ struct Input {
 
 std::vector<Input> Inputs() {
     return {
-        {"FILE_ID.DIZ", SampleText(700, 1)},  {"EMPTY.TXT", {}},
-        {"ONE.BIN", {0xDB}},            {"OVER4K.TXT", SampleText(4097, 2)},
-        {"OVER8K.TXT", SampleText(8193, 3)},  {"OVER32K.TXT", SampleText(32769, 4)},
-        {"OVER64K.TXT", SampleText(65537, 5)}, {"NOISE.BIN", SampleNoise(10000, 6)},
-        {"FAR.BIN", FarRepeat()},       {"RUNS.DAT", Runs()},
+        {"FILE_ID.DIZ", SampleText(700, 1)},
+        {"EMPTY.TXT", {}},
+        {"ONE.BIN", {0xDB}},
+        {"OVER4K.TXT", SampleText(4097, 2)},
+        {"OVER8K.TXT", SampleText(8193, 3)},
+        {"OVER32K.TXT", SampleText(32769, 4)},
+        {"OVER64K.TXT", SampleText(65537, 5)},
+        {"NOISE.BIN", SampleNoise(10000, 6)},
+        {"FAR.BIN", FarRepeat()},
+        {"RUNS.DAT", Runs()},
     };
 }
 
@@ -97,17 +101,20 @@ TEST(ZipDifferential, MembersMatchTheArchiversOwnExtractors) {
             methods.insert(info.method);
             const auto reference = dir / "reference";
             const std::vector<std::string> extract =
-                maker.sevenZip ? std::vector<std::string>{"7zz", "e", "-so", archive.string(), info.name}
-                               : std::vector<std::string>{"unzip", "-p", archive.string(), info.name};
+                maker.sevenZip
+                    ? std::vector<std::string>{"7zz", "e", "-so", archive.string(), info.name}
+                    : std::vector<std::string>{"unzip", "-p", archive.string(), info.name};
             ASSERT_EQ(RunTool(extract, dir.Path(), reference), 0);
             Bytes bytes;
             EXPECT_EQ(OutcomeText(zip.Decode(i, bytes)), "extracted");
-            EXPECT_TRUE(bytes == ReadFileBytes(reference)) << "decoded " << bytes.size() << " bytes";
+            EXPECT_TRUE(bytes == ReadFileBytes(reference))
+                << "decoded " << bytes.size() << " bytes";
         }
         EXPECT_TRUE(methods.count(maker.method)) << "no member used method " << maker.method;
 
         const auto target = dir / "FILE_ID.DIZ";
-        EXPECT_EQ(ExtractZipMember(RealFiles(), archive, "file_id.diz", target), ExtractOutcome::Extracted);
+        EXPECT_EQ(ExtractZipMember(RealFiles(), archive, "file_id.diz", target),
+                  ExtractOutcome::Extracted);
         EXPECT_TRUE(ReadFileBytes(target) == inputs[0].bytes);
         std::filesystem::remove(target);
     }

@@ -2,7 +2,6 @@
 // CRC-32 its archive states, the same member in another archive (another method, often another
 // archiver), and what the reference extractors give for it.
 #include <gtest/gtest.h>
-
 #include <map>
 #include <string>
 
@@ -104,7 +103,8 @@ TEST_F(ZipMembers, SameMembersAcrossArchives) {
     const auto shrkdiz = DecodeAll("SHRKDIZ.ZIP");
     EXPECT_TRUE(shrkdiz.at("FILE_ID.DIZ") == pk204.at("TEST.ANS"));
     EXPECT_TRUE(shrkdiz.at("TEST.GIF") == pk204.at("TEST.GIF"));
-    EXPECT_TRUE(DecodeAll("IMPLDIZ.ZIP").at("FILE_ID.DIZ") == DecodeAll("IMPL4K2.ZIP").at("HEADER.TXT"));
+    EXPECT_TRUE(DecodeAll("IMPLDIZ.ZIP").at("FILE_ID.DIZ") ==
+                DecodeAll("IMPL4K2.ZIP").at("HEADER.TXT"));
 }
 
 // What the reference extractors give: `unzip -p` for the methods it has, `7zz e -so` for the
@@ -120,20 +120,26 @@ TEST_F(ZipMembers, MatchReferenceExtractors) {
         std::vector<std::string> argv;  // the reference command, with the archive's full path
     };
     auto unzip = [&](const char* archive, const char* member) {
-        return Check{archive, member,
-                     {"unzip", "-p", (FixtureDir() / archive).string(), member}};
+        return Check{archive, member, {"unzip", "-p", (FixtureDir() / archive).string(), member}};
     };
     auto sevenZip = [&](const char* archive, const char* member, const char* from) {
         return Check{archive, member, {"7zz", "e", "-so", (FixtureDir() / from).string(), member}};
     };
     const Check checks[] = {
-        unzip("SHRUNK.ZIP", "TEST1.XML"),      unzip("SHRUNK.ZIP", "TEST2.XML"),
-        unzip("SHRINK.ZIP", "TEST.EXE"),       unzip("SHRINK.ZIP", "TECT.TXT"),
-        unzip("SHRKDIZ.ZIP", "TEST.GIF"),      unzip("IMPL4K2.ZIP", "HEADER.TXT"),
-        unzip("IMPL8K3.ZIP", "LICENSE.TXT"),   unzip("IMPLMIX.ZIP", "EXE/TEST.EXE"),
-        unzip("PK110I.ZIP", "TEST.BMP"),       unzip("PK110I.ZIP", "TEST.GIF"),
-        unzip("PK110I.ZIP", "TEST.PCX"),       unzip("DEFL64.ZIP", "input2"),
-        unzip("DEFL64DD.ZIP", "META-INF/MANIFEST.MF"), unzip("DEFL64Z.ZIP", "LEVELS.DAT"),
+        unzip("SHRUNK.ZIP", "TEST1.XML"),
+        unzip("SHRUNK.ZIP", "TEST2.XML"),
+        unzip("SHRINK.ZIP", "TEST.EXE"),
+        unzip("SHRINK.ZIP", "TECT.TXT"),
+        unzip("SHRKDIZ.ZIP", "TEST.GIF"),
+        unzip("IMPL4K2.ZIP", "HEADER.TXT"),
+        unzip("IMPL8K3.ZIP", "LICENSE.TXT"),
+        unzip("IMPLMIX.ZIP", "EXE/TEST.EXE"),
+        unzip("PK110I.ZIP", "TEST.BMP"),
+        unzip("PK110I.ZIP", "TEST.GIF"),
+        unzip("PK110I.ZIP", "TEST.PCX"),
+        unzip("DEFL64.ZIP", "input2"),
+        unzip("DEFL64DD.ZIP", "META-INF/MANIFEST.MF"),
+        unzip("DEFL64Z.ZIP", "LEVELS.DAT"),
         sevenZip("LZMA.ZIP", "README.TXT", "LZMA.ZIP"),
         sevenZip("HWREDUCE.ZIP", "TESTDAT1.TXT", "ARJ020B.ARJ"),
         sevenZip("HWREDUCE.ZIP", "TESTDAT3.TXT", "ARJ020B.ARJ"),

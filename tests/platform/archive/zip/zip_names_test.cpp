@@ -1,7 +1,6 @@
 // Which member ExtractZipMember takes, and which members it refuses to decode, on archives
 // built for the purpose.
 #include <gtest/gtest.h>
-
 #include <string>
 
 #include "platform/archive/archive_engine.h"
@@ -38,21 +37,32 @@ TEST(ZipNames, OnlyRootMembersMatch) {
         const char* text;
     };
     const Case cases[] = {
-        {"any letter case", {StoredMember("File_Id.Diz", Text("mixed"))},
-         ExtractOutcome::Extracted, "mixed"},
-        {"a folder with '/'", {StoredMember("SUB/FILE_ID.DIZ", Text("sub"))},
-         ExtractOutcome::NoSuchMember, ""},
+        {"any letter case",
+         {StoredMember("File_Id.Diz", Text("mixed"))},
+         ExtractOutcome::Extracted,
+         "mixed"},
+        {"a folder with '/'",
+         {StoredMember("SUB/FILE_ID.DIZ", Text("sub"))},
+         ExtractOutcome::NoSuchMember,
+         ""},
         // DOS archivers that wrote paths with backslashes still put the file in a folder.
-        {"a folder with '\\'", {StoredMember("SUB\\FILE_ID.DIZ", Text("sub"))},
-         ExtractOutcome::NoSuchMember, ""},
-        {"a folder named like the member", {StoredMember("FILE_ID.DIZ/", {})},
-         ExtractOutcome::NoSuchMember, ""},
-        {"a longer name", {StoredMember("FILE_ID.DIZ.BAK", Text("bak"))},
-         ExtractOutcome::NoSuchMember, ""},
+        {"a folder with '\\'",
+         {StoredMember("SUB\\FILE_ID.DIZ", Text("sub"))},
+         ExtractOutcome::NoSuchMember,
+         ""},
+        {"a folder named like the member",
+         {StoredMember("FILE_ID.DIZ/", {})},
+         ExtractOutcome::NoSuchMember,
+         ""},
+        {"a longer name",
+         {StoredMember("FILE_ID.DIZ.BAK", Text("bak"))},
+         ExtractOutcome::NoSuchMember,
+         ""},
         {"the first of two root matches",
          {StoredMember("SUB/FILE_ID.DIZ", Text("sub")), StoredMember("file_id.diz", Text("first")),
           StoredMember("FILE_ID.DIZ", Text("second"))},
-         ExtractOutcome::Extracted, "first"},
+         ExtractOutcome::Extracted,
+         "first"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -100,7 +110,8 @@ TEST(ZipNames, AesEncryptedMemberIsRefused) {
                       dir.Path()),
               0);
     std::filesystem::remove(dir / "FILE_ID.DIZ");
-    EXPECT_EQ(OutcomeText(ExtractZipMember(RealFiles(), dir / "AES.ZIP", "FILE_ID.DIZ", dir / "FILE_ID.DIZ")),
+    EXPECT_EQ(OutcomeText(ExtractZipMember(RealFiles(), dir / "AES.ZIP", "FILE_ID.DIZ",
+                                           dir / "FILE_ID.DIZ")),
               OutcomeText(ExtractOutcome::Encrypted));
     EXPECT_FALSE(std::filesystem::exists(dir / "FILE_ID.DIZ"));
 }

@@ -1,4 +1,5 @@
-// Helpers shared by the ZIP engine tests: the fixture folder, and the host-file helpers of all tests.
+// Helpers shared by the ZIP engine tests: the fixture folder, and the host-file helpers of all
+// tests.
 #pragma once
 
 #include <filesystem>

@@ -2,8 +2,7 @@
 # move fails, or a file of the name in another letter case stays behind, the run ends with the
 # disk-error screen and the older file is left exactly as it was: never emptied, never rewritten.
 source "$(dirname "$0")/lib.bash"
-archives="$FIXTURES_DIR/archives"
-[[ -d "$archives" ]] || { echo "fixtures folder absent ($archives): skipped"; exit 77; }
+need_archives
 
 export TZ=UTC
 drive="$SCRATCH/drive"

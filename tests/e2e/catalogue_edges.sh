@@ -2,8 +2,7 @@
 # description, names the backup cannot be formed from, a target too long for the commands, and
 # printing through the printer command.
 source "$(dirname "$0")/lib.bash"
-archives="$FIXTURES_DIR/archives"
-[[ -d "$archives" ]] || { echo "fixtures folder absent ($archives): skipped"; exit 77; }
+need_archives
 
 export TZ=UTC
 drive="$SCRATCH/drive"

@@ -1,7 +1,6 @@
 # A whole catalogue in pipe mode: real archives in, the listing compared byte for byte.
 source "$(dirname "$0")/lib.bash"
-archives="$FIXTURES_DIR/archives"
-[[ -d "$archives" ]] || { echo "fixtures folder absent ($archives): skipped"; exit 77; }
+need_archives
 
 export TZ=UTC
 drive="$SCRATCH/drive"

@@ -3,8 +3,7 @@
 # at a question leaves the terminal usable.
 source "$(dirname "$0")/lib.bash"
 use_tmux
-archives="$FIXTURES_DIR/archives"
-[[ -d "$archives" ]] || { echo "fixtures folder absent ($archives): skipped"; exit 77; }
+need_archives
 
 drive="$SCRATCH/drive"
 mkdir -p "$drive/src" "$drive/out"

@@ -5,8 +5,7 @@
 # it there too, at the directory listing's file, the first one made there, with the target as it
 # was.
 source "$(dirname "$0")/lib.bash"
-archives="$FIXTURES_DIR/archives"
-[[ -d "$archives" ]] || { echo "fixtures folder absent ($archives): skipped"; exit 77; }
+need_archives
 
 # Root mounts in a namespace of its own; anyone else in a user namespace, where the system
 # allows them.

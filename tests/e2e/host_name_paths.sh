@@ -2,8 +2,7 @@
 # current directory: once validated, the run holds them in their DOS form, so every command and
 # every file lands in the directory the user meant.
 source "$(dirname "$0")/lib.bash"
-archives="$FIXTURES_DIR/archives"
-[[ -d "$archives" ]] || { echo "fixtures folder absent ($archives): skipped"; exit 77; }
+need_archives
 
 export TZ=UTC
 drive="$SCRATCH/drive"

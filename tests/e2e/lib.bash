@@ -31,6 +31,12 @@ cells() {  # file row column length
   printf '%s' "${line:$(($3 - 1)):$4}"
 }
 
+# need_archives: sets archives to the fixture archives' folder, or skips when it is absent.
+need_archives() {
+  archives="$FIXTURES_DIR/archives"
+  [[ -d "$archives" ]] || { echo "fixtures folder absent ($archives): skipped"; exit 77; }
+}
+
 finish() {
   if [[ $failures -ne 0 ]]; then
     echo "$failures check(s) failed" >&2

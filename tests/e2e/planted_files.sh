@@ -4,8 +4,7 @@
 # screens: the disk-error screen for the directory listing's file, the listing moved aside as the
 # older one, a FIFO archive listed without a description.
 source "$(dirname "$0")/lib.bash"
-archives="$FIXTURES_DIR/archives"
-[[ -d "$archives" ]] || { echo "fixtures folder absent ($archives): skipped"; exit 77; }
+need_archives
 
 export TZ=UTC
 drive="$SCRATCH/drive"

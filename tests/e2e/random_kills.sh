@@ -4,8 +4,7 @@
 # SIGTERM no description file of the run; the source is unchanged. The seed is printed, and
 # KILL_SEED repeats a series.
 source "$(dirname "$0")/lib.bash"
-archives="$FIXTURES_DIR/archives"
-[[ -d "$archives" ]] || { echo "fixtures folder absent ($archives): skipped"; exit 77; }
+need_archives
 command -v zip >/dev/null || { echo "zip is not installed: skipped"; exit 77; }
 
 export TZ=UTC

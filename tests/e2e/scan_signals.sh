@@ -6,8 +6,7 @@
 # the built-in processor, where the scan is. The seed is
 # printed, and KILL_SEED repeats a series.
 source "$(dirname "$0")/lib.bash"
-archives="$FIXTURES_DIR/archives"
-[[ -d "$archives" ]] || { echo "fixtures folder absent ($archives): skipped"; exit 77; }
+need_archives
 env --default-signal=INT true 2>/dev/null || { echo "env cannot give a signal its default: skipped"; exit 77; }
 
 drive="$SCRATCH/drive"

@@ -4,8 +4,7 @@
 # listing is byte for byte what it is alone. The lock is not handed to the command processor the
 # run starts, which works in that folder unhindered.
 source "$(dirname "$0")/lib.bash"
-archives="$FIXTURES_DIR/archives"
-[[ -d "$archives" ]] || { echo "fixtures folder absent ($archives): skipped"; exit 77; }
+need_archives
 command -v flock >/dev/null || { echo "flock is not installed: skipped"; exit 77; }
 
 export TZ=UTC

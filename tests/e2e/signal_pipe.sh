@@ -1,8 +1,7 @@
 # SIGTERM while an archive is being extracted: the program ends, and the listing on disk holds
 # every entry finished before, whole, as after ESC.
 source "$(dirname "$0")/lib.bash"
-archives="$FIXTURES_DIR/archives"
-[[ -d "$archives" ]] || { echo "fixtures folder absent ($archives): skipped"; exit 77; }
+need_archives
 
 drive="$SCRATCH/drive"
 mkdir -p "$drive/src" "$drive/out"

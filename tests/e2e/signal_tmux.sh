@@ -3,8 +3,7 @@
 # made is gone, as after ESC, and the listing holds the entries finished before, whole.
 source "$(dirname "$0")/lib.bash"
 use_tmux
-archives="$FIXTURES_DIR/archives"
-[[ -d "$archives" ]] || { echo "fixtures folder absent ($archives): skipped"; exit 77; }
+need_archives
 
 drive="$SCRATCH/drive"
 marker="$SCRATCH/third-extracted"

@@ -2,8 +2,7 @@
 # before every extraction the target holds no description file in any letter case, and one that
 # cannot be removed ends the run with the disk-error screen.
 source "$(dirname "$0")/lib.bash"
-archives="$FIXTURES_DIR/archives"
-[[ -d "$archives" ]] || { echo "fixtures folder absent ($archives): skipped"; exit 77; }
+need_archives
 
 export TZ=UTC
 drive="$SCRATCH/drive"

@@ -72,15 +72,36 @@ def _kill_after(group, timeout, run):
     return timer
 
 
+class _ExecClock:
+    """The moment a child is about to exec, as the child itself reads the clock (monotonic, the
+    same in every process), so that neither the fork of this script nor anything before it is
+    counted in the program's time."""
+
+    def __init__(self):
+        self._read, self._write = os.pipe()
+
+    def stamp(self):
+        """In the child, just before the exec."""
+        os.write(self._write, repr(time.perf_counter()).encode())
+
+    def started(self):
+        """In the parent, once the child has exec'd (or ended)."""
+        os.close(self._write)
+        text = os.read(self._read, 64)
+        os.close(self._read)
+        return float(text) if text else time.perf_counter()  # it failed before the exec
+
+
 def pipe(program, workdir, env, same_folder, timeout):
-    """Every key from a pipe, the final screen as text into screen.txt: the scripted use."""
+    """Every key from a pipe, the final screen as text into screen.txt: the scripted use. Timed
+    from the exec to the program's exit."""
     run = Run()
     screen = workdir / "screen.txt"
+    clock = _ExecClock()
     with open(screen, "wb") as out, open(workdir / "stderr.txt", "wb") as err:
-        start = time.perf_counter()
         child = subprocess.Popen(_timed_command(program, workdir), stdin=subprocess.PIPE,
                                  stdout=out, stderr=err, cwd=workdir, env=env,
-                                 start_new_session=True)
+                                 start_new_session=True, preexec_fn=clock.stamp)
         timer = _kill_after(child.pid, timeout, run)
         try:
             child.stdin.write(answers(same_folder) + ANY_KEY)
@@ -88,7 +109,7 @@ def pipe(program, workdir, env, same_folder, timeout):
         except BrokenPipeError:
             pass
         _, status = os.waitpid(child.pid, 0)
-        run.seconds = time.perf_counter() - start
+        run.seconds = time.perf_counter() - clock.started()
         timer.cancel()
         child.returncode = os.waitstatus_to_exitcode(status)
     run.status, run.rss_kb = child.returncode, _peak_rss_kb(workdir)
@@ -117,21 +138,25 @@ class _Screen:
 def terminal(program, workdir, env, same_folder, timeout):
     """The program on a pseudo-terminal of 80x25 that this function plays the user on: it
     waits for the first prompt, types the answers, waits for the last prompt, presses a key and
-    takes the time when the closing line appears. Every byte the program writes is counted."""
+    checks that the closing line appears. Timed as the pipe run, from the exec to the program's
+    exit, less this function's own handling of what it read up to each answer typed (the
+    program waits for the answer meanwhile). Every byte the program writes is counted."""
     run = Run()
-    start = time.perf_counter()
+    clock = _ExecClock()
     pid, fd = pty.fork()
     if pid == 0:
         try:
             fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", ROWS, COLUMNS, 0, 0))
             os.chdir(workdir)
             command = _timed_command(program, workdir)
+            clock.stamp()
             os.execve(command[0], command, env)
         finally:
             os._exit(127)
+    start = clock.started()
     timer = _kill_after(pid, timeout, run)
     steps = [(FIRST_PROMPT, answers(same_folder)), (LAST_PROMPT, ANY_KEY), (CLOSING, None)]
-    screen, count, closed_at = _Screen(), 0, None
+    screen, count, closed, handling = _Screen(), 0, False, 0.0
     while True:
         ready, _, _ = select.select([fd], [], [], 1.0)
         if not ready:
@@ -142,24 +167,27 @@ def terminal(program, workdir, env, same_folder, timeout):
             break
         if not chunk:
             break
+        read_at = time.perf_counter()
         count += len(chunk)
         while steps and screen.feed(chunk, steps[0][0]):
             wanted, keys = steps.pop(0)
             if keys is None:
-                closed_at = time.perf_counter()
+                closed = True
             else:
                 os.write(fd, keys)
+                handling += time.perf_counter() - read_at
             chunk = b""
     _, status = os.waitpid(pid, 0)
+    ended = time.perf_counter()
     timer.cancel()
     os.close(fd)
     run.status, run.terminal_bytes = os.waitstatus_to_exitcode(status), count
     run.rss_kb = _peak_rss_kb(workdir)
-    if closed_at is None:
+    if not closed:
         if not run.timed_out:
             run.error = "the closing line never appeared"
     else:
-        run.seconds = closed_at - start
+        run.seconds = ended - start - handling
     return run
 
 

@@ -1,6 +1,9 @@
 #include "platform/console/ansi_writer.h"
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
+#include <optional>
 
 #include "platform/text/cp437.h"
 
@@ -10,7 +13,29 @@ constexpr const char* ResetAndClear = "\x1b[0m\x1b[2J";
 
 bool UsesValue0(const Cell& cell) { return cell.Foreground == 0 || cell.Background == 0; }
 
+// The colour parameters of one colour, worked out once in a run for each depth, value and
+// palette entry 0, and kept at one address from then on: the search of the colour table for the
+// nearest colour would otherwise be made twice for every cell painted.
+const std::string& KeptColourParameters(ColourDepth depth, int value, int paletteEntry0,
+                                        bool foreground) {
+    constexpr std::size_t Depths = 3, Values = 16, Palette = 64;
+    static std::array<std::optional<std::string>, Depths * 2 * Values * Palette> kept;
+    const std::size_t index =
+        ((static_cast<std::size_t>(depth) * 2 + (foreground ? 1 : 0)) * Values +
+         static_cast<std::size_t>(value)) *
+            Palette +
+        static_cast<std::size_t>(paletteEntry0);
+    std::optional<std::string>& parameters = kept[index];
+    if (!parameters) parameters = ColourParameters(depth, value, paletteEntry0, foreground);
+    return *parameters;
+}
+
 }  // namespace
+
+const std::string& AnsiWriter::NoParameters() {
+    static const std::string none;
+    return none;
+}
 
 AnsiWriter::AnsiWriter(ColourDepth depth, int visibleRows)
     : depth_(depth), visibleRows_(visibleRows) {}
@@ -24,8 +49,8 @@ void AnsiWriter::SetVisibleRows(int visibleRows) {
 
 AnsiWriter::Pen AnsiWriter::PenOf(const Cell& cell, int paletteEntry0) const {
     // The masks keep the colour tables' bounds whatever a cell holds.
-    return Pen{ColourParameters(depth_, cell.Foreground & 15, paletteEntry0 & 63, true),
-               ColourParameters(depth_, cell.Background & 7, paletteEntry0 & 63, false),
+    return Pen{&KeptColourParameters(depth_, cell.Foreground & 15, paletteEntry0 & 63, true),
+               &KeptColourParameters(depth_, cell.Background & 7, paletteEntry0 & 63, false),
                cell.Blink};
 }
 
@@ -43,8 +68,8 @@ void AnsiWriter::SetPen(std::string& out, const Pen& pen) {
         parameters += parameter;
     };
     if (pen.Blink != pen_.Blink) add(pen.Blink ? "5" : "25");
-    if (pen.Foreground != pen_.Foreground) add(pen.Foreground);
-    if (pen.Background != pen_.Background) add(pen.Background);
+    if (*pen.Foreground != *pen_.Foreground) add(*pen.Foreground);
+    if (*pen.Background != *pen_.Background) add(*pen.Background);
     out += "\x1b[" + parameters + "m";
     pen_ = pen;
 }

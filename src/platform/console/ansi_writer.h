@@ -28,12 +28,18 @@ public:
 
 private:
     // The SGR state of the terminal; empty colour parameters are the terminal's own defaults.
+    // The parameters are kept for the whole run (see PenOf), so a pen only points at them; pens
+    // are equal when their texts are.
     struct Pen {
-        std::string Foreground;
-        std::string Background;
+        const std::string* Foreground = &NoParameters();
+        const std::string* Background = &NoParameters();
         bool Blink = false;
-        bool operator==(const Pen&) const = default;
+        bool operator==(const Pen& other) const {
+            return *Foreground == *other.Foreground && *Background == *other.Background &&
+                   Blink == other.Blink;
+        }
     };
+    static const std::string& NoParameters();
     struct Position {
         int Row = 1;
         int Column = 1;

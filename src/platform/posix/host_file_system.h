@@ -60,6 +60,14 @@ public:
 
     // A regular file only (see above). Close-on-exec: no child inherits it.
     virtual HostResult<int> Open(const std::string& path, HostOpenMode mode) = 0;
+    // Open, and what Fstat gives of the file opened into `opened` (left alone when the open
+    // fails): the open has looked already.
+    virtual HostResult<int> OpenWithStat(const std::string& path, HostOpenMode mode,
+                                         HostResult<HostStat>& opened) {
+        const HostResult<int> fd = Open(path, mode);
+        if (fd.Ok()) opened = Fstat(fd.value);
+        return fd;
+    }
     // A new file in the directory, for writing, that has no name until LinkUnnamed gives it one:
     // closed without a name, it is gone. EOPNOTSUPP, EISDIR or EINVAL where the file system
     // cannot make one.

@@ -64,14 +64,21 @@ int PendingFile::CreateHidden() {
 
 int PendingFile::Commit(const std::string& path) {
     if (!fd_.Valid()) return error_ != 0 ? error_ : EBADF;
-    int error = CheckReplaceable(fs_, path);
-    if (error == 0) error = hiddenPath_.empty() ? NameUnnamed(path) : NameHidden(path);
+    int error = 0;
+    if (hiddenPath_.empty()) {
+        error = NameUnnamed(path);
+    } else {
+        error = CheckReplaceable(fs_, path);
+        if (error == 0) error = NameHidden(path);
+    }
     Discard();
     return error;
 }
 
-// A free name is linked to the file directly. A file of that name is replaced by a rename, which
-// needs a second name for a moment: a hidden one, registered like a hidden temporary file.
+// A free name is linked to the file directly, which needs no look first: a name taken fails the
+// link. A file of that name, once it is known to be one that may be replaced, is replaced by a
+// rename, which needs a second name for a moment: a hidden one, registered like a hidden
+// temporary file.
 int PendingFile::NameUnnamed(const std::string& path) {
     if (const int error = fs_.LinkUnnamed(fd_.Get(), path); error != EEXIST) {
         if (error != 0) return error;
@@ -79,6 +86,7 @@ int PendingFile::NameUnnamed(const std::string& path) {
         if (closed != 0) fs_.Unlink(path);
         return closed;
     }
+    if (const int error = CheckReplaceable(fs_, path)) return error;
     {
         EndingSignalsHeld held;
         int error = EEXIST;

@@ -64,16 +64,16 @@ int Retried(Call call) {
 
 // Why a descriptor that was opened is not kept, or 0 when it is a regular file. Then it may
 // block again like any file, and one opened to be emptied is emptied.
-int KeepOnlyRegular(int fd, HostOpenMode mode) {
-    struct stat info {};
+int KeepOnlyRegular(int fd, HostOpenMode mode, struct stat& info) {
     if (::fstat(fd, &info) != 0) return errno;
     if (S_ISDIR(info.st_mode)) return EISDIR;
     if (!S_ISREG(info.st_mode)) return ENXIO;  // as the kernel itself says of sockets
     if (mode == HostOpenMode::WriteTruncate) {
         if (const int error = Retried([&] { return ::ftruncate(fd, 0); })) return error;
     }
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) return errno;
+    // The status flags are those it was opened with, so they need no asking: F_SETFL keeps only
+    // O_APPEND of them, and drops O_NONBLOCK.
+    if (::fcntl(fd, F_SETFL, OpenFlags(mode) & ~O_NONBLOCK) != 0) return errno;
     return 0;
 }
 
@@ -84,15 +84,23 @@ struct DirCloser {
 }  // namespace
 
 HostResult<int> PosixFileSystem::Open(const std::string& path, HostOpenMode mode) {
+    HostResult<HostStat> ignored;
+    return OpenWithStat(path, mode, ignored);
+}
+
+HostResult<int> PosixFileSystem::OpenWithStat(const std::string& path, HostOpenMode mode,
+                                              HostResult<HostStat>& opened) {
     int fd;
     do {
         fd = ::open(path.c_str(), OpenFlags(mode), NewFileMode);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) return {-1, errno};
-    if (const int error = KeepOnlyRegular(fd, mode)) {
+    struct stat info {};
+    if (const int error = KeepOnlyRegular(fd, mode, info)) {
         ::close(fd);
         return {-1, error};
     }
+    opened = {ToHostStat(info), 0};
     return {fd, 0};
 }
 

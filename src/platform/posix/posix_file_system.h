@@ -6,6 +6,8 @@
 class PosixFileSystem final : public HostFileSystem {
 public:
     HostResult<int> Open(const std::string& path, HostOpenMode mode) override;
+    HostResult<int> OpenWithStat(const std::string& path, HostOpenMode mode,
+                                 HostResult<HostStat>& opened) override;
     HostResult<int> OpenUnnamed(const std::string& directory) override;
     int LinkUnnamed(int fd, const std::string& path) override;
     HostResult<int> OpenAnonymous(const std::string& label) override;

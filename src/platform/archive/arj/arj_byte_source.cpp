@@ -17,13 +17,13 @@ std::optional<FileSource> FileSource::Open(HostFileSystem& fs, const std::filesy
                                            int* error) {
     int ignored = 0;
     int& why = error != nullptr ? *error : ignored;
-    const HostResult<int> opened = fs.Open(path.string(), HostOpenMode::Read);
+    HostResult<HostStat> info;
+    const HostResult<int> opened = fs.OpenWithStat(path.string(), HostOpenMode::Read, info);
     if (!opened.Ok()) {
         why = opened.error;
         return std::nullopt;
     }
     HostFd fd(fs, opened.value);
-    const HostResult<HostStat> info = fs.Fstat(fd.Get());
     if (!info.Ok()) {
         why = info.error;
         return std::nullopt;
@@ -38,6 +38,14 @@ std::optional<FileSource> FileSource::Open(HostFileSystem& fs, const std::filesy
 std::size_t FileSource::ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) const {
     // Nothing is read past the size the archive had when it was opened.
     std::size_t done = 0;
+    if (const std::optional<HostResult<std::size_t>> kept =
+            small_.Read(*fs_, fd_.Get(), offset, out)) {
+        if (!kept->Ok()) {
+            if (hostError_ == 0) hostError_ = kept->error;
+            return 0;
+        }
+        done = kept->value;
+    }
     while (done < out.size() && offset + done < size_) {
         const HostResult<std::size_t> got =
             fs_->ReadAt(fd_.Get(), offset + done, out.subspan(done));

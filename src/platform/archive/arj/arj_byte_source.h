@@ -9,6 +9,7 @@
 #include <optional>
 #include <span>
 
+#include "platform/archive/small_file_bytes.h"
 #include "platform/posix/host_fd.h"
 #include "platform/posix/host_file_system.h"
 
@@ -24,6 +25,10 @@ public:
     // Copies the bytes from offset into out; returns how many. Fewer than out.size() means the
     // data ends there (a read error ends it too), so a file that shrank reads as truncated.
     virtual std::size_t ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) const = 0;
+
+    // The reads from now on show the archive as it is then, not bytes kept from before: the
+    // member's data is read as the file holds it after the walk.
+    virtual void ReadAfresh() const {}
 };
 
 // Pre: the bytes outlive the source.
@@ -47,16 +52,18 @@ public:
 
     std::uint64_t Size() const override { return size_; }
     std::size_t ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) const override;
+    void ReadAfresh() const override { small_.Forget(); }
     // The errno of the first read that failed, or 0: the data seemed to end there, but did not.
     int HostError() const { return hostError_; }
 
 private:
     FileSource(HostFileSystem& fs, HostFd fd, std::uint64_t size)
-        : fs_(&fs), fd_(std::move(fd)), size_(size) {}
+        : fs_(&fs), fd_(std::move(fd)), size_(size), small_(size) {}
 
     HostFileSystem* fs_;
     HostFd fd_;
     std::uint64_t size_;
+    mutable archive::SmallFileBytes small_;
     mutable int hostError_ = 0;
 };
 

@@ -23,6 +23,7 @@ Extraction ExtractMember(const ByteSource& archive, const Member& member) {
     result.outcome = CheckBeforeReading(member);
     if (result.outcome != ExtractOutcome::Extracted) return result;
     std::vector<std::uint8_t> packed(member.packedSize);
+    archive.ReadAfresh();
     if (archive.ReadAt(member.packedOffset, packed) != packed.size()) {
         result.outcome = ExtractOutcome::Corrupt;  // the file shrank since it was walked
         return result;

@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 #include "platform/archive/crc32.h"
 #include "platform/archive/root_member.h"
+#include "platform/archive/small_file_bytes.h"
 #include "platform/archive/zip/zip_decoders.h"
 #include "platform/posix/host_fd.h"
 
@@ -73,6 +75,7 @@ private:
     HostFileSystem& fs_;
     HostFd fd_;
     std::uint64_t size_;
+    archive::SmallFileBytes small_{size_};
     std::int64_t modified_;
     std::uint64_t position_ = 0;
     int& hostError_;
@@ -110,8 +113,9 @@ zip_int64_t HostFileSource::Read(void* data, zip_uint64_t length) {
     if (position_ >= size_) return 0;
     const auto wanted =
         static_cast<std::size_t>(std::min<std::uint64_t>(length, size_ - position_));
-    const HostResult<std::size_t> got =
-        fs_.ReadAt(fd_.Get(), position_, std::span(static_cast<std::uint8_t*>(data), wanted));
+    const std::span out(static_cast<std::uint8_t*>(data), wanted);
+    std::optional<HostResult<std::size_t>> kept = small_.Read(fs_, fd_.Get(), position_, out);
+    const HostResult<std::size_t> got = kept ? *kept : fs_.ReadAt(fd_.Get(), position_, out);
     if (!got.Ok()) {
         if (hostError_ == 0) hostError_ = got.error;
         zip_error_set(&error_, ZIP_ER_READ, got.error);
@@ -141,13 +145,13 @@ ExtractOutcome OpenFailure(const zip_error_t& error) {
 }  // namespace
 
 ZipArchive::ZipArchive(HostFileSystem& fs, const std::filesystem::path& path) {
-    const HostResult<int> opened = fs.Open(path.string(), HostOpenMode::Read);
+    HostResult<HostStat> info;
+    const HostResult<int> opened = fs.OpenWithStat(path.string(), HostOpenMode::Read, info);
     if (!opened.Ok()) {
         openOutcome_ = OpenFailureOutcome(opened.error);
         return;
     }
     HostFd fd(fs, opened.value);
-    const HostResult<HostStat> info = fs.Fstat(fd.Get());
     if (!info.Ok()) {
         openOutcome_ = ExtractOutcome::ReadFailed;
         return;

@@ -109,7 +109,7 @@ TEST(ReadTextLine, LineFeedsEndLinesWhenAsked) {
 TEST(ReadTextLine, LinesAcrossTheReadAhead) {
     ScratchDrives drives;
     ModelConsole con;
-    constexpr std::size_t kBlock = 64 * 1024;
+    constexpr std::size_t kBlock = std::size_t{64} * 1024;
     for (const std::size_t before : {kBlock - 2, kBlock - 1, kBlock, kBlock + 1}) {
         const std::string run(before, 'x');
         EXPECT_EQ(LinesOf(drives, run + "\r\nnext\r\n"), (std::vector<std::string>{run, "next"}))

@@ -15,7 +15,7 @@ namespace archive {
 
 class SmallFileBytes {
 public:
-    static constexpr std::uint64_t Limit = 64 * 1024;
+    static constexpr std::uint64_t Limit = std::uint64_t{64} * 1024;
 
     // size: the archive's size when it was opened; nothing past it is read.
     explicit SmallFileBytes(std::uint64_t size) : size_(size), wanted_(size <= Limit) {}

@@ -40,7 +40,7 @@ DosResult<std::vector<DirectoryEntry>> ListHostDirectory(HostFileSystem& fs,
         entry.modified = ToLocalDateTime(info.value.modifiedSeconds);
         entry.isDirectory = info.value.isDirectory;
         entry.isHidden = !name.hostName.empty() && name.hostName.front() == '.';
-        entries.push_back(std::move(entry));
+        entries.push_back(entry);
     }
     return entries;
 }

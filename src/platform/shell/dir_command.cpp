@@ -129,7 +129,7 @@ void WriteListing(std::vector<DirectoryEntry> entries, const DirOptions& options
     }
     std::uint64_t bytes = 0;
     // The lines go out in blocks: one write per line would cost a host call each.
-    constexpr std::size_t kBlock = 64 * 1024;
+    constexpr std::size_t kBlock = std::size_t{64} * 1024;
     std::string block;
     for (const DirectoryEntry* listed : order) {
         const DirectoryEntry& entry = *listed;

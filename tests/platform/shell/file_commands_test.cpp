@@ -68,12 +68,7 @@ TEST(Move, RefusesASymlinkNamedAsTheDestination) {
 TEST(Move, AcrossFileSystemsCopiesThenDeletes) {
     if (!fs::is_directory("/dev/shm")) GTEST_SKIP() << "no second file system at /dev/shm";
     ShellDrives drives("/dev/shm");
-    struct stat c {
-    }, d{};
-    ASSERT_EQ(::stat(drives.C().c_str(), &c), 0);
-    ASSERT_EQ(::stat(drives.D().c_str(), &d), 0);
-    if (c.st_dev == d.st_dev)
-        GTEST_SKIP() << "/dev/shm is on the same file system as the temporary folder";
+    if (const std::string why = WhyNotTwoFileSystems(drives); !why.empty()) GTEST_SKIP() << why;
 
     WriteFile(drives.C("a.txt"), std::string(200000, 'z'));
     fs::last_write_time(drives.C("a.txt"), fs::file_time_type(std::chrono::seconds(0)) +

@@ -106,12 +106,7 @@ TEST_F(HostRules, MoveNeverReplacesASymlink) {
 TEST(HostRulesMove, EveryFailingCallOfACopyingMoveLeavesNoHalfFile) {
     if (!fs::is_directory("/dev/shm")) GTEST_SKIP() << "no second file system at /dev/shm";
     ShellDrives drives("/dev/shm");
-    struct stat c {
-    }, d{};
-    ASSERT_EQ(::stat(drives.C().c_str(), &c), 0);
-    ASSERT_EQ(::stat(drives.D().c_str(), &d), 0);
-    if (c.st_dev == d.st_dev)
-        GTEST_SKIP() << "/dev/shm is on the same file system as the temporary folder";
+    if (const std::string why = WhyNotTwoFileSystems(drives); !why.empty()) GTEST_SKIP() << why;
     const std::string bytes(150000, 'm');
     for (const bool unnamed : {true, false}) {
         for (const bool replacing : {false, true}) {

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -124,4 +125,16 @@ inline std::vector<std::string> TreeOf(const fs::path& directory) {
     }
     std::sort(names.begin(), names.end());
     return names;
+}
+
+// Why drives C and D do not stand for two file systems here, or empty when they do.
+inline std::string WhyNotTwoFileSystems(const ShellDrives& drives) {
+    struct stat c {
+    }, d{};
+    if (::stat(drives.C().c_str(), &c) != 0 || ::stat(drives.D().c_str(), &d) != 0) {
+        ADD_FAILURE() << "the drives cannot be examined";
+        return "the drives cannot be examined";
+    }
+    if (c.st_dev == d.st_dev) return "/dev/shm is on the same file system as the temporary folder";
+    return {};
 }

@@ -37,6 +37,15 @@ need_archives() {
   [[ -d "$archives" ]] || { echo "fixtures folder absent ($archives): skipped"; exit 77; }
 }
 
+# kill_after MS SIGNAL: after MS milliseconds sends SIGNAL to the background run $program and
+# waits for it; status is its exit status then (128 + the signal's number when that ended it).
+kill_after() {
+  sleep "$(printf '0.%03d' "$1")"
+  kill -"$2" "$program" 2>/dev/null || true
+  status=0
+  wait "$program" 2>/dev/null || status=$?
+}
+
 finish() {
   if [[ $failures -ne 0 ]]; then
     echo "$failures check(s) failed" >&2

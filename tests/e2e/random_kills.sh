@@ -65,10 +65,7 @@ for run in $(seq 1 $runs); do
   delay_ms=$((RANDOM % (took_ms + 5)))
   fresh
   start
-  sleep "$(printf '0.%03d' "$delay_ms")"
-  kill -"$signal" "$program" 2>/dev/null || true
-  status=0
-  wait "$program" 2>/dev/null || status=$?
+  kill_after "$delay_ms" "$signal"
   what="run $run (SIG$signal after $delay_ms ms)"
   ended=$([[ $status -gt 128 ]] && echo "ended by SIG$signal" || echo "finished before SIG$signal")
   count "$ended"

@@ -73,10 +73,7 @@ for run in $(seq 1 30); do
   delay_ms=$((RANDOM % 40))
   fresh
   start
-  sleep "$(printf '0.%03d' "$delay_ms")"
-  kill -"$signal" "$program" 2>/dev/null || true
-  status=0
-  wait "$program" 2>/dev/null || status=$?
+  kill_after "$delay_ms" "$signal"
   [[ $status -gt 128 ]] && ended=$((ended + 1))
   expect_target_clean "run $run (SIG$signal after $delay_ms ms)"
 done

@@ -158,6 +158,18 @@ public:
     bool sawInvalidPath = false;
 };
 
+// The console of one run: nothing drawn, the run's keys, its screens watched; bound while it lives.
+struct RunConsole {
+    RunConsole() {
+        keyboard.console = &console;
+        SetCommandTail("");
+    }
+    WatchingKeyboard keyboard{std::string(Keys)};
+    SilentDisplay display;
+    Console console{display, keyboard};
+    ConsoleBinding binding{console, false};
+};
+
 enum class Outcome { Finished, DiskError, InvalidPath, NoFiles, ErrorReport, Signalled, Unknown };
 
 std::string_view OutcomeName(Outcome outcome) {
@@ -315,12 +327,7 @@ RunRecord RunOnce(const FaultPlan& plan, const std::string& freeListing) {
         if (plan.signal != 0) {
             // The signal ends the process: the run goes on in a child, the disk is checked here.
             const int status = StatusOfChild([&] {
-                WatchingKeyboard keyboard{std::string(Keys)};
-                SilentDisplay display;
-                Console console(display, keyboard);
-                keyboard.console = &console;
-                ConsoleBinding binding(console, false);
-                SetCommandTail("");
+                RunConsole run;
                 faults.RaiseAtCall(plan.call, plan.signal);
                 try {
                     RunSequence();
@@ -335,12 +342,7 @@ RunRecord RunOnce(const FaultPlan& plan, const std::string& freeListing) {
                 record.violations.push_back("the run in the child ended with status " +
                                             std::to_string(status));
         } else {
-            WatchingKeyboard keyboard{std::string(Keys)};
-            SilentDisplay display;
-            Console console(display, keyboard);
-            keyboard.console = &console;
-            ConsoleBinding binding(console, false);
-            SetCommandTail("");
+            RunConsole run;
             if (plan.noUnnamedFiles) faults.Lacks(HostCall::OpenUnnamed, EOPNOTSUPP);
             if (plan.onward) {
                 faults.FailFromCall(plan.call, plan.error);
@@ -358,12 +360,12 @@ RunRecord RunOnce(const FaultPlan& plan, const std::string& freeListing) {
             record.injected = faults.Injected();
             record.injectedCall = faults.InjectedCall();
             record.calls = faults.CallCount();
-            record.outcome = Classify(keyboard);
+            record.outcome = Classify(run.keyboard);
             if (record.outcome == Outcome::Unknown) record.violations.push_back("no end screen");
             // The error report is the stop of an error that the endings themselves raised.
             if (record.outcome == Outcome::ErrorReport)
                 record.violations.push_back("an error report");
-            for (int r = 1; r <= 25; ++r) record.screen += keyboard.RowText(r) + "\n";
+            for (int r = 1; r <= 25; ++r) record.screen += run.keyboard.RowText(r) + "\n";
         }
         CheckDisk(drives.Root(), freeListing, record);
     }

@@ -8,6 +8,7 @@
 #include "runtime/error_dispatch.h"
 #include "runtime/file_table.h"
 #include "runtime/host_lookups.h"
+#include "runtime/list_name.h"
 #include "runtime/product_texts.h"
 #include "runtime/run_state.h"
 
@@ -75,7 +76,7 @@ void EnsureMovable(const std::string& name, const std::string& backup) {
 
 std::string BackupName(const std::string& listName) {
     if (listName.size() < 3) RaiseError(ErrorCode::IllegalFunctionCall, "Left$");
-    return listName.substr(0, listName.size() - 3) + "OLD";
+    return ListBackupName(listName);
 }
 
 std::string EntryLineStart(const std::string& fileName, const std::string& sizeText,

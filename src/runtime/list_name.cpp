@@ -44,13 +44,17 @@ std::string ListNameRefusal(std::string_view listName) {
     if (DeviceOf(name) != DosDevice::None) return name + " is a device, not a file.";
     if (IsRunFile(name)) return name + " is a file the program makes there itself.";
     if (name.size() < 3) return {};
-    // The older listing is kept under this name (the listing writer's rule): it must be another
-    // plain name, and none of the run's own files.
-    const std::string backup = name.substr(0, name.size() - 3) + "OLD";
+    // The older listing is kept under this name: it must be another plain name, and none of the
+    // run's own files.
+    const std::string backup = ListBackupName(name);
     if (backup == name) return "The older list would be kept as " + backup + ", its own name.";
     if (!IsOneDosName(backup))
         return "The older list would be kept as " + backup + ", no DOS name.";
     if (IsRunFile(backup))
         return "The older list would be kept as " + backup + ", a file the program makes.";
     return {};
+}
+
+std::string ListBackupName(std::string_view listName) {
+    return std::string(listName.substr(0, listName.size() - 3)) + "OLD";
 }

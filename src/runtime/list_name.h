@@ -10,3 +10,7 @@
 // one or two characters has no backup name: the listing writer refuses it itself. An empty one
 // is none given yet.
 std::string ListNameRefusal(std::string_view listName);
+
+// The name an older listing is kept under: the list name less its last three characters, then
+// "OLD". Pre: the name has at least three characters.
+std::string ListBackupName(std::string_view listName);

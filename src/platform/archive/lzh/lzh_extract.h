@@ -1,0 +1,38 @@
+// Extraction of LHA members from a byte source: the checks that decide whether a member can be
+// given out whole (method, size, CRC-16), shared by the file front end, the tests and the fuzzer.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/archive/archive_engine.h"
+#include "platform/archive/byte_source.h"
+#include "platform/archive/lzh/lzh_header.h"
+
+namespace lzh {
+
+// Packed data this much larger than the output cap cannot hold a member within it.
+inline constexpr std::uint64_t MaxPackedSize = 4 * MaxMemberSize;
+
+struct Extraction {
+    ExtractOutcome outcome = ExtractOutcome::Extracted;
+    std::vector<std::uint8_t> bytes;  // the member's bytes, only when outcome is Extracted
+    std::string method;               // the member's method, when one was found
+};
+
+// Reads the member's packed data from the archive it was listed from, and decodes it.
+Extraction ExtractMember(const archive::ByteSource& archive, const Member& member);
+
+// The root member named memberName (see FindRootMember), extracted.
+Extraction ExtractRootMember(const archive::ByteSource& archive, std::string_view memberName);
+
+// How sure the leading bytes are to start an LHA archive (see HeaderBid).
+int BidLzh(std::span<const std::uint8_t> leading);
+
+}  // namespace lzh
+
+// The LHA row of the format table: the shape of ExtractZipMember (archive_engine.h).
+ExtractOutcome ExtractLzhMember(HostFileSystem& fs, const std::filesystem::path& archive,
+                                std::string_view memberName, const std::filesystem::path& target);

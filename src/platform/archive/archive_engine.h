@@ -1,4 +1,4 @@
-// Extraction of one named member from a ZIP or ARJ archive, in process.
+// Extraction of one named member from an archive, in process (archive_formats.h: which format).
 // Archives are untrusted: every outcome other than Extracted leaves no target file behind.
 #pragma once
 
@@ -42,6 +42,8 @@ inline constexpr std::size_t MaxMemberSize = 1 << 20;
 ExtractOutcome ExtractZipMember(HostFileSystem& fs, const std::filesystem::path& archive,
                                 std::string_view memberName, const std::filesystem::path& target);
 ExtractOutcome ExtractArjMember(HostFileSystem& fs, const std::filesystem::path& archive,
+                                std::string_view memberName, const std::filesystem::path& target);
+ExtractOutcome ExtractLzhMember(HostFileSystem& fs, const std::filesystem::path& archive,
                                 std::string_view memberName, const std::filesystem::path& target);
 
 std::string_view OutcomeText(ExtractOutcome outcome);

@@ -1,5 +1,6 @@
 #include "platform/archive/lzh/lzh_extract.h"
 
+#include "platform/archive/archive_formats.h"
 #include "platform/archive/crc16.h"
 #include "platform/archive/lzh/lzh_decode.h"
 #include "platform/archive/member_output.h"
@@ -42,9 +43,9 @@ Extraction ExtractRootMember(const archive::ByteSource& archive, std::string_vie
     return result;
 }
 
-int BidLzh(std::span<const std::uint8_t> leading) { return HeaderBid(leading); }
-
 }  // namespace lzh
+
+int BidLzh(std::span<const std::uint8_t> leading) { return lzh::HeaderBid(leading); }
 
 ExtractOutcome ExtractLzhMember(HostFileSystem& fs, const std::filesystem::path& archive,
                                 std::string_view memberName, const std::filesystem::path& target) {

@@ -28,11 +28,4 @@ Extraction ExtractMember(const archive::ByteSource& archive, const Member& membe
 // The root member named memberName (see FindRootMember), extracted.
 Extraction ExtractRootMember(const archive::ByteSource& archive, std::string_view memberName);
 
-// How sure the leading bytes are to start an LHA archive (see HeaderBid).
-int BidLzh(std::span<const std::uint8_t> leading);
-
 }  // namespace lzh
-
-// The LHA row of the format table: the shape of ExtractZipMember (archive_engine.h).
-ExtractOutcome ExtractLzhMember(HostFileSystem& fs, const std::filesystem::path& archive,
-                                std::string_view memberName, const std::filesystem::path& target);

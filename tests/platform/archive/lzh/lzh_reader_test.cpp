@@ -2,6 +2,7 @@
 // self-extractors, and archives broken one way at a time.
 #include <gtest/gtest.h>
 
+#include "platform/archive/archive_formats.h"
 #include "platform/archive/lzh/lzh_builder.h"
 #include "platform/archive/lzh/lzh_extract.h"
 #include "platform/archive/lzh/lzh_header.h"
@@ -67,7 +68,7 @@ TEST(LzhReader, ASelfExtractorsProgramIsSkipped) {
     Bytes bytes = stub;
     lzhtest::Append(bytes, lzhtest::Archive({lzhtest::Stored("FILE_ID.DIZ", Diz)}, 1));
     EXPECT_EQ(Description(bytes).outcome, ExtractOutcome::Extracted);
-    EXPECT_EQ(lzh::BidLzh(bytes), 0);  // bidding sees a program, not an archive
+    EXPECT_EQ(BidLzh(bytes), 0);  // bidding sees a program, not an archive
 
     Bytes far(lzh::ScanWindow + 10, 0x90);
     lzhtest::Append(far, lzhtest::Archive({lzhtest::Stored("FILE_ID.DIZ", Diz)}, 1));

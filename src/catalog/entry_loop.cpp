@@ -1,6 +1,7 @@
 #include "catalog/entry_loop.h"
 
 #include <cmath>
+#include <cstring>
 #include <optional>
 
 #include "catalog/listing_writer.h"
@@ -13,6 +14,7 @@
 #include "runtime/file_table.h"
 #include "runtime/host_lookups.h"
 #include "runtime/run_control.h"
+#include "runtime/run_report.h"
 #include "runtime/run_state.h"
 #include "screen/exit_screens.h"
 #include "screen/processing_screen.h"
@@ -98,14 +100,21 @@ void MissingDescriptionHandler() {
 void ExtractDescription(int number) {
     const std::string& name = FileTable[number].FileName;
     const std::string archive = RunState.SourcePath + "\\" + name;
-    // An archive that could not be read, or a member that could not be written, ends the run
-    // under the disk error handler rather than read as an archive without a description.
+    // A member that could not be written ends the run under the disk error handler rather than
+    // read as an archive without a description. An archive that could not be read is the
+    // source's failure: its entry is listed without a description, the run goes on, and the
+    // reason is reported.
     if (name.ends_with("ZIP"))
         CommandRunner("pkunzip " + archive + " FILE_ID.DIZ " + RunState.TargetPath + " >nul ",
                       HostFailures::Raised);
     else if (name.ends_with("ARJ"))
         CommandRunner("ARJ e -y " + archive + " FILE_ID.DIZ " + RunState.TargetPath + " >nul",
                       HostFailures::Raised);
+    else
+        return;
+    if (const std::optional<UnreadableArchive>& unreadable = LastCommandUnreadableArchive())
+        ReportEntryReason(
+            {archive, unreadable->hostPath, "cannot read", std::strerror(unreadable->error)});
 }
 
 void ProcessEntries() {

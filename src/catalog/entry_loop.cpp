@@ -3,6 +3,7 @@
 #include <cmath>
 #include <optional>
 
+#include "catalog/entry_feed.h"
 #include "catalog/listing_writer.h"
 #include "catalog/text_line_reader.h"
 #include "platform/posix/signal_cleanup.h"
@@ -70,6 +71,7 @@ void CopyDescription() {
             ReadTextLine(FileNumber::Description, ProgramStart.LineFeedEndsDescriptionLine);
         if (EscPressed()) UserAbortScreen();
         WriteDescriptionLine(line);
+        AddRecordLine(line);
     }
     CloseFile(FileNumber::Description);
 }
@@ -90,6 +92,7 @@ void MissingDescriptionHandler() {
     Flags.DescriptionFound = false;
     ++Counts.MissingCount;
     WriteNoDescription();
+    MarkRecordMissing();
     RunState.HandlerRunning = 0;
     ArmHandler(Handler::DiskError);
     throw DescriptionMissing{};
@@ -113,12 +116,14 @@ void ProcessEntries() {
     std::optional<DescriptionRemoval> removal;
     if (const std::optional<std::string> target = HostPathOf(RunState.TargetPath))
         removal.emplace(*target);
+    StartEntryFeed();
     for (int i = 1; i <= total; ++i) {
         Counts.BarCells = BarCellsFor(i, total);
         Counts.FilesRemaining = total - i;
         const FileTableEntry& entry = FileTable[i];
         ShowEntry(entry.FileName, entry.SizeText);
         BeginEntry(i);
+        BeginEntryRecord(i);
         if (entry.FileName.ends_with("ZIP")) ++Counts.ZipsProcessed;
         if (entry.FileName.ends_with("ARJ")) ++Counts.ArjsProcessed;
         ShowWorking();
@@ -130,6 +135,7 @@ void ProcessEntries() {
             // The entry goes on behind the description step, with the disk handler armed again.
         }
         EndEntry();
+        FinishEntryRecord();
         ShowEntryTotals(Counts.FoundCount, Counts.FilesRemaining, Counts.ZipsProcessed,
                         Counts.ArjsProcessed, Counts.BarCells, Counts.MissingCount);
         if (Flags.DescriptionFound) DeleteFile(DescriptionPath());

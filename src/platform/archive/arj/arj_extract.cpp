@@ -18,7 +18,7 @@ ExtractOutcome CheckBeforeReading(const Member& member) {
 
 }  // namespace
 
-Extraction ExtractMember(const ByteSource& archive, const Member& member) {
+Extraction ExtractMember(const archive::ByteSource& archive, const Member& member) {
     Extraction result;
     result.outcome = CheckBeforeReading(member);
     if (result.outcome != ExtractOutcome::Extracted) return result;
@@ -39,7 +39,7 @@ Extraction ExtractMember(const ByteSource& archive, const Member& member) {
     return result;
 }
 
-Extraction ExtractRootMember(const ByteSource& archive, std::string_view memberName) {
+Extraction ExtractRootMember(const archive::ByteSource& archive, std::string_view memberName) {
     Lookup lookup = FindRootMember(archive, memberName);
     if (lookup.member) return ExtractMember(archive, *lookup.member);
     Extraction result;
@@ -56,7 +56,7 @@ Extraction ExtractRootMember(const ByteSource& archive, std::string_view memberN
 ExtractOutcome ExtractArjMember(HostFileSystem& fs, const std::filesystem::path& archive,
                                 std::string_view memberName, const std::filesystem::path& target) {
     int openError = 0;
-    std::optional<arj::FileSource> source = arj::FileSource::Open(fs, archive, &openError);
+    std::optional<archive::FileSource> source = archive::FileSource::Open(fs, archive, &openError);
     if (!source) return OpenFailureOutcome(openError);
     arj::Extraction extraction = arj::ExtractRootMember(*source, memberName);
     // A failed read looks like the end of the data to the header walk: what it concluded from

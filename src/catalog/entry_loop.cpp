@@ -4,6 +4,7 @@
 #include <cstring>
 #include <optional>
 
+#include "catalog/entry_feed.h"
 #include "catalog/listing_writer.h"
 #include "catalog/text_line_reader.h"
 #include "platform/posix/signal_cleanup.h"
@@ -72,6 +73,7 @@ void CopyDescription() {
             ReadTextLine(FileNumber::Description, ProgramStart.LineFeedEndsDescriptionLine);
         if (EscPressed()) UserAbortScreen();
         WriteDescriptionLine(line);
+        AddRecordLine(line);
     }
     CloseFile(FileNumber::Description);
 }
@@ -92,6 +94,7 @@ void MissingDescriptionHandler() {
     Flags.DescriptionFound = false;
     ++Counts.MissingCount;
     WriteNoDescription();
+    MarkRecordMissing();
     RunState.HandlerRunning = 0;
     ArmHandler(Handler::DiskError);
     throw DescriptionMissing{};
@@ -112,9 +115,12 @@ void ExtractDescription(int number) {
                       HostFailures::Raised);
     else
         return;
-    if (const std::optional<UnreadableArchive>& unreadable = LastCommandUnreadableArchive())
-        ReportEntryReason(
-            {archive, unreadable->hostPath, "cannot read", std::strerror(unreadable->error)});
+    if (const std::optional<UnreadableArchive>& unreadable = LastCommandUnreadableArchive()) {
+        const RunReason reason{archive, unreadable->hostPath, "cannot read",
+                               std::strerror(unreadable->error)};
+        NoteRecordMissingReason(reason.operation + ": " + reason.cause);
+        ReportEntryReason(reason);
+    }
 }
 
 void ProcessEntries() {
@@ -122,12 +128,14 @@ void ProcessEntries() {
     std::optional<DescriptionRemoval> removal;
     if (const std::optional<std::string> target = HostPathOf(RunState.TargetPath))
         removal.emplace(*target);
+    StartEntryFeed();
     for (int i = 1; i <= total; ++i) {
         Counts.BarCells = BarCellsFor(i, total);
         Counts.FilesRemaining = total - i;
         const FileTableEntry& entry = FileTable[i];
         ShowEntry(entry.FileName, entry.SizeText);
         BeginEntry(i);
+        BeginEntryRecord(i);
         if (entry.FileName.ends_with("ZIP")) ++Counts.ZipsProcessed;
         if (entry.FileName.ends_with("ARJ")) ++Counts.ArjsProcessed;
         ShowWorking();
@@ -139,6 +147,7 @@ void ProcessEntries() {
             // The entry goes on behind the description step, with the disk handler armed again.
         }
         EndEntry();
+        FinishEntryRecord();
         ShowEntryTotals(Counts.FoundCount, Counts.FilesRemaining, Counts.ZipsProcessed,
                         Counts.ArjsProcessed, Counts.BarCells, Counts.MissingCount);
         if (Flags.DescriptionFound) DeleteFile(DescriptionPath());

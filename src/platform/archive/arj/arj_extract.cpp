@@ -18,7 +18,7 @@ ExtractOutcome CheckBeforeReading(const Member& member) {
 
 }  // namespace
 
-Extraction ExtractMember(const ByteSource& archive, const Member& member) {
+Extraction ExtractMember(const archive::ByteSource& archive, const Member& member) {
     Extraction result;
     result.outcome = CheckBeforeReading(member);
     if (result.outcome != ExtractOutcome::Extracted) return result;
@@ -39,7 +39,7 @@ Extraction ExtractMember(const ByteSource& archive, const Member& member) {
     return result;
 }
 
-Extraction ExtractRootMember(const ByteSource& archive, std::string_view memberName) {
+Extraction ExtractRootMember(const archive::ByteSource& archive, std::string_view memberName) {
     Lookup lookup = FindRootMember(archive, memberName);
     if (lookup.member) return ExtractMember(archive, *lookup.member);
     Extraction result;
@@ -60,7 +60,7 @@ ExtractOutcome ExtractArjMember(HostFileSystem& fs, const std::filesystem::path&
     ExtractDetails& told = details != nullptr ? *details : ignored;
     told.readError = 0;
     int openError = 0;
-    std::optional<arj::FileSource> source = arj::FileSource::Open(fs, archive, &openError);
+    std::optional<archive::FileSource> source = archive::FileSource::Open(fs, archive, &openError);
     if (!source) {
         const ExtractOutcome outcome = OpenFailureOutcome(openError);
         if (outcome == ExtractOutcome::ReadFailed) told.readError = openError;

@@ -1,5 +1,7 @@
 #include "runtime/host_lookups.h"
 
+#include <cerrno>
+
 #include "platform/dos/errno_mapping.h"
 #include "runtime/dos_services.h"
 #include "runtime/error_dispatch.h"
@@ -65,7 +67,10 @@ std::optional<HostFileFacts> HostFactsOf(std::string_view dosPath) {
     const std::optional<std::string> path = HostPathOf(dosPath);
     if (!path) return std::nullopt;
     const HostResult<HostStat> entry = TheDos().Files().Stat(*path);
-    if (!entry.Ok()) return std::nullopt;
+    if (!entry.Ok()) {
+        if (entry.error == ENOENT) return std::nullopt;  // gone since it was resolved
+        RaiseError(ErrorFromErrno(entry.error, ErrnoSubject::File), LookupPlace);
+    }
     return HostFileFacts{*path, entry.value.size, entry.value.modifiedSeconds};
 }
 

@@ -24,7 +24,7 @@ struct HostFileFacts {
     std::uint64_t size = 0;
     std::int64_t modified = 0;  // seconds since the epoch
 };
-// Nothing for a device, a name that does not resolve, or a file the host cannot stat.
+// Nothing for a device, a name the resolver refuses, or a file gone since it was resolved.
 std::optional<HostFileFacts> HostFactsOf(std::string_view dosPath);
 
 // The host path a file created under the name gets (an existing entry of that name in any letter

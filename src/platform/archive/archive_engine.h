@@ -1,4 +1,4 @@
-// Extraction of one named member from a ZIP or ARJ archive, in process.
+// Extraction of one named member from an archive (ZIP, ARJ, ARC/PAK, ZOO), in process.
 // Archives are untrusted: every outcome other than Extracted leaves no target file behind.
 #pragma once
 
@@ -42,6 +42,11 @@ inline constexpr std::size_t MaxMemberSize = 1 << 20;
 ExtractOutcome ExtractZipMember(HostFileSystem& fs, const std::filesystem::path& archive,
                                 std::string_view memberName, const std::filesystem::path& target);
 ExtractOutcome ExtractArjMember(HostFileSystem& fs, const std::filesystem::path& archive,
+                                std::string_view memberName, const std::filesystem::path& target);
+// ARC and PAK (a member whose CRC-16 fails is Corrupt: ARC marks no encryption); ZOO.
+ExtractOutcome ExtractArcMember(HostFileSystem& fs, const std::filesystem::path& archive,
+                                std::string_view memberName, const std::filesystem::path& target);
+ExtractOutcome ExtractZooMember(HostFileSystem& fs, const std::filesystem::path& archive,
                                 std::string_view memberName, const std::filesystem::path& target);
 
 std::string_view OutcomeText(ExtractOutcome outcome);

@@ -6,16 +6,26 @@ namespace archive {
 
 ExtractOutcome ExtractToFile(HostFileSystem& fs, const std::filesystem::path& archive,
                              std::string_view memberName, const std::filesystem::path& target,
-                             RootMemberExtractor extract) {
+                             ExtractDetails* details, RootMemberExtractor extract) {
+    ExtractDetails ignored;
+    ExtractDetails& told = details != nullptr ? *details : ignored;
+    told.readError = 0;
     int openError = 0;
     std::optional<FileSource> source = FileSource::Open(fs, archive, &openError);
-    if (!source) return OpenFailureOutcome(openError);
+    if (!source) {
+        const ExtractOutcome outcome = OpenFailureOutcome(openError);
+        if (outcome == ExtractOutcome::ReadFailed) told.readError = openError;
+        return outcome;
+    }
     Extraction extraction = extract(*source, memberName);
     // A failed read looks like the end of the data to the header walk: what it concluded from
     // that (truncated, no such member) is not the archive's doing.
-    if (source->HostError() != 0) return ExtractOutcome::ReadFailed;
+    if (source->HostError() != 0) {
+        told.readError = source->HostError();
+        return ExtractOutcome::ReadFailed;
+    }
     if (extraction.outcome != ExtractOutcome::Extracted) return extraction.outcome;
-    return WriteMemberFile(fs, target, extraction.bytes);
+    return WriteMemberFile(fs, target, extraction.bytes, details);
 }
 
 }  // namespace archive

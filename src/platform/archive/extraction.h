@@ -28,6 +28,6 @@ using RootMemberExtractor = Extraction (*)(const ByteSource& archive, std::strin
 // ByteSource.
 ExtractOutcome ExtractToFile(HostFileSystem& fs, const std::filesystem::path& archive,
                              std::string_view memberName, const std::filesystem::path& target,
-                             RootMemberExtractor extract);
+                             ExtractDetails* details, RootMemberExtractor extract);
 
 }  // namespace archive

@@ -44,6 +44,7 @@ archive::Extraction ExtractRootMember(const archive::ByteSource& archive,
 }  // namespace arc
 
 ExtractOutcome ExtractArcMember(HostFileSystem& fs, const std::filesystem::path& archive,
-                                std::string_view memberName, const std::filesystem::path& target) {
-    return archive::ExtractToFile(fs, archive, memberName, target, arc::ExtractRootMember);
+                                std::string_view memberName, const std::filesystem::path& target,
+                                ExtractDetails* details) {
+    return archive::ExtractToFile(fs, archive, memberName, target, details, arc::ExtractRootMember);
 }

@@ -53,6 +53,7 @@ Extraction ExtractRootMember(const archive::ByteSource& archive, std::string_vie
 }  // namespace arj
 
 ExtractOutcome ExtractArjMember(HostFileSystem& fs, const std::filesystem::path& archive,
-                                std::string_view memberName, const std::filesystem::path& target) {
-    return archive::ExtractToFile(fs, archive, memberName, target, arj::ExtractRootMember);
+                                std::string_view memberName, const std::filesystem::path& target,
+                                ExtractDetails* details) {
+    return archive::ExtractToFile(fs, archive, memberName, target, details, arj::ExtractRootMember);
 }

@@ -1,4 +1,4 @@
-// Extraction of one named member from a ZIP or ARJ archive, in process.
+// Extraction of one named member from an archive (ZIP, ARJ, ARC/PAK, ZOO), in process.
 // Archives are untrusted: every outcome other than Extracted leaves no target file behind.
 #pragma once
 
@@ -54,6 +54,13 @@ ExtractOutcome ExtractZipMember(HostFileSystem& fs, const std::filesystem::path&
                                 std::string_view memberName, const std::filesystem::path& target,
                                 ExtractDetails* details = nullptr);
 ExtractOutcome ExtractArjMember(HostFileSystem& fs, const std::filesystem::path& archive,
+                                std::string_view memberName, const std::filesystem::path& target,
+                                ExtractDetails* details = nullptr);
+// ARC and PAK (a member whose CRC-16 fails is Corrupt: ARC marks no encryption); ZOO.
+ExtractOutcome ExtractArcMember(HostFileSystem& fs, const std::filesystem::path& archive,
+                                std::string_view memberName, const std::filesystem::path& target,
+                                ExtractDetails* details = nullptr);
+ExtractOutcome ExtractZooMember(HostFileSystem& fs, const std::filesystem::path& archive,
                                 std::string_view memberName, const std::filesystem::path& target,
                                 ExtractDetails* details = nullptr);
 

@@ -39,9 +39,9 @@ inline constexpr std::size_t MaxMemberSize = 1 << 20;
 // is read is ReadFailed, whatever the archive would have given. The member takes the target's
 // name only when it is whole, replacing a regular file of that name; a symlink, a directory or
 // anything else in the target's place is left alone (WriteFailed).
-ExtractOutcome ExtractZipMember(HostFileSystem& fs, const std::filesystem::path& archive,
-                                std::string_view memberName, const std::filesystem::path& target);
-ExtractOutcome ExtractArjMember(HostFileSystem& fs, const std::filesystem::path& archive,
-                                std::string_view memberName, const std::filesystem::path& target);
+ExtractOutcome ExtractZipMember(HostFileSystem& fs, const HostPlace& archive,
+                                std::string_view memberName, const HostPlace& target);
+ExtractOutcome ExtractArjMember(HostFileSystem& fs, const HostPlace& archive,
+                                std::string_view memberName, const HostPlace& target);
 
 std::string_view OutcomeText(ExtractOutcome outcome);

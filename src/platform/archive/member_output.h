@@ -9,5 +9,5 @@
 #include "platform/archive/archive_engine.h"
 #include "platform/posix/host_file_system.h"
 
-ExtractOutcome WriteMemberFile(HostFileSystem& fs, const std::filesystem::path& target,
+ExtractOutcome WriteMemberFile(HostFileSystem& fs, const HostPlace& target,
                                std::span<const std::uint8_t> bytes);

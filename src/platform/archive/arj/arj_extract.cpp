@@ -53,8 +53,8 @@ Extraction ExtractRootMember(const ByteSource& archive, std::string_view memberN
 
 }  // namespace arj
 
-ExtractOutcome ExtractArjMember(HostFileSystem& fs, const std::filesystem::path& archive,
-                                std::string_view memberName, const std::filesystem::path& target) {
+ExtractOutcome ExtractArjMember(HostFileSystem& fs, const HostPlace& archive,
+                                std::string_view memberName, const HostPlace& target) {
     int openError = 0;
     std::optional<arj::FileSource> source = arj::FileSource::Open(fs, archive, &openError);
     if (!source) return OpenFailureOutcome(openError);

@@ -7,13 +7,15 @@
 
 #include "platform/console/console.h"
 #include "platform/console/console_devices.h"
-#include "platform/dos/drive_map.h"
+#include "platform/dos/dos_machine.h"
 #include "platform/posix/posix_file_system.h"
+#include "platform/text/terminal_safe.h"
 #include "run/command_line.h"
 #include "run/run_sequence.h"
 #include "run/settings.h"
 #include "runtime/active_console.h"
 #include "runtime/dos_services.h"
+#include "runtime/run_report.h"
 
 namespace {
 
@@ -26,6 +28,13 @@ std::string JoinTail(int argc, char** argv) {
     return tail;
 }
 
+// Each entry listed without its description because something could not be read, told once the
+// screen is closed and the terminal restored.
+void PrintEntryReasons() {
+    for (const RunReason& reason : TheRunReport().entryReasons)
+        std::fprintf(stderr, "tavorin: %s\n", ReasonLine(reason).c_str());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -35,30 +44,35 @@ int main(int argc, char** argv) {
     ReadSettings(ProcessEnvironment());
 
     // A drive setting that maps nothing, or a command processor that cannot be started, is told
-    // before the screen covers the terminal.
+    // before the screen covers the terminal. The drives are decided once, as the DOS services
+    // start: the warnings tell what the run then uses. Settings are outside text: escaped.
     PosixFileSystem fileSystem;
-    for (const std::string& warning : DriveMappingWarnings(ProcessEnvironment(), fileSystem))
-        std::fprintf(stderr, "tavorin: %s\n", warning.c_str());
-    if (const auto warning = CommandProcessorWarning(ProcessEnvironment()))
-        std::fprintf(stderr, "tavorin: %s\n", warning->c_str());
-
-    ConsoleOpening opening = OpenConsoleDevices();
-    if (!opening.Devices) {
-        std::fprintf(stderr, "%s\n", opening.Refusal.c_str());
-        return 0;  // the program ends with status 0 on every path, this one included
-    }
-    ConsoleDevices& devices = *opening.Devices;
-    Console console(*devices.Screen, *devices.Keys);
-    ConsoleBinding consoleBinding(console, devices.InteractiveConsole, devices.Terminal.get());
-
     DosMachine dos(fileSystem, ProcessEnvironment());
-    DosBinding dosBinding(dos);
+    for (const std::string& warning : dos.Drives().Warnings())
+        std::fprintf(stderr, "tavorin: %s\n", EscapedForTerminal(warning).c_str());
+    if (const auto warning = CommandProcessorWarning(ProcessEnvironment()))
+        std::fprintf(stderr, "tavorin: %s\n", EscapedForTerminal(*warning).c_str());
 
-    try {
-        RunSequence();
-    } catch (const std::exception& failure) {
-        console.Finish();
-        std::fprintf(stderr, "tavorin: %s\n", failure.what());
+    {
+        ConsoleOpening opening = OpenConsoleDevices();
+        if (!opening.Devices) {
+            std::fprintf(stderr, "%s\n", opening.Refusal.c_str());
+            return 0;  // the program ends with status 0 on every path, this one included
+        }
+        ConsoleDevices& devices = *opening.Devices;
+        Console console(*devices.Screen, *devices.Keys);
+        ConsoleBinding consoleBinding(console, devices.InteractiveConsole, devices.Terminal.get());
+
+        DosBinding dosBinding(dos);
+
+        try {
+            RunSequence();
+        } catch (const std::exception& failure) {
+            console.Finish();
+            std::fprintf(stderr, "tavorin: %s\n", EscapedForTerminal(failure.what()).c_str());
+        }
     }
+    // The console is finished and the terminal restored.
+    PrintEntryReasons();
     return 0;
 }

@@ -9,10 +9,11 @@
 
 namespace {
 
-constexpr std::array<ArchiveFormat, 3> Formats{{
+constexpr std::array<ArchiveFormat, 4> Formats{{
     {"ZIP", BidZip, ExtractZipMember, true},
     {"ARJ", BidArj, ExtractArjMember, true},
     {"LZH", BidLzh, ExtractLzhMember, true},
+    {"ARC", BidArc, ExtractArcMember, false},
 }};
 
 // Where a DOS program's image ends, by its header: the pages it fills, the last one partly.
@@ -66,7 +67,7 @@ Identification IdentifyLeadingBytes(std::span<const std::uint8_t> leading) {
     return found;
 }
 
-Identification IdentifyArchive(HostFileSystem& fs, const std::filesystem::path& path) {
+Identification IdentifyArchive(HostFileSystem& fs, const HostPlace& path) {
     int openError = 0;
     std::optional<archive::FileSource> source = archive::FileSource::Open(fs, path, &openError);
     Identification none;

@@ -18,9 +18,9 @@ using FormatBid = int (*)(std::span<const std::uint8_t> leading);
 
 // ExtractZipMember's contract (archive_engine.h); each reader finds its archive after a
 // self-extractor's program itself, as the format's own tool does.
-using MemberExtractor = ExtractOutcome (*)(HostFileSystem& fs, const std::filesystem::path& archive,
-                                           std::string_view memberName,
-                                           const std::filesystem::path& target);
+using MemberExtractor = ExtractOutcome (*)(HostFileSystem& fs, const HostPlace& archive,
+                                           std::string_view memberName, const HostPlace& target,
+                                           ExtractDetails* details);
 
 struct ArchiveFormat {
     std::string_view name;  // "ZIP", "ARJ", "LZH", ...: the name records and counts give it
@@ -33,6 +33,7 @@ struct ArchiveFormat {
 int BidZip(std::span<const std::uint8_t> leading);
 int BidArj(std::span<const std::uint8_t> leading);
 int BidLzh(std::span<const std::uint8_t> leading);
+int BidArc(std::span<const std::uint8_t> leading);
 
 std::span<const ArchiveFormat> ArchiveFormats();
 const ArchiveFormat* FindFormat(std::string_view name);
@@ -54,4 +55,4 @@ Identification IdentifyLeadingBytes(std::span<const std::uint8_t> leading);
 
 // The file's leading bytes through fs, identified. A file that cannot be opened, or is not a
 // regular file, is no archive (error set when the host failed).
-Identification IdentifyArchive(HostFileSystem& fs, const std::filesystem::path& path);
+Identification IdentifyArchive(HostFileSystem& fs, const HostPlace& path);

@@ -22,6 +22,7 @@ const Made Tools[] = {
     {"ZIP", {"zip", "-q", "ARCHIVE.TMP", "FILE_ID.DIZ"}, "zip"},
     {"ARJ", {"arj", "a", "-y", "ARCHIVE.TMP", "FILE_ID.DIZ"}, "arj"},
     {"LZH", {"lha", "a0o5", "ARCHIVE.TMP", "FILE_ID.DIZ"}, "lha"},
+    {"ARC", {"arc", "a", "ARCHIVE.TMP", "FILE_ID.DIZ"}, "arc"},
 };
 
 // The archive the tool made, its bytes, or nothing when the tool is missing or failed.
@@ -48,6 +49,7 @@ TEST(ArchiveFormats, ContentNotTheNameSaysWhatAFileIs) {
             continue;
         }
         for (bool selfExtracting : {false, true}) {
+            if (selfExtracting && !FindFormat(made.format)->afterProgram) continue;
             SCOPED_TRACE(selfExtracting ? "after a DOS program" : "plain");
             Bytes file = selfExtracting ? DosStub() : Bytes{};
             file.insert(file.end(), bytes->begin(), bytes->end());
@@ -64,7 +66,7 @@ TEST(ArchiveFormats, ContentNotTheNameSaysWhatAFileIs) {
             EXPECT_EQ(found.selfExtractor, selfExtracting);
             const auto target = dir.Path() / "OUT.DIZ";
             std::filesystem::remove(target);
-            EXPECT_EQ(found.format->extract(RealFiles(), path, "file_id.diz", target),
+            EXPECT_EQ(found.format->extract(RealFiles(), path, "file_id.diz", target, nullptr),
                       ExtractOutcome::Extracted);
             EXPECT_EQ(ReadFileBytes(target), diz);
         }

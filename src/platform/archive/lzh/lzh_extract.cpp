@@ -3,7 +3,6 @@
 #include "platform/archive/archive_formats.h"
 #include "platform/archive/crc16.h"
 #include "platform/archive/lzh/lzh_decode.h"
-#include "platform/archive/member_output.h"
 
 namespace lzh {
 
@@ -11,7 +10,7 @@ Extraction ExtractMember(const archive::ByteSource& archive, const Member& membe
     Extraction result;
     result.method = member.method;
     result.outcome = OutcomeOf(CheckMember(member.method, member.originalSize));
-    if (result.outcome == ExtractOutcome::Extracted && member.packedSize > MaxPackedSize)
+    if (result.outcome == ExtractOutcome::Extracted && member.packedSize > archive::MaxPackedSize)
         result.outcome = ExtractOutcome::TooLarge;
     if (result.outcome != ExtractOutcome::Extracted) return result;
     std::vector<std::uint8_t> packed(member.packedSize);
@@ -47,15 +46,9 @@ Extraction ExtractRootMember(const archive::ByteSource& archive, std::string_vie
 
 int BidLzh(std::span<const std::uint8_t> leading) { return lzh::HeaderBid(leading); }
 
-ExtractOutcome ExtractLzhMember(HostFileSystem& fs, const std::filesystem::path& archive,
-                                std::string_view memberName, const std::filesystem::path& target) {
-    int openError = 0;
-    std::optional<archive::FileSource> source = archive::FileSource::Open(fs, archive, &openError);
-    if (!source) return OpenFailureOutcome(openError);
-    lzh::Extraction extraction = lzh::ExtractRootMember(*source, memberName);
-    // A failed read looks like the end of the data to the header walk: what it concluded from
-    // that is not the archive's doing.
-    if (source->HostError() != 0) return ExtractOutcome::ReadFailed;
-    if (extraction.outcome != ExtractOutcome::Extracted) return extraction.outcome;
-    return WriteMemberFile(fs, target, extraction.bytes);
+ExtractOutcome ExtractLzhMember(HostFileSystem& fs, const HostPlace& archive,
+                                std::string_view memberName, const HostPlace& target,
+                                ExtractDetails* details) {
+    return archive::ExtractToFile(fs, archive, memberName, target, details,
+                                  lzh::ExtractRootMember);
 }

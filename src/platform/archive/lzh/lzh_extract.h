@@ -9,18 +9,12 @@
 
 #include "platform/archive/archive_engine.h"
 #include "platform/archive/byte_source.h"
+#include "platform/archive/extraction.h"
 #include "platform/archive/lzh/lzh_header.h"
 
 namespace lzh {
 
-// Packed data this much larger than the output cap cannot hold a member within it.
-inline constexpr std::uint64_t MaxPackedSize = 4 * MaxMemberSize;
-
-struct Extraction {
-    ExtractOutcome outcome = ExtractOutcome::Extracted;
-    std::vector<std::uint8_t> bytes;  // the member's bytes, only when outcome is Extracted
-    std::string method;               // the member's method, when one was found
-};
+using archive::Extraction;
 
 // Reads the member's packed data from the archive it was listed from, and decodes it.
 Extraction ExtractMember(const archive::ByteSource& archive, const Member& member);

@@ -31,7 +31,7 @@ struct ZipMemberInfo {
 class ZipArchive {
 public:
     // The archive is read through fs, at the offsets libzip asks for, never whole into memory.
-    ZipArchive(HostFileSystem& fs, const std::filesystem::path& path);
+    ZipArchive(HostFileSystem& fs, const HostPlace& path);
     ~ZipArchive();
     ZipArchive(const ZipArchive&) = delete;
     ZipArchive& operator=(const ZipArchive&) = delete;
@@ -50,6 +50,9 @@ public:
     // Decodes member `index` whole and checks its size and CRC-32. `bytes` holds the member only
     // when the result is Extracted. ReadFailed when a host call failed on the way.
     ExtractOutcome Decode(std::size_t index, std::vector<std::uint8_t>& bytes) const;
+
+    // The errno of the open, or of the first host read, that failed; 0 when none did.
+    int HostError() const { return hostError_; }
 
 private:
     ExtractOutcome ReadWithLibzip(std::size_t index, const ZipMemberInfo& member,

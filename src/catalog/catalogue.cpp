@@ -6,11 +6,25 @@
 #include "catalog/listing_writer.h"
 #include "runtime/target_lock.h"
 
-void Catalogue() {
-    // Held until the run ends, whichever way: every ending leaves this frame by an exception.
-    const DirectoryLock lock = LockTargetDirectory();
+namespace {
+
+void ListEveryEntry() {
     ScanDirectory();
     OpenListing();
     ProcessEntries();
+}
+
+}  // namespace
+
+void Catalogue() {
+    // Held until the run ends, whichever way: every ending leaves this frame by an exception.
+    const DirectoryLock lock = LockTargetDirectory();
+    ListEveryEntry();
     ShowCompletion();
+}
+
+void CatalogueListing() {
+    const DirectoryLock lock = LockTargetDirectory();
+    ListEveryEntry();
+    CloseCompletedListing();
 }

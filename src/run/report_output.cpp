@@ -13,6 +13,7 @@ void PrintRunReport(const RunReport& report, bool screenShown) {
     if (report.endReason && !onScreen) text += "tavorin: " + ReasonLine(*report.endReason) + "\n";
     for (const RunReason& reason : report.entryReasons)
         text += "tavorin: " + ReasonLine(reason) + "\n";
+    for (const RunReason& notice : report.notices) text += "tavorin: " + ReasonLine(notice) + "\n";
     if (text.empty()) return;
     // Nobody is left to tell when standard error takes not all of it.
     [[maybe_unused]] const int error = WriteAll(ProcessFileSystem(), STDERR_FILENO, text);

@@ -1,5 +1,5 @@
 // The run report on standard error, once the screen is closed and the terminal restored: the
-// reason the run ended where it did, and each entry listed without its description.
+// reason the run ended where it did, each entry listed without its description, and the notices.
 #pragma once
 
 #include "runtime/run_report.h"

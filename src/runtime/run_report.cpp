@@ -103,3 +103,5 @@ void ReportRunTimeError(const std::string& message, bool inputEnded) {
     NoteOutcome(RunOutcome::RunTimeError);
     ReportEndReason({"", "", "run-time error", message});
 }
+
+void ReportNotice(RunReason reason) { TheRunReport().notices.push_back(std::move(reason)); }

@@ -50,6 +50,7 @@ struct RunReport {
     RunOutcome outcome = RunOutcome::Complete;
     std::optional<RunReason> endReason;  // the first reason given for the end
     std::vector<RunReason> entryReasons;  // in the order the entries were met
+    std::vector<RunReason> notices;       // told, but the outcome stays what it is
 };
 
 RunReport& TheRunReport();
@@ -72,3 +73,8 @@ void BeginNewPass();
 // The standard error report ends the run. When it ends because the keys ran out (a script's,
 // at the questions of the pass after a refusal), the refusal is what the run ends with.
 void ReportRunTimeError(const std::string& message, bool inputEnded);
+
+// Something the user should know that does not make the run worse: a file the listing names by
+// its DOS name because the listing's layout cannot carry its host name. Told on standard error
+// and in the summary.
+void ReportNotice(RunReason reason);

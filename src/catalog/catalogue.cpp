@@ -4,6 +4,7 @@
 #include "catalog/directory_scan.h"
 #include "catalog/entry_loop.h"
 #include "catalog/listing_writer.h"
+#include "runtime/held_directories.h"
 #include "runtime/target_lock.h"
 
 namespace {
@@ -18,12 +19,14 @@ void ListEveryEntry() {
 
 void Catalogue() {
     // Held until the run ends, whichever way: every ending leaves this frame by an exception.
+    const HeldRunDirectories held;
     const DirectoryLock lock = LockTargetDirectory();
     ListEveryEntry();
     ShowCompletion();
 }
 
 void CatalogueListing() {
+    const HeldRunDirectories held;
     const DirectoryLock lock = LockTargetDirectory();
     ListEveryEntry();
     CloseCompletedListing();

@@ -5,8 +5,9 @@
 
 #include "platform/console/console.h"
 #include "platform/console/console_devices.h"
-#include "platform/dos/drive_map.h"
+#include "platform/dos/dos_machine.h"
 #include "platform/posix/posix_file_system.h"
+#include "platform/text/terminal_safe.h"
 #include "run/command_line.h"
 #include "run/report_output.h"
 #include "run/run_sequence.h"
@@ -18,20 +19,20 @@
 namespace {
 
 // A drive setting that maps nothing, or a command processor that cannot be started, is told
-// before the screen covers the terminal.
-void WarnOfSettings(PosixFileSystem& fileSystem) {
-    for (const std::string& warning : DriveMappingWarnings(ProcessEnvironment(), fileSystem))
-        std::fprintf(stderr, "tavorin: %s\n", warning.c_str());
+// before the screen covers the terminal. The drives are decided once, as the DOS services
+// start: the warnings tell what the run then uses. Settings are outside text: escaped.
+void WarnOfSettings(DosMachine& dos) {
+    for (const std::string& warning : dos.Drives().Warnings())
+        std::fprintf(stderr, "tavorin: %s\n", EscapedForTerminal(warning).c_str());
     if (const auto warning = CommandProcessorWarning(ProcessEnvironment()))
-        std::fprintf(stderr, "tavorin: %s\n", warning->c_str());
+        std::fprintf(stderr, "tavorin: %s\n", EscapedForTerminal(*warning).c_str());
 }
 
 // The run on the console; returns once the console has shown its last screen and the terminal
 // is restored.
-void RunOnConsole(ConsoleDevices& devices, PosixFileSystem& fileSystem) {
+void RunOnConsole(ConsoleDevices& devices, DosMachine& dos) {
     Console console(*devices.Screen, *devices.Keys);
     ConsoleBinding consoleBinding(console, devices.InteractiveConsole, devices.Terminal.get());
-    DosMachine dos(fileSystem, ProcessEnvironment());
     DosBinding dosBinding(dos);
     try {
         RunSequence();
@@ -39,7 +40,7 @@ void RunOnConsole(ConsoleDevices& devices, PosixFileSystem& fileSystem) {
     } catch (const std::exception& failure) {
         console.Finish();
         NoteOutcome(RunOutcome::RunTimeError);
-        std::fprintf(stderr, "tavorin: %s\n", failure.what());
+        std::fprintf(stderr, "tavorin: %s\n", EscapedForTerminal(failure.what()).c_str());
     }
 }
 
@@ -51,14 +52,15 @@ int RunInteractiveProgram(std::string tail) {
     if (TailAsksForHelp()) return PrintHelpText();
     ReadSettings(ProcessEnvironment());
     PosixFileSystem fileSystem;
-    WarnOfSettings(fileSystem);
+    DosMachine dos(fileSystem, ProcessEnvironment());
+    WarnOfSettings(dos);
     {
         ConsoleOpening opening = OpenConsoleDevices();
         if (!opening.Devices) {
             std::fprintf(stderr, "%s\n", opening.Refusal.c_str());
             return ExitStatusOf(RunOutcome::NoTerminal);
         }
-        RunOnConsole(*opening.Devices, fileSystem);
+        RunOnConsole(*opening.Devices, dos);
     }
     PrintRunReport(TheRunReport(), true);
     return ExitStatusOf(TheRunReport().outcome);

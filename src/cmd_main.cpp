@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
     const EnvironmentLookup environment = ProcessEnvironment();
     DosMachine dos(fileSystem, environment);
     for (const std::string& refusal : TakeInheritedDirectories(dos, environment))
-        std::fprintf(stderr, "tavorin-cmd: %s\n", refusal.c_str());
+        std::fprintf(stderr, "tavorin-cmd: %s\n", EscapedForTerminal(refusal).c_str());
     // The program that started this one works in the directories it holds, and so does this
     // processor; one that is no longer the directory held gets nothing written in its place.
     const std::vector<std::string> unheld = TakeHeldDirectories(dos, environment);

@@ -78,15 +78,16 @@ void OpenDescription(const std::string& entryName, const EntryDescription& descr
     ArmHandler(Handler::MissingDescription);
     const ErrorCode opened = OpenForInputOrError(FileNumber::Description, DescriptionPath());
     if (opened == ErrorCode::None) return;
+    // A look-up that fails here ends the run as a disk error: it tells nothing of a description.
+    ArmHandler(Handler::DiskError);
     const bool missing =
         opened == ErrorCode::FileNotFound || opened == ErrorCode::PathNotFound ||
         (opened == ErrorCode::PathFileAccessError && IsDirectory(DescriptionPath()));
-    if (!missing) {
-        ArmHandler(Handler::DiskError);
-        if (!MayBeOwnDescription(description)) {
-            ReportOtherFile(entryName, "not the file its extraction made; left alone");
-            MissingDescriptionHandler();
-        }
+    if (missing) {
+        ArmHandler(Handler::MissingDescription);
+    } else if (!MayBeOwnDescription(description)) {
+        ReportOtherFile(entryName, "not the file its extraction made; left alone");
+        MissingDescriptionHandler();
     }
     RaiseError(opened, "Open");
 }
@@ -185,7 +186,7 @@ void ExtractDescription(int number, EntryDescription& description) {
         // than read as an archive without a description.
         CommandRunner(command, HostFailures::Raised);
         if (const std::optional<ExtractedFile>& made = LastCommandExtractedFile())
-            description.own.Made(made->hostPath, made->device, made->inode);
+            description.own.Made(made->place, made->device, made->inode);
     } else {
         description.fromProcessor = true;
         if (const std::optional<std::string> target = HostPathOf(RunState.TargetPath)) {

@@ -8,14 +8,14 @@
 
 RunFile::~RunFile() { static_cast<void>(Remove()); }
 
-void RunFile::Expect(const std::string& hostPath) {
-    file_ = Identity{hostPath, false, 0, 0};
-    onSignal_.Watch(hostPath);
+void RunFile::Expect(const HostPlace& place) {
+    file_ = Identity{place, false, 0, 0};
+    onSignal_.Watch(place.path);
 }
 
-void RunFile::Made(const std::string& hostPath, std::uint64_t device, std::uint64_t inode) {
-    file_ = Identity{hostPath, true, device, inode};
-    onSignal_.Watch(hostPath, device, inode);
+void RunFile::Made(const HostPlace& place, std::uint64_t device, std::uint64_t inode) {
+    file_ = Identity{place, true, device, inode};
+    onSignal_.Watch(place.path, device, inode);
 }
 
 bool RunFile::IsIt(const HostStat& file) const {
@@ -25,13 +25,13 @@ bool RunFile::IsIt(const HostStat& file) const {
 int RunFile::Remove() {
     if (!file_) return 0;
     HostFileSystem& files = TheDos().Files();
-    const HostResult<HostStat> found = files.Lstat(file_->hostPath);
+    const HostResult<HostStat> found = files.Lstat(file_->place);
     int error = 0;
     if (!found.Ok()) {
         error = found.error == ENOENT ? 0 : found.error;
     } else if (file_->identified ? IsIt(found.value) : found.value.isRegular) {
-        error = files.Unlink(file_->hostPath);
-        if (error == 0) TheDos().NoteRemoved(file_->hostPath);
+        error = files.Unlink(file_->place);
+        if (error == 0) TheDos().NoteRemoved(file_->place.path);
     }
     if (error != 0) return error;
     onSignal_.Unwatch();

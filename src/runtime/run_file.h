@@ -24,9 +24,9 @@ public:
 
     // The run is about to make a file at that path (a command's redirect makes it, or empties
     // what was there): until Made names the file, an ending removes the regular file found there.
-    void Expect(const std::string& hostPath);
+    void Expect(const HostPlace& place);
     // The run has made this file, at that host path.
-    void Made(const std::string& hostPath, std::uint64_t device, std::uint64_t inode);
+    void Made(const HostPlace& place, std::uint64_t device, std::uint64_t inode);
     // Whether the run has a file made and not yet deleted, and whether that is this one.
     bool Known() const { return file_.has_value() && file_->identified; }
     bool IsIt(const HostStat& file) const;
@@ -36,7 +36,7 @@ public:
 
 private:
     struct Identity {
-        std::string hostPath;
+        HostPlace place;
         bool identified;  // false while only expected
         std::uint64_t device;
         std::uint64_t inode;

@@ -27,9 +27,10 @@ fresh() {
   touch -d '1995-03-15 10:23' "$drive/src/"*
 }
 run() {  # env assignments...
+  status=0
   (cd "$drive" && printf 'C:\\SRC\rC:\\OUT\r\ryyx' |
     env TAVORIN_DRIVE_C="$drive" "$@" timeout 60 "$TAVORIN" >"$screen" 2>"$SCRATCH/err") ||
-    fail "$what: the run ended with status $?"
+    status=$?
 }
 first_diz_line=$(head -1 "$archives/DEFLATE.diz.expected" | tr -d '\r')
 check() {  # what the listing, the target and standard error must show
@@ -37,6 +38,8 @@ check() {  # what the listing, the target and standard error must show
   local text
   text=$(tr -d '\r' <"$listing")
   expect_equal "$what: finished" "$(cells "$screen" 10 34 9)" "FINISHED!"
+  # Entries unreadable once an entry could not take its description.
+  expect_equal "$what: exit status" "$status" "$([[ -s "$SCRATCH/err" ]] && echo 7 || echo 0)"
   grep -q THEIRS "$listing" && fail "$what: the other user's text is in the listing"
   local wrong
   wrong=$(awk -v own=" $first_diz_line" '

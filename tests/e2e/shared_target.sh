@@ -46,8 +46,10 @@ if flock -n "$out" true; then fail "the target is not locked while the first run
 if grep -q -- "-> $(realpath "$out")\$" "$SCRATCH/processor-fds"; then fail "the command processor holds the target open"; fi
 contents() { (cd "$out" && ls -A && find . -type f -exec cat {} + | md5sum); }
 before=$(contents)
+status=0
 (cd "$drive" && printf 'C:\\S2\rC:\\OUT\rL2.TXT\ryyx' | TAVORIN_DRIVE_C="$drive" timeout 20 "$TAVORIN" >"$SCRATCH/screen2" 2>&1) ||
-  fail "the second run blocked or failed"
+  status=$?
+expect_equal "the second run ends at once on a disk error" "$status" 4
 expect_equal "second run: disk-error screen" "$(screen "$SCRATCH/screen2")" " ABORTED DUE TO A DISK ERROR "
 expect_equal "second run: nothing written in the target" "$(contents)" "$before"
 

@@ -14,8 +14,8 @@ DosFile::DosFile(HostFileSystem& fs, HostFd fd, Kind kind)
     if (kind_ == Kind::Output) buffer_.reserve(kBufferSize);
 }
 
-DosFile::DosFile(HostFileSystem& fs, std::unique_ptr<PendingFile> pending, std::string hostPath)
-    : fs_(fs), pending_(std::move(pending)), pendingPath_(std::move(hostPath)), kind_(Kind::Output) {
+DosFile::DosFile(HostFileSystem& fs, std::unique_ptr<PendingFile> pending, HostPlace place)
+    : fs_(fs), pending_(std::move(pending)), pendingPlace_(std::move(place)), kind_(Kind::Output) {
     buffer_.reserve(kBufferSize);
 }
 
@@ -97,7 +97,7 @@ DosStatus DosFile::Close() {
     DosStatus status;
     if (kind_ == Kind::Output) status = Flush();
     if (pending_) {
-        const int error = status ? pending_->Commit(pendingPath_) : 0;
+        const int error = status ? pending_->Commit(pendingPlace_) : 0;
         if (status && error != 0) status = ErrorFromErrno(error, ErrnoSubject::File);
         pending_.reset();
     }

@@ -27,7 +27,7 @@ public:
     DosFile(HostFileSystem& fs, HostFd fd, Kind kind);
     // Output that takes the host path's name at Close, whole (PendingFile::Commit).
     // Pre: pending has no Error().
-    DosFile(HostFileSystem& fs, std::unique_ptr<PendingFile> pending, std::string hostPath);
+    DosFile(HostFileSystem& fs, std::unique_ptr<PendingFile> pending, HostPlace place);
 
     DosFile(const DosFile&) = delete;
     DosFile& operator=(const DosFile&) = delete;
@@ -70,7 +70,7 @@ private:
     HostFileSystem& fs_;
     HostFd fd_;
     std::unique_ptr<PendingFile> pending_;  // output named at Close, and the name it takes
-    std::string pendingPath_;
+    HostPlace pendingPlace_;
     Kind kind_;
     std::vector<std::uint8_t> buffer_;  // output
     // Input: the bytes read ahead, never cleared before use, and how many of them there are.

@@ -26,7 +26,7 @@ DosStatus DosMachine::OpenNumbered(int number, std::string_view dosPath, bool fo
     const HostOpenMode mode = !forOutput      ? HostOpenMode::ReadOwn
                               : target.exists ? HostOpenMode::WriteTruncate
                                               : HostOpenMode::CreateExclusive;
-    const HostResult<int> fd = fs_.Open(target.hostPath, mode);
+    const HostResult<int> fd = fs_.Open(target.place, mode);
     if (!fd.Ok()) {
         // A refused creation is the directory's doing.
         const bool creating = mode == HostOpenMode::CreateExclusive;
@@ -47,11 +47,9 @@ DosStatus DosMachine::CreateWhole(int number, std::string_view dosPath) {
     const HostLocation& target = location.Value();
     if (target.device != DosDevice::None) return ErrorCode::DeviceUnavailable;
     if (target.isDirectory) return ErrorCode::PathFileAccessError;
-    const std::size_t slash = target.hostPath.rfind('/');
-    const std::string directory = slash == 0 ? "/" : target.hostPath.substr(0, slash);
-    auto pending = std::make_unique<PendingFile>(fs_, directory);
+    auto pending = std::make_unique<PendingFile>(fs_, target.place.Parent());
     if (pending->Error() != 0) return ErrorFromErrno(pending->Error(), ErrnoSubject::Directory);
-    files_.Attach(number, std::make_unique<DosFile>(fs_, std::move(pending), target.hostPath));
+    files_.Attach(number, std::make_unique<DosFile>(fs_, std::move(pending), target.place));
     return {};
 }
 
@@ -127,7 +125,7 @@ DosStatus DosMachine::Delete(std::string_view dosPath) {
     if (location.Value().device != DosDevice::None || location.Value().isDirectory) {
         return ErrorCode::PathFileAccessError;
     }
-    if (const int error = fs_.Unlink(location.Value().hostPath); error != 0) {
+    if (const int error = fs_.Unlink(location.Value().place); error != 0) {
         return ErrorFromErrno(error, ErrnoSubject::File);
     }
     NoteRemoved(location.Value().hostPath);

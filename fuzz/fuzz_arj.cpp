@@ -9,7 +9,7 @@
 #include "platform/archive/arj/arj_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    arj::SpanSource archive(std::span<const std::uint8_t>(data, size));
+    archive::SpanSource archive(std::span<const std::uint8_t>(data, size));
     arj::Listing listing = arj::ListMembers(archive);
     for (const arj::Member& member : listing.members) {
         arj::Extraction extraction = arj::ExtractMember(archive, member);

@@ -14,6 +14,7 @@
 #include "run/settings.h"
 #include "runtime/active_console.h"
 #include "runtime/dos_services.h"
+#include "runtime/run_report.h"
 
 namespace {
 
@@ -24,6 +25,13 @@ std::string JoinTail(int argc, char** argv) {
         tail += argv[i];
     }
     return tail;
+}
+
+// Each entry listed without its description because something could not be read, told once the
+// screen is closed and the terminal restored.
+void PrintEntryReasons() {
+    for (const RunReason& reason : TheRunReport().entryReasons)
+        std::fprintf(stderr, "tavorin: %s\n", ReasonLine(reason).c_str());
 }
 
 }  // namespace
@@ -42,23 +50,27 @@ int main(int argc, char** argv) {
     if (const auto warning = CommandProcessorWarning(ProcessEnvironment()))
         std::fprintf(stderr, "tavorin: %s\n", warning->c_str());
 
-    ConsoleOpening opening = OpenConsoleDevices();
-    if (!opening.Devices) {
-        std::fprintf(stderr, "%s\n", opening.Refusal.c_str());
-        return 0;  // the program ends with status 0 on every path, this one included
-    }
-    ConsoleDevices& devices = *opening.Devices;
-    Console console(*devices.Screen, *devices.Keys);
-    ConsoleBinding consoleBinding(console, devices.InteractiveConsole, devices.Terminal.get());
+    {
+        ConsoleOpening opening = OpenConsoleDevices();
+        if (!opening.Devices) {
+            std::fprintf(stderr, "%s\n", opening.Refusal.c_str());
+            return 0;  // the program ends with status 0 on every path, this one included
+        }
+        ConsoleDevices& devices = *opening.Devices;
+        Console console(*devices.Screen, *devices.Keys);
+        ConsoleBinding consoleBinding(console, devices.InteractiveConsole, devices.Terminal.get());
 
-    DosMachine dos(fileSystem, ProcessEnvironment());
-    DosBinding dosBinding(dos);
+        DosMachine dos(fileSystem, ProcessEnvironment());
+        DosBinding dosBinding(dos);
 
-    try {
-        RunSequence();
-    } catch (const std::exception& failure) {
-        console.Finish();
-        std::fprintf(stderr, "tavorin: %s\n", failure.what());
+        try {
+            RunSequence();
+        } catch (const std::exception& failure) {
+            console.Finish();
+            std::fprintf(stderr, "tavorin: %s\n", failure.what());
+        }
     }
+    // The console is finished and the terminal restored.
+    PrintEntryReasons();
     return 0;
 }

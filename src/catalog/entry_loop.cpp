@@ -1,8 +1,10 @@
 #include "catalog/entry_loop.h"
 
 #include <cmath>
+#include <cstring>
 #include <optional>
 
+#include "catalog/entry_feed.h"
 #include "catalog/listing_writer.h"
 #include "catalog/text_line_reader.h"
 #include "platform/posix/signal_cleanup.h"
@@ -13,6 +15,7 @@
 #include "runtime/file_table.h"
 #include "runtime/host_lookups.h"
 #include "runtime/run_control.h"
+#include "runtime/run_report.h"
 #include "runtime/run_state.h"
 #include "screen/exit_screens.h"
 #include "screen/processing_screen.h"
@@ -70,6 +73,7 @@ void CopyDescription() {
             ReadTextLine(FileNumber::Description, ProgramStart.LineFeedEndsDescriptionLine);
         if (EscPressed()) UserAbortScreen();
         WriteDescriptionLine(line);
+        AddRecordLine(line);
     }
     CloseFile(FileNumber::Description);
 }
@@ -90,6 +94,7 @@ void MissingDescriptionHandler() {
     Flags.DescriptionFound = false;
     ++Counts.MissingCount;
     WriteNoDescription();
+    MarkRecordMissing();
     RunState.HandlerRunning = 0;
     ArmHandler(Handler::DiskError);
     throw DescriptionMissing{};
@@ -98,14 +103,24 @@ void MissingDescriptionHandler() {
 void ExtractDescription(int number) {
     const std::string& name = FileTable[number].FileName;
     const std::string archive = RunState.SourcePath + "\\" + name;
-    // An archive that could not be read, or a member that could not be written, ends the run
-    // under the disk error handler rather than read as an archive without a description.
+    // A member that could not be written ends the run under the disk error handler rather than
+    // read as an archive without a description. An archive that could not be read is the
+    // source's failure: its entry is listed without a description, the run goes on, and the
+    // reason is reported.
     if (name.ends_with("ZIP"))
         CommandRunner("pkunzip " + archive + " FILE_ID.DIZ " + RunState.TargetPath + " >nul ",
                       HostFailures::Raised);
     else if (name.ends_with("ARJ"))
         CommandRunner("ARJ e -y " + archive + " FILE_ID.DIZ " + RunState.TargetPath + " >nul",
                       HostFailures::Raised);
+    else
+        return;
+    if (const std::optional<UnreadableArchive>& unreadable = LastCommandUnreadableArchive()) {
+        const RunReason reason{archive, unreadable->hostPath, "cannot read",
+                               std::strerror(unreadable->error)};
+        NoteRecordMissingReason(reason.operation + ": " + reason.cause);
+        ReportEntryReason(reason);
+    }
 }
 
 void ProcessEntries() {
@@ -113,12 +128,14 @@ void ProcessEntries() {
     std::optional<DescriptionRemoval> removal;
     if (const std::optional<std::string> target = HostPathOf(RunState.TargetPath))
         removal.emplace(*target);
+    StartEntryFeed();
     for (int i = 1; i <= total; ++i) {
         Counts.BarCells = BarCellsFor(i, total);
         Counts.FilesRemaining = total - i;
         const FileTableEntry& entry = FileTable[i];
         ShowEntry(entry.FileName, entry.SizeText);
         BeginEntry(i);
+        BeginEntryRecord(i);
         if (entry.FileName.ends_with("ZIP")) ++Counts.ZipsProcessed;
         if (entry.FileName.ends_with("ARJ")) ++Counts.ArjsProcessed;
         ShowWorking();
@@ -130,6 +147,7 @@ void ProcessEntries() {
             // The entry goes on behind the description step, with the disk handler armed again.
         }
         EndEntry();
+        FinishEntryRecord();
         ShowEntryTotals(Counts.FoundCount, Counts.FilesRemaining, Counts.ZipsProcessed,
                         Counts.ArjsProcessed, Counts.BarCells, Counts.MissingCount);
         if (Flags.DescriptionFound) DeleteFile(DescriptionPath());

@@ -1,10 +1,21 @@
 #include "runtime/dos_services.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace {
 DosMachine* bound = nullptr;
 }  // namespace
 
-DosMachine& TheDos() { return *bound; }
+DosMachine& TheDos() {
+    // A caller without a machine bound (a test or a fuzz target that forgot one) stops here with
+    // a message, in every build, rather than reading through a null pointer.
+    if (bound == nullptr) {
+        std::fputs("TheDos: no DOS machine is bound\n", stderr);
+        std::abort();
+    }
+    return *bound;
+}
 
 DosBinding::DosBinding(DosMachine& dos) : previous_(bound) { bound = &dos; }
 

@@ -16,6 +16,14 @@ std::optional<std::string> HostPathOf(std::string_view dosPath) {
     return location.Value().hostPath;
 }
 
+std::optional<HostFileFacts> HostFactsOf(std::string_view dosPath) {
+    const std::optional<std::string> path = HostPathOf(dosPath);
+    if (!path) return std::nullopt;
+    const HostResult<HostStat> entry = TheDos().Files().Stat(*path);
+    if (!entry.Ok()) return std::nullopt;
+    return HostFileFacts{*path, entry.value.size, entry.value.modifiedSeconds};
+}
+
 std::optional<std::string> HostPathForNewFile(std::string_view dosPath) {
     const DosResult<HostLocation> location = TheDos().ResolveForCreate(dosPath);
     if (!location || location.Value().device != DosDevice::None) return std::nullopt;

@@ -3,6 +3,7 @@
 // DOS names give.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,6 +15,15 @@ std::optional<std::string> HostNameOf(std::string_view dosPath);
 // The host path of an existing file or directory; nothing for a device or a name that does not
 // resolve.
 std::optional<std::string> HostPathOf(std::string_view dosPath);
+
+// What the host holds for an existing file: its path, size and time of last change.
+struct HostFileFacts {
+    std::string hostPath;
+    std::uint64_t size = 0;
+    std::int64_t modified = 0;  // seconds since the epoch
+};
+// Nothing for a device, a name that does not resolve, or a file the host cannot stat.
+std::optional<HostFileFacts> HostFactsOf(std::string_view dosPath);
 
 // The host path a file created under the name gets (an existing entry of that name in any letter
 // case, or the name as given), when nothing but a regular file has that name; nothing otherwise

@@ -73,3 +73,5 @@ void ReportEntryReason(RunReason reason) {
     NoteOutcome(RunOutcome::EntriesUnreadable);
     TheRunReport().entryReasons.push_back(std::move(reason));
 }
+
+void ReportNotice(RunReason reason) { TheRunReport().notices.push_back(std::move(reason)); }

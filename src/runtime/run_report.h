@@ -48,6 +48,7 @@ struct RunReport {
     RunOutcome outcome = RunOutcome::Complete;
     std::optional<RunReason> endReason;  // the first reason given for the end
     std::vector<RunReason> entryReasons;  // in the order the entries were met
+    std::vector<RunReason> notices;       // told, but the outcome stays what it is
 };
 
 RunReport& TheRunReport();
@@ -61,3 +62,7 @@ void ReportEndReason(RunReason reason);
 // read, or the description file was not its own): told on standard error and in the summary,
 // and the outcome is at least EntriesUnreadable.
 void ReportEntryReason(RunReason reason);
+// Something the user should know that does not make the run worse: a file the listing names by
+// its DOS name because the listing's layout cannot carry its host name. Told on standard error
+// and in the summary.
+void ReportNotice(RunReason reason);

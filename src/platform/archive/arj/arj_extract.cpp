@@ -18,7 +18,7 @@ ExtractOutcome CheckBeforeReading(const Member& member) {
 
 }  // namespace
 
-Extraction ExtractMember(const ByteSource& archive, const Member& member) {
+Extraction ExtractMember(const archive::ByteSource& archive, const Member& member) {
     Extraction result;
     result.outcome = CheckBeforeReading(member);
     if (result.outcome != ExtractOutcome::Extracted) return result;
@@ -39,7 +39,7 @@ Extraction ExtractMember(const ByteSource& archive, const Member& member) {
     return result;
 }
 
-Extraction ExtractRootMember(const ByteSource& archive, std::string_view memberName) {
+Extraction ExtractRootMember(const archive::ByteSource& archive, std::string_view memberName) {
     Lookup lookup = FindRootMember(archive, memberName);
     if (lookup.member) return ExtractMember(archive, *lookup.member);
     Extraction result;
@@ -54,14 +54,25 @@ Extraction ExtractRootMember(const ByteSource& archive, std::string_view memberN
 }  // namespace arj
 
 ExtractOutcome ExtractArjMember(HostFileSystem& fs, const std::filesystem::path& archive,
-                                std::string_view memberName, const std::filesystem::path& target) {
+                                std::string_view memberName, const std::filesystem::path& target,
+                                ExtractDetails* details) {
+    ExtractDetails ignored;
+    ExtractDetails& told = details != nullptr ? *details : ignored;
+    told.readError = 0;
     int openError = 0;
-    std::optional<arj::FileSource> source = arj::FileSource::Open(fs, archive, &openError);
-    if (!source) return OpenFailureOutcome(openError);
+    std::optional<archive::FileSource> source = archive::FileSource::Open(fs, archive, &openError);
+    if (!source) {
+        const ExtractOutcome outcome = OpenFailureOutcome(openError);
+        if (outcome == ExtractOutcome::ReadFailed) told.readError = openError;
+        return outcome;
+    }
     arj::Extraction extraction = arj::ExtractRootMember(*source, memberName);
     // A failed read looks like the end of the data to the header walk: what it concluded from
     // that (truncated, no such member) is not the archive's doing.
-    if (source->HostError() != 0) return ExtractOutcome::ReadFailed;
+    if (source->HostError() != 0) {
+        told.readError = source->HostError();
+        return ExtractOutcome::ReadFailed;
+    }
     if (extraction.outcome != ExtractOutcome::Extracted) return extraction.outcome;
-    return WriteMemberFile(fs, target, extraction.bytes);
+    return WriteMemberFile(fs, target, extraction.bytes, details);
 }

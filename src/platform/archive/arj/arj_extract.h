@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "platform/archive/archive_engine.h"
-#include "platform/archive/arj/arj_byte_source.h"
 #include "platform/archive/arj/arj_reader.h"
+#include "platform/archive/byte_source.h"
 
 namespace arj {
 
@@ -23,9 +23,9 @@ struct Extraction {
 
 // Reads the member's packed data from the archive it was listed from, and decodes it.
 // A member split over volumes is reported as UnsupportedMethod: this engine reads one volume.
-Extraction ExtractMember(const ByteSource& archive, const Member& member);
+Extraction ExtractMember(const archive::ByteSource& archive, const Member& member);
 
 // The root member named memberName (see FindRootMember), extracted.
-Extraction ExtractRootMember(const ByteSource& archive, std::string_view memberName);
+Extraction ExtractRootMember(const archive::ByteSource& archive, std::string_view memberName);
 
 }  // namespace arj

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/archive/arj/arj_byte_reader.h"
+#include "platform/archive/byte_reader.h"
 #include "platform/archive/crc32.h"
 #include "platform/archive/root_member.h"
 
 namespace arj {
 namespace {
+
+using archive::ByteReader;
 
 constexpr std::uint8_t Sig0 = 0x60;
 constexpr std::uint8_t Sig1 = 0xEA;
@@ -81,7 +83,7 @@ ReadError ParseBasicHeader(std::span<const std::uint8_t> basic, Header& h) {
 // the end of its extended headers mostly come in one read of the source.
 class HeaderCursor {
 public:
-    HeaderCursor(const ByteSource& source, std::uint64_t offset)
+    HeaderCursor(const archive::ByteSource& source, std::uint64_t offset)
         : source_(source), offset_(offset) {}
 
     std::uint64_t Offset() const { return offset_; }
@@ -104,7 +106,7 @@ private:
     // Signature, size, the largest basic header, its CRC and an empty extended header's size.
     static constexpr std::size_t Window = 4 + MaxBasicHeaderSize + 4 + 2;
 
-    const ByteSource& source_;
+    const archive::ByteSource& source_;
     std::uint64_t offset_;
     std::vector<std::uint8_t> buffer_;
     std::size_t used_ = 0;
@@ -124,7 +126,7 @@ ReadError SkipExtendedHeaders(HeaderCursor& cursor) {
     }
 }
 
-HeaderResult ParseHeader(const ByteSource& source, std::uint64_t offset) {
+HeaderResult ParseHeader(const archive::ByteSource& source, std::uint64_t offset) {
     HeaderResult result;
     HeaderCursor cursor(source, offset);
     auto start = cursor.Take(4);
@@ -173,7 +175,7 @@ bool MayBeMainHeader(std::span<const std::uint8_t> bytes, std::size_t offset) {
 
 // The signature of the main header lies wholly in the first MaxScanOffset bytes. They are read
 // a chunk at a time, each with the bytes the cheap tests need past its end.
-std::optional<HeaderResult> FindMainHeader(const ByteSource& source) {
+std::optional<HeaderResult> FindMainHeader(const archive::ByteSource& source) {
     const std::uint64_t limit = std::min<std::uint64_t>(source.Size(), MaxScanOffset);
     std::vector<std::uint8_t> buffer(ScanChunk + ProbeSize);
     for (std::uint64_t start = 0; start + 1 < limit; start += ScanChunk) {
@@ -198,7 +200,7 @@ std::optional<HeaderResult> FindMainHeader(const ByteSource& source) {
 
 }  // namespace
 
-ArchiveWalker::ArchiveWalker(const ByteSource& archive) : archive_(archive) {
+ArchiveWalker::ArchiveWalker(const archive::ByteSource& archive) : archive_(archive) {
     auto main = FindMainHeader(archive);
     if (!main) {
         error_ = ReadError::NotArj;
@@ -238,7 +240,7 @@ std::optional<Member> ArchiveWalker::Next() {
     return member;
 }
 
-Listing ListMembers(const ByteSource& archive) {
+Listing ListMembers(const archive::ByteSource& archive) {
     Listing listing;
     ArchiveWalker walker(archive);
     while (auto member = walker.Next()) listing.members.push_back(std::move(*member));
@@ -246,7 +248,7 @@ Listing ListMembers(const ByteSource& archive) {
     return listing;
 }
 
-Lookup FindRootMember(const ByteSource& archive, std::string_view memberName) {
+Lookup FindRootMember(const archive::ByteSource& archive, std::string_view memberName) {
     ArchiveWalker walker(archive);
     while (auto member = walker.Next()) {
         bool isFile = member->fileType == TypeBinary || member->fileType == TypeText;

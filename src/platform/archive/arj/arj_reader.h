@@ -20,7 +20,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/archive/arj/arj_byte_source.h"
+#include "platform/archive/byte_source.h"
 
 namespace arj {
 
@@ -58,8 +58,8 @@ struct Member {
 // Pre: the source outlives the walker.
 class ArchiveWalker {
 public:
-    explicit ArchiveWalker(const ByteSource& archive);
-    ArchiveWalker(const ByteSource&& archive) = delete;
+    explicit ArchiveWalker(const archive::ByteSource& archive);
+    ArchiveWalker(const archive::ByteSource&& archive) = delete;
 
     // The next member, or nothing at the end of the archive or at an error (see Error()).
     std::optional<Member> Next();
@@ -68,7 +68,7 @@ public:
     const std::string& Comment() const { return comment_; }  // the archive's own comment
 
 private:
-    const ByteSource& archive_;
+    const archive::ByteSource& archive_;
     std::uint64_t next_ = 0;
     bool done_ = false;
     ReadError error_ = ReadError::None;
@@ -80,7 +80,7 @@ struct Listing {
     std::vector<Member> members;        // every member read before it
 };
 
-Listing ListMembers(const ByteSource& archive);
+Listing ListMembers(const archive::ByteSource& archive);
 
 // The first binary or text member whose stored name is memberName at the archive's root
 // (IsRootMemberNamed); directories and the other entry types never match.
@@ -89,6 +89,6 @@ struct Lookup {
     std::optional<Member> member;
 };
 
-Lookup FindRootMember(const ByteSource& archive, std::string_view memberName);
+Lookup FindRootMember(const archive::ByteSource& archive, std::string_view memberName);
 
 }  // namespace arj

@@ -48,7 +48,7 @@ TEST_P(ArjDifferential, EngineDecodesWhatTheArchiverExtracts) {
     ASSERT_EQ(RunTool({"arj", "e", "-y", "TEST.ARJ", "ref/"}, dir.Path()), 0);
 
     auto bytes = ReadFileBytes(dir.Path() / "TEST.ARJ");
-    arj::SpanSource archive(bytes);
+    archive::SpanSource archive(bytes);
     arj::Listing listing = arj::ListMembers(archive);
     EXPECT_EQ(listing.error, arj::ReadError::None);
     ASSERT_EQ(listing.members.size(), inputs.size());

@@ -7,9 +7,9 @@
 
 #include "platform/archive/archive_engine.h"
 #include "platform/archive/arj/arj_builder.h"
-#include "platform/archive/arj/arj_byte_source.h"
 #include "platform/archive/arj/arj_extract.h"
 #include "platform/archive/arj/arj_test_support.h"
+#include "platform/archive/byte_source.h"
 #include "platform/posix/host_fd.h"
 
 namespace {
@@ -19,9 +19,9 @@ using namespace arjtest;
 const Bytes Diz = Text("HEXAGRID 1.0\r\n");
 
 // Counts the bytes the walk takes from the file.
-class CountingSource final : public arj::ByteSource {
+class CountingSource final : public archive::ByteSource {
 public:
-    explicit CountingSource(const arj::ByteSource& inner) : inner_(inner) {}
+    explicit CountingSource(const archive::ByteSource& inner) : inner_(inner) {}
     std::uint64_t Size() const override { return inner_.Size(); }
     std::size_t ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) const override {
         std::size_t count = inner_.ReadAt(offset, out);
@@ -31,7 +31,7 @@ public:
     std::uint64_t BytesRead() const { return bytesRead_; }
 
 private:
-    const arj::ByteSource& inner_;
+    const archive::ByteSource& inner_;
     mutable std::uint64_t bytesRead_ = 0;
 };
 
@@ -53,7 +53,7 @@ bool WriteSparse(const std::filesystem::path& path,
 TEST(ArjFileSource, ReadsAreShortOnlyAtTheEndOfTheFile) {
     ScratchDir dir;
     WriteFileBytes(dir.Path() / "TEN", Text("0123456789"));
-    auto source = arj::FileSource::Open(RealFiles(), dir.Path() / "TEN");
+    auto source = archive::FileSource::Open(RealFiles(), dir.Path() / "TEN");
     ASSERT_TRUE(source);
     EXPECT_EQ(source->Size(), 10u);
     struct Case {
@@ -71,8 +71,8 @@ TEST(ArjFileSource, ReadsAreShortOnlyAtTheEndOfTheFile) {
     }
 
     std::filesystem::create_directory(dir.Path() / "DIR.ARJ");
-    EXPECT_FALSE(arj::FileSource::Open(RealFiles(), dir.Path() / "DIR.ARJ"));
-    EXPECT_FALSE(arj::FileSource::Open(RealFiles(), dir.Path() / "MISSING.ARJ"));
+    EXPECT_FALSE(archive::FileSource::Open(RealFiles(), dir.Path() / "DIR.ARJ"));
+    EXPECT_FALSE(archive::FileSource::Open(RealFiles(), dir.Path() / "MISSING.ARJ"));
     EXPECT_EQ(
         ExtractArjMember(RealFiles(), dir.Path() / "DIR.ARJ", "FILE_ID.DIZ", dir.Path() / "out"),
         ExtractOutcome::NotAnArchive);
@@ -93,7 +93,7 @@ TEST(ArjFileSource, DescriptionBeyondAHugeMemberIsFoundWithoutReadingIt) {
     ASSERT_TRUE(WriteSparse(path, {{head, 0},
                                    {Cat({Stored("FILE_ID.DIZ", Diz), End}),
                                     static_cast<off_t>(head.size()) + off_t{HoleSize}}}));
-    auto file = arj::FileSource::Open(RealFiles(), path);
+    auto file = archive::FileSource::Open(RealFiles(), path);
     ASSERT_TRUE(file);
     CountingSource source(*file);
 
@@ -129,7 +129,7 @@ TEST(ArjFileSource, PackedDataOverItsCapIsNotRead) {
         const Bytes head = Cat({MainHeader(), Encode(diz)});
         ASSERT_TRUE(WriteSparse(
             path, {{head, 0}, {End, static_cast<off_t>(head.size()) + off_t{packedSize}}}));
-        auto file = arj::FileSource::Open(RealFiles(), path);
+        auto file = archive::FileSource::Open(RealFiles(), path);
         ASSERT_TRUE(file);
         CountingSource source(*file);
         ExtractOutcome outcome = arj::ExtractRootMember(source, "FILE_ID.DIZ").outcome;
@@ -147,7 +147,7 @@ TEST(ArjFileSource, FileCutAfterTheWalkReadsAsCorrupt) {
     ScratchDir dir;
     const auto path = dir.Path() / "CUT.ARJ";
     WriteFileBytes(path, Archive({Stored("FILE_ID.DIZ", Diz)}));
-    auto source = arj::FileSource::Open(RealFiles(), path);
+    auto source = archive::FileSource::Open(RealFiles(), path);
     ASSERT_TRUE(source);
     arj::Lookup lookup = arj::FindRootMember(*source, "FILE_ID.DIZ");
     ASSERT_TRUE(lookup.member);

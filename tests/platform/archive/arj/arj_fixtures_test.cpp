@@ -10,8 +10,8 @@ namespace {
 
 using arjtest::FixtureDir;
 
-std::optional<arj::FileSource> OpenFixture(const std::string& name) {
-    return arj::FileSource::Open(RealFiles(), FixtureDir / (name + ".ARJ"));
+std::optional<archive::FileSource> OpenFixture(const std::string& name) {
+    return archive::FileSource::Open(RealFiles(), FixtureDir / (name + ".ARJ"));
 }
 
 #define SKIP_WITHOUT_FIXTURES()                     \
@@ -71,7 +71,7 @@ TEST(ArjFixtures, EveryMemberDecodes) {
                           {"ARJ241M4", 3}, {"ARJ241CM", 4}, {"ARJ020B", 3}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::optional<arj::FileSource> source = OpenFixture(c.name);
+        std::optional<archive::FileSource> source = OpenFixture(c.name);
         ASSERT_TRUE(source);
         arj::Listing listing = arj::ListMembers(*source);
         EXPECT_EQ(listing.error, arj::ReadError::None);
@@ -87,7 +87,7 @@ TEST(ArjFixtures, EveryMemberDecodes) {
 
 TEST(ArjFixtures, FolderMemberDecodesButIsNotTheDescription) {
     SKIP_WITHOUT_FIXTURES();
-    std::optional<arj::FileSource> source = OpenFixture("ARJSUB");
+    std::optional<archive::FileSource> source = OpenFixture("ARJSUB");
     ASSERT_TRUE(source);
     arj::Listing listing = arj::ListMembers(*source);
     ASSERT_EQ(listing.members.size(), 2u);
@@ -98,14 +98,14 @@ TEST(ArjFixtures, FolderMemberDecodesButIsNotTheDescription) {
 
 TEST(ArjFixtures, GarbledMembersAndArchiveComment) {
     SKIP_WITHOUT_FIXTURES();
-    std::optional<arj::FileSource> garbled = OpenFixture("ARJGARB");
+    std::optional<archive::FileSource> garbled = OpenFixture("ARJGARB");
     ASSERT_TRUE(garbled);
     arj::Listing listing = arj::ListMembers(*garbled);
     ASSERT_EQ(listing.members.size(), 2u);
     for (const arj::Member& member : listing.members)
         EXPECT_EQ(arj::ExtractMember(*garbled, member).outcome, ExtractOutcome::Encrypted);
 
-    std::optional<arj::FileSource> commented = OpenFixture("ARJ241CM");
+    std::optional<archive::FileSource> commented = OpenFixture("ARJ241CM");
     ASSERT_TRUE(commented);
     arj::ArchiveWalker walker(*commented);
     EXPECT_EQ(walker.Comment().size(), 129u);

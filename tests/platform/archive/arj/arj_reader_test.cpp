@@ -17,7 +17,7 @@ using namespace arjtest;
 const Bytes Diz = Text("HEXAGRID 1.0\r\n");
 
 arj::Extraction Extract(const Bytes& archive) {
-    return arj::ExtractRootMember(arj::SpanSource(archive), "FILE_ID.DIZ");
+    return arj::ExtractRootMember(archive::SpanSource(archive), "FILE_ID.DIZ");
 }
 
 TEST(ArjReader, OneFaultAtATime) {
@@ -104,7 +104,7 @@ TEST(ArjReader, OneFaultAtATime) {
         arj::Extraction extraction = Extract(c.archive);
         EXPECT_EQ(extraction.outcome, c.outcome);
         EXPECT_EQ(extraction.bytes, c.outcome == ExtractOutcome::Extracted ? Diz : Bytes{});
-        EXPECT_EQ(arj::ListMembers(arj::SpanSource(c.archive)).error, c.walkError);
+        EXPECT_EQ(arj::ListMembers(archive::SpanSource(c.archive)).error, c.walkError);
     }
 }
 

@@ -41,6 +41,7 @@ protected:
 };
 
 TEST_F(ZipMembers, EveryMemberDecodesWithItsCrc) {
+    int decoded = 0;
     for (const auto& entry : std::filesystem::directory_iterator(FixtureDir())) {
         const std::string name = entry.path().filename().string();
         if (entry.path().extension() != ".ZIP") continue;
@@ -51,7 +52,10 @@ TEST_F(ZipMembers, EveryMemberDecodesWithItsCrc) {
         }
         SCOPED_TRACE(name);
         DecodeAll(name);
+        ++decoded;
     }
+    // A fixture folder that is there but holds no archive checks nothing.
+    EXPECT_GT(decoded, 0) << "no ZIP archive to decode in " << FixtureDir();
 }
 
 TEST_F(ZipMembers, UndecodableMembersSayWhy) {

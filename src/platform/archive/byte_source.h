@@ -13,7 +13,7 @@
 #include "platform/posix/host_fd.h"
 #include "platform/posix/host_file_system.h"
 
-namespace arj {
+namespace archive {
 
 class ByteSource {
 public:
@@ -67,4 +67,4 @@ private:
     mutable int hostError_ = 0;
 };
 
-}  // namespace arj
+}  // namespace archive

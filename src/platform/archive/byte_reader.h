@@ -1,4 +1,4 @@
-// Bounds-checked little-endian reading of ARJ header fields from an untrusted byte span: every
+// Bounds-checked little-endian reading of archive header fields from an untrusted byte span: every
 // getter returns nothing once the span is exhausted, so no header field is ever read past its end.
 #pragma once
 
@@ -7,7 +7,7 @@
 #include <optional>
 #include <span>
 
-namespace arj {
+namespace archive {
 
 class ByteReader {
 public:
@@ -47,4 +47,4 @@ private:
     std::size_t pos_ = 0;
 };
 
-}  // namespace arj
+}  // namespace archive

@@ -1,10 +1,10 @@
-#include "platform/archive/arj/arj_byte_source.h"
+#include "platform/archive/byte_source.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 
-namespace arj {
+namespace archive {
 
 std::size_t SpanSource::ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) const {
     if (offset >= bytes_.size() || out.empty()) return 0;  // an empty out may have no storage
@@ -59,4 +59,4 @@ std::size_t FileSource::ReadAt(std::uint64_t offset, std::span<std::uint8_t> out
     return done;
 }
 
-}  // namespace arj
+}  // namespace archive

@@ -3,6 +3,8 @@
 // sequence, and leaves the terminal as it found it.
 #include <cstdio>
 #include <exception>
+#include <span>
+#include <string_view>
 #include <string>
 
 #include "platform/console/console.h"
@@ -10,6 +12,7 @@
 #include "platform/dos/drive_map.h"
 #include "platform/posix/posix_file_system.h"
 #include "run/command_line.h"
+#include "run/index_commands.h"
 #include "run/run_sequence.h"
 #include "run/settings.h"
 #include "runtime/active_console.h"
@@ -37,6 +40,12 @@ void PrintEntryReasons() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1) {
+        const std::string_view word = argv[1];
+        const std::span<char* const> rest(argv + 2, static_cast<std::size_t>(argc - 2));
+        if (word == "search") return SearchCommand(rest);
+        if (word == "duplicates") return DuplicatesCommand(rest);
+    }
     SetCommandTail(JoinTail(argc, argv));
     // Help and version need no screen, so a terminal of any size shows them.
     if (AnswerCommandLine()) return 0;

@@ -7,7 +7,8 @@ namespace {
 
 // Never change a step once released: a database made by it exists. Add a step instead.
 constexpr std::array<const char*, 2> Steps = {
-    // 1: the runs, the folders and every entry each run found in them.
+    // 1: the runs, the folders and every entry each run found in them. Paths and host names
+    // are the host's bytes as they are (name is the host name made valid UTF-8, for the search).
     R"sql(
 CREATE TABLE runs(
   id INTEGER PRIMARY KEY,
@@ -15,13 +16,13 @@ CREATE TABLE runs(
   finished INTEGER);
 CREATE TABLE folders(
   id INTEGER PRIMARY KEY,
-  path BLOB NOT NULL UNIQUE,
+  path TEXT NOT NULL UNIQUE,
   run INTEGER NOT NULL REFERENCES runs(id));
 CREATE TABLE entries(
   id INTEGER PRIMARY KEY,
   folder INTEGER NOT NULL REFERENCES folders(id),
   number INTEGER NOT NULL,
-  host_name BLOB NOT NULL,
+  host_name TEXT NOT NULL,
   name TEXT NOT NULL,
   dos_name TEXT NOT NULL,
   size INTEGER NOT NULL,

@@ -58,7 +58,7 @@ bool SameEntry(const StoredRow& stored, const CataloguedEntry& entry) {
 
 std::int64_t FolderId(Database& db, std::int64_t run, const std::string& folder) {
     Statement find(db, "SELECT id FROM folders WHERE path = ?");
-    find.BindBlob(1, folder);
+    find.Bind(1, folder);
     if (find.Step()) {
         const std::int64_t id = find.Integer(0);
         Statement touch(db, "UPDATE folders SET run = ? WHERE id = ?");
@@ -66,7 +66,7 @@ std::int64_t FolderId(Database& db, std::int64_t run, const std::string& folder)
         return id;
     }
     Statement add(db, "INSERT INTO folders(path, run) VALUES (?, ?)");
-    add.BindBlob(1, folder).Bind(2, run).Run();
+    add.Bind(1, folder).Bind(2, run).Run();
     return db.LastInsertId();
 }
 
@@ -74,7 +74,7 @@ std::int64_t FolderId(Database& db, std::int64_t run, const std::string& folder)
 void BindEntry(Statement& statement, const CataloguedEntry& entry) {
     const EntryRecord& record = entry.record;
     statement.Bind(1, std::int64_t{record.number})
-        .BindBlob(2, record.hostName)
+        .Bind(2, record.hostName)
         .Bind(3, ValidUtf8(record.hostName))
         .Bind(4, record.dosName)
         .Bind(5, static_cast<std::int64_t>(record.size))
@@ -154,7 +154,7 @@ std::unordered_map<std::string, KnownFile> CatalogStore::KnownFiles(const std::s
     Statement rows(*db_,
                    "SELECT e.host_name, e.size, e.modified, e.crc32, e.sha256 FROM entries e "
                    "JOIN folders f ON f.id = e.folder WHERE f.path = ? AND e.gone_run IS NULL");
-    rows.BindBlob(1, folder);
+    rows.Bind(1, folder);
     while (rows.Step()) {
         KnownFile& file = known[rows.Text(0)];
         file.size = static_cast<std::uint64_t>(rows.Integer(1));

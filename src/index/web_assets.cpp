@@ -43,14 +43,13 @@ table.folders th:first-child, table.folders td:first-child { text-align: left; }
 table.folders td:first-child { overflow-wrap: anywhere; }
 .entry {
   display: grid;
-  grid-template-columns: minmax(13ch, max-content) 9ch 11ch minmax(0, 1fr);
+  grid-template-columns: minmax(12ch, max-content) 10ch 11ch minmax(0, 1fr);
   align-items: start;
   line-height: 1.17;
 }
 .entry > * { white-space: pre; margin: 0; font: inherit; }
 .entry .size { text-align: right; }
-.entry .date { padding-left: 2ch; }
-.entry .name { padding-right: 1ch; }
+.entry .date { padding: 0 2ch 0 1ch; }
 .entry pre { overflow-x: auto; color: var(--text); }
 .entry pre.missing { color: #555; }
 .entry:target { background: #000080; }
@@ -127,6 +126,9 @@ const std::string_view WebSearchScript = R"js((function () {
 
   box.addEventListener("focus", load);
   box.addEventListener("input", function () { load(); run(); });
-  if (box.value) { load(); }
+  // A link may carry its search: page.html?q=words.
+  var wanted = new URLSearchParams(window.location.search).get("q");
+  if (wanted) box.value = wanted;
+  if (box.value) load();
 })();
 )js";

@@ -82,6 +82,13 @@ constexpr const char* SearchBox =
     "<div id=\"hitcount\" class=\"count\" aria-live=\"polite\"></div>\n"
     "<ol id=\"hits\" class=\"hits\"></ol>\n</form>\n";
 
+// The table's texts carry the listing's blanks around them; the page's columns place them.
+std::string Trimmed(const std::string& text) {
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string::npos) return {};
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
 bool IsWordByte(unsigned char c) {
     return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
            c >= 0x80;
@@ -179,10 +186,10 @@ WebIndexTotals WriteWebIndex(CatalogStore& store, const std::string& directory,
             const std::string description = rows.Text(7);
             page += "<div class=\"entry\" id=\"n" + number + "\"><a class=\"name\" href=\"" +
                     link + "/" + UrlPath(hostName) + "\"";
-            if (dosName != hostName) page += " title=\"" + HtmlEscaped(dosName) + "\"";
+            if (Trimmed(dosName) != hostName) page += " title=\"" + HtmlEscaped(Trimmed(dosName)) + "\"";
             page += ">" + HtmlEscaped(hostName) + "</a><span class=\"size\">" +
-                    HtmlEscaped(rows.Text(3)) + "</span><span class=\"date\">" +
-                    HtmlEscaped(rows.Text(4)) + "</span>";
+                    HtmlEscaped(Trimmed(rows.Text(3))) + "</span><span class=\"date\">" +
+                    HtmlEscaped(Trimmed(rows.Text(4))) + "</span>";
             if (rows.Integer(5)) {
                 page += "<pre class=\"desc\">" + HtmlEscaped(description) + "</pre>";
             } else {

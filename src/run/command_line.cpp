@@ -52,13 +52,15 @@ std::string AsLines(std::span<const std::string_view> lines) {
 std::string HelpText() { return FirstHelpLine() + "\n" + AsLines(FurtherHelpLines); }
 
 // The environment variables a Linux user sets, after the help text of --help.
-constexpr std::array<std::string_view, 8> SettingsLines = {
+constexpr std::array<std::string_view, 10> SettingsLines = {
     "Settings (environment variables):",
     "",
     " TAVORIN_DRIVE_<L>=DIR  drive L: is the host directory DIR (C: is / unless set)",
     " TAVORIN_PRN=COMMAND    P pipes the listing to COMMAND, as UTF-8 (default lpr)",
     " TAVORIN_NAMES=host     the listing names files by their host names",
     " TAVORIN_LINE_ENDS=lf   a lone line feed ends a description line too",
+    " TAVORIN_DATABASE=FILE  keeps each folder's entries in the SQLite database FILE",
+    " TAVORIN_HTML=DIR       writes a web index of the database's folders into DIR",
     " COMSPEC=PROGRAM        runs commands as PROGRAM /C, not the built-in processor",
     "                        (drive L:'s directory goes in TAVORIN_CWD_<L>=\\DIR)",
 };

@@ -20,7 +20,7 @@ Row RowOf(CatalogStore& store, const std::string& name) {
                   "SELECT dos_name, sha256, description, description_utf8, missing_reason, "
                   "coalesce(crc32, -1), size, found, seen_run, changed_run, "
                   "coalesce(gone_run, 0) FROM entries WHERE host_name = ?");
-    row.BindBlob(1, name);
+    row.Bind(1, name);
     EXPECT_TRUE(row.Step()) << name;
     return {row.Text(0),    row.Text(1),    row.Text(2),    row.Text(3),
             row.Text(4),    row.Integer(5), row.Integer(6), row.Integer(7),

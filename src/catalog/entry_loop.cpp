@@ -56,10 +56,12 @@ void OpenDescription() {
     ArmHandler(Handler::MissingDescription);
     const ErrorCode opened = OpenForInputOrError(FileNumber::Description, DescriptionPath());
     if (opened == ErrorCode::None) return;
+    // A look-up that fails here ends the run as a disk error: it tells nothing of a description.
+    ArmHandler(Handler::DiskError);
     const bool missing =
         opened == ErrorCode::FileNotFound || opened == ErrorCode::PathNotFound ||
         (opened == ErrorCode::PathFileAccessError && IsDirectory(DescriptionPath()));
-    if (!missing) ArmHandler(Handler::DiskError);
+    if (missing) ArmHandler(Handler::MissingDescription);
     RaiseError(opened, "Open");
 }
 

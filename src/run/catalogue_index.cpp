@@ -92,7 +92,7 @@ public:
                                "cannot write the folder into the database", failure.what());
             return;
         }
-        if (webIndexAfter_) FinishCatalogueIndex();
+        if (webIndexAfter_) FinishCatalogueIndex(TheDos().Files());
     }
 
 private:
@@ -132,7 +132,7 @@ FolderIndexing::~FolderIndexing() {
     if (output_) RemoveEntryOutput(*output_);
 }
 
-void FinishCatalogueIndex() {
+void FinishCatalogueIndex(HostFileSystem& fs) {
     CatalogStore* store = Store();
     if (!store) return;
     try {
@@ -142,13 +142,13 @@ void FinishCatalogueIndex() {
     }
     const std::string& html = Settings().html;
     if (html.empty()) return;
-    const HostResult<std::string> directory = TheDos().Files().RealPath(html);
+    const HostResult<std::string> directory = fs.RealPath(html);
     if (!directory.Ok()) {
         ReportIndexFailure(html, "cannot write the web index", std::strerror(directory.error));
         return;
     }
     try {
-        WriteWebIndex(*store, directory.value, TheDos().Files());
+        WriteWebIndex(*store, directory.value, fs);
     } catch (const IndexError& failure) {
         ReportIndexFailure(html, "cannot write the web index", failure.what());
     }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/dos/drive_map.h"
+#include "platform/posix/host_file_system.h"
 
 void ReadCatalogueIndexSettings(const EnvironmentLookup& environment);
 
@@ -34,4 +35,4 @@ private:
 
 // The end of the program's catalogue, every folder done: the run is marked finished and the
 // web index written from the database. A failure is told on standard error and in the report.
-void FinishCatalogueIndex();
+void FinishCatalogueIndex(HostFileSystem& fs);

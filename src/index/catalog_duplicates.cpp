@@ -131,10 +131,10 @@ int PrintDuplicates(CatalogStore& store, ResultStyle style, std::FILE* out) {
     }
     if (style != ResultStyle::Json) {
         const std::string total =
-            std::to_string(sameFileGroups) + " files held more than once, " +
-            GroupedNumber(sameFileCost) + " bytes in the copies; " +
-            std::to_string(groups.size() - static_cast<std::size_t>(sameFileGroups)) +
-            " descriptions carried by different archives\n";
+            "Files held more than once: " + std::to_string(sameFileGroups) + " (" +
+            GroupedNumber(sameFileCost) + " bytes in the copies); descriptions carried by " +
+            "different archives: " +
+            std::to_string(groups.size() - static_cast<std::size_t>(sameFileGroups)) + "\n";
         std::fwrite(total.data(), 1, total.size(), out);
     }
     return static_cast<int>(groups.size());

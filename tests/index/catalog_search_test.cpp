@@ -94,8 +94,8 @@ TEST_F(SearchTest, DuplicatesByContentsAndByDescription) {
               "Same description, 2 archives (10 bytes besides the largest): ╔══╗\n"
               "    " + games + "/doom.zip  10  1995-05-09 06:13\n"
               "    " + mirror + "/doom-repack.zip  11  1995-05-09 06:13\n"
-              "1 files held more than once, 10 bytes in the copies; 1 descriptions carried by "
-              "different archives\n");
+              "Files held more than once: 1 (10 bytes in the copies); descriptions carried by "
+              "different archives: 1\n");
     const std::string json =
         Printed([&](std::FILE* out) { PrintDuplicates(store_, ResultStyle::Json, out); });
     EXPECT_NE(json.find("{\"kind\":\"same-file\",\"sha256\":\"a81294c12e0e61d3"), std::string::npos);

@@ -4,24 +4,32 @@
 
 #include "catalog/catalogue.h"
 #include "catalog/entry_loop.h"
+#include "run/catalogue_index.h"
 #include "run/command_line.h"
 #include "run/start_directory.h"
 #include "runtime/dos_calls.h"
 #include "runtime/error_dispatch.h"
 #include "runtime/run_control.h"
+#include "runtime/run_report.h"
 #include "runtime/run_state.h"
 #include "screen/exit_screens.h"
 #include "screen/frame.h"
 #include "screen/invalid_path_screen.h"
 #include "setup/setup_dialogue.h"
 
-namespace {
-
 void SetDefaults() {
     RunState.ProgressBarText = std::string(40, '\xB2');
     RunState.ListName = "FILES.BBS";
     RunState.BlankLine = std::string(66, ' ');
 }
+
+void InstallHandlerBodies(HandlerBody pathError) {
+    SetHandlerBody(Handler::PathError, pathError);
+    SetHandlerBody(Handler::DiskError, DiskErrorHandler);
+    SetHandlerBody(Handler::MissingDescription, MissingDescriptionHandler);
+}
+
+namespace {
 
 void RunPass() {
     if (ProgramStart.FirstStartDirectory.empty())
@@ -31,17 +39,17 @@ void RunPass() {
     ParseCommandLine();
     TitleBanner();
     SetupDialogue();
+    const FolderIndexing indexing(true);
     Catalogue();
 }
 
 }  // namespace
 
 void RunSequence() {
-    SetHandlerBody(Handler::PathError, PathErrorHandler);
-    SetHandlerBody(Handler::DiskError, DiskErrorHandler);
-    SetHandlerBody(Handler::MissingDescription, MissingDescriptionHandler);
+    InstallHandlerBodies(PathErrorHandler);
     ProgramStart.FirstStartDirectory.clear();
     ResetRunState();
+    ResetRunReport();
     for (;;) {
         try {
             RunPass();

@@ -28,8 +28,8 @@ Extraction ExtractPacked(const ByteSource& archive, const PackedMember& member,
     return result;
 }
 
-ExtractOutcome ExtractToFile(HostFileSystem& fs, const std::filesystem::path& archive,
-                             std::string_view memberName, const std::filesystem::path& target,
+ExtractOutcome ExtractToFile(HostFileSystem& fs, const HostPlace& archive,
+                             std::string_view memberName, const HostPlace& target,
                              ExtractDetails* details, RootMemberExtractor extract) {
     ExtractDetails ignored;
     ExtractDetails& told = details != nullptr ? *details : ignored;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -21,6 +22,7 @@ inline constexpr std::uint32_t MaxPackedSize = 4 * MaxMemberSize;
 struct Extraction {
     ExtractOutcome outcome = ExtractOutcome::Extracted;
     std::vector<std::uint8_t> bytes;  // the member's bytes, only when outcome is Extracted
+    std::string method;               // the member's method as its format names it, when known
 };
 
 // A member as its header gives it, and the format's decoding of it.
@@ -49,8 +51,8 @@ using RootMemberExtractor = Extraction (*)(const ByteSource& archive, std::strin
 
 // The contract of ExtractZipMember (archive_engine.h) for a format that reads through a
 // ByteSource.
-ExtractOutcome ExtractToFile(HostFileSystem& fs, const std::filesystem::path& archive,
-                             std::string_view memberName, const std::filesystem::path& target,
+ExtractOutcome ExtractToFile(HostFileSystem& fs, const HostPlace& archive,
+                             std::string_view memberName, const HostPlace& target,
                              ExtractDetails* details, RootMemberExtractor extract);
 
 }  // namespace archive

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -17,6 +18,7 @@
 #include "platform/dos/local_time.h"
 #include "platform/dos/open_file_table.h"
 #include "platform/dos/path_resolver.h"
+#include "platform/posix/host_fd.h"
 #include "platform/posix/host_file_system.h"
 
 class DosMachine {
@@ -35,6 +37,8 @@ public:
     int CurrentDrive() const { return currentDrive_ - 'A'; }
     bool DriveExists(char letter) const { return drives_.Root(letter) != nullptr; }
     const std::string* DriveRoot(char letter) const { return drives_.Root(letter); }
+    // The drives as decided when the machine started, with the warnings of that decision.
+    const DriveMap& Drives() const { return drives_; }
 
     // driveNumber 1 is A, 0 the current drive. The path without drive and leading "\", in DOS
     // names, empty at the root. Fails for a drive that does not exist and for a directory whose
@@ -44,6 +48,44 @@ public:
     // Makes the directory current on the drive the path names, never changing the current drive.
     // On the current drive the process follows, so that a child process starts there.
     DosStatus ChangeDirectory(std::string_view dosPath);
+
+    // --- Directories held for a run ---
+
+    // Holds the directory open from now until ReleaseDirectories, so that every file the run
+    // makes, reads or removes in it is reached through the handle, never through its path again:
+    // the path may be swapped for a symlink meanwhile. Each DOS call that looks into it checks,
+    // by one stat, that its path still leads to it (else a Device I/O error: it is gone from the
+    // run), and its DOS names are found without walking from the drive's root. A directory
+    // that cannot be held is an error.
+    // identity, when given, is the device and inode the directory must have: a command processor
+    // started by the program holds what the program holds, or nothing.
+    struct FolderIdentity {
+        std::uint64_t device = 0;
+        std::uint64_t inode = 0;
+        bool operator==(const FolderIdentity&) const = default;
+    };
+    DosStatus HoldDirectory(std::string_view dosPath,
+                            std::optional<FolderIdentity> identity = std::nullopt);
+    void ReleaseDirectories();
+    // Each held directory by its canonical DOS path ("E:\TGT") and what it is.
+    struct HeldFolder {
+        std::string dosPath;
+        FolderIdentity identity;
+    };
+    const std::vector<HeldFolder>& HeldFolders() const { return heldFolders_; }
+
+    // One DOS call made of several resolutions (a command of the processor): a held directory is
+    // checked once for all of them. Nested scopes are one call.
+    class CallScope {
+    public:
+        explicit CallScope(DosMachine& dos);
+        ~CallScope() { --dos_.callDepth_; }
+        CallScope(const CallScope&) = delete;
+        CallScope& operator=(const CallScope&) = delete;
+
+    private:
+        DosMachine& dos_;
+    };
 
     // --- Host paths for the other components ---
 
@@ -110,4 +152,7 @@ private:
     char currentDrive_ = 'C';
     std::array<std::vector<std::string>, 26> currentDirectories_;  // host names per drive
     OpenFileTable files_;
+    std::vector<HostFd> heldDirectories_;
+    std::vector<HeldFolder> heldFolders_;
+    int callDepth_ = 0;
 };

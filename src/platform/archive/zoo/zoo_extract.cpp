@@ -21,8 +21,8 @@ archive::Extraction ExtractRootMember(const archive::ByteSource& archive,
 
 }  // namespace zoo
 
-ExtractOutcome ExtractZooMember(HostFileSystem& fs, const std::filesystem::path& archive,
-                                std::string_view memberName, const std::filesystem::path& target,
+ExtractOutcome ExtractZooMember(HostFileSystem& fs, const HostPlace& archive,
+                                std::string_view memberName, const HostPlace& target,
                                 ExtractDetails* details) {
     return archive::ExtractToFile(fs, archive, memberName, target, details, zoo::ExtractRootMember);
 }

@@ -14,6 +14,7 @@
 #include "run/settings.h"
 #include "runtime/active_console.h"
 #include "runtime/dos_services.h"
+#include "runtime/run_report.h"
 
 namespace {
 
@@ -41,6 +42,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tavorin: %s\n", warning.c_str());
     if (const auto warning = CommandProcessorWarning(ProcessEnvironment()))
         std::fprintf(stderr, "tavorin: %s\n", warning->c_str());
+    for (const std::string& warning : ListingSettingWarnings(ProcessEnvironment()))
+        std::fprintf(stderr, "tavorin: %s\n", warning.c_str());
 
     ConsoleOpening opening = OpenConsoleDevices();
     if (!opening.Devices) {
@@ -60,5 +63,9 @@ int main(int argc, char** argv) {
         console.Finish();
         std::fprintf(stderr, "tavorin: %s\n", failure.what());
     }
+    // Told once the screen is gone, so that the lines stay readable after it.
+    console.Finish();
+    for (const RunReason& notice : TheRunReport().notices)
+        std::fprintf(stderr, "tavorin: %s\n", ReasonLine(notice).c_str());
     return 0;
 }

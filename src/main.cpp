@@ -27,6 +27,16 @@ std::string JoinTail(int argc, char** argv) {
     return tail;
 }
 
+// Each entry listed without its description because something could not be read, and each
+// notice (a file listed by its DOS name, a description cut), told once the screen is closed and
+// the terminal restored.
+void PrintEntryReasons() {
+    for (const RunReason& reason : TheRunReport().entryReasons)
+        std::fprintf(stderr, "tavorin: %s\n", ReasonLine(reason).c_str());
+    for (const RunReason& notice : TheRunReport().notices)
+        std::fprintf(stderr, "tavorin: %s\n", ReasonLine(notice).c_str());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -45,27 +55,27 @@ int main(int argc, char** argv) {
     for (const std::string& warning : ListingSettingWarnings(ProcessEnvironment()))
         std::fprintf(stderr, "tavorin: %s\n", warning.c_str());
 
-    ConsoleOpening opening = OpenConsoleDevices();
-    if (!opening.Devices) {
-        std::fprintf(stderr, "%s\n", opening.Refusal.c_str());
-        return 0;  // the program ends with status 0 on every path, this one included
-    }
-    ConsoleDevices& devices = *opening.Devices;
-    Console console(*devices.Screen, *devices.Keys);
-    ConsoleBinding consoleBinding(console, devices.InteractiveConsole, devices.Terminal.get());
+    {
+        ConsoleOpening opening = OpenConsoleDevices();
+        if (!opening.Devices) {
+            std::fprintf(stderr, "%s\n", opening.Refusal.c_str());
+            return 0;  // the program ends with status 0 on every path, this one included
+        }
+        ConsoleDevices& devices = *opening.Devices;
+        Console console(*devices.Screen, *devices.Keys);
+        ConsoleBinding consoleBinding(console, devices.InteractiveConsole, devices.Terminal.get());
 
-    DosMachine dos(fileSystem, ProcessEnvironment());
-    DosBinding dosBinding(dos);
+        DosMachine dos(fileSystem, ProcessEnvironment());
+        DosBinding dosBinding(dos);
 
-    try {
-        RunSequence();
-    } catch (const std::exception& failure) {
-        console.Finish();
-        std::fprintf(stderr, "tavorin: %s\n", failure.what());
+        try {
+            RunSequence();
+        } catch (const std::exception& failure) {
+            console.Finish();
+            std::fprintf(stderr, "tavorin: %s\n", failure.what());
+        }
     }
-    // Told once the screen is gone, so that the lines stay readable after it.
-    console.Finish();
-    for (const RunReason& notice : TheRunReport().notices)
-        std::fprintf(stderr, "tavorin: %s\n", ReasonLine(notice).c_str());
+    // The console is finished and the terminal restored.
+    PrintEntryReasons();
     return 0;
 }

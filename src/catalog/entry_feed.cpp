@@ -73,8 +73,14 @@ void MarkRecordMissing() {
     FeedState& feed = Feed();
     if (!feed.active) return;
     feed.record.descriptionLines.clear();
+    if (!feed.record.missingReason.empty()) return;
     feed.record.missingReason = feed.record.format.empty() ? "not an archive"
                                                            : "no FILE_ID.DIZ in the archive";
+}
+
+void NoteRecordMissingReason(const std::string& reason) {
+    FeedState& feed = Feed();
+    if (feed.active) feed.record.missingReason = reason;
 }
 
 void FinishEntryRecord() {

@@ -14,5 +14,8 @@ void BeginEntryRecord(int number);
 void AddRecordLine(const std::string& text);
 // The entry has no description file.
 void MarkRecordMissing();
+// Why the entry will be listed without a description when that is not the archive's doing (its
+// archive could not be read, the description file was not its own); MarkRecordMissing keeps it.
+void NoteRecordMissingReason(const std::string& reason);
 // Hands the finished record to every output.
 void FinishEntryRecord();

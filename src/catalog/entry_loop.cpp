@@ -1,6 +1,7 @@
 #include "catalog/entry_loop.h"
 
 #include <cmath>
+#include <cstring>
 #include <optional>
 
 #include "catalog/entry_feed.h"
@@ -14,6 +15,7 @@
 #include "runtime/file_table.h"
 #include "runtime/host_lookups.h"
 #include "runtime/run_control.h"
+#include "runtime/run_report.h"
 #include "runtime/run_state.h"
 #include "screen/exit_screens.h"
 #include "screen/processing_screen.h"
@@ -54,10 +56,12 @@ void OpenDescription() {
     ArmHandler(Handler::MissingDescription);
     const ErrorCode opened = OpenForInputOrError(FileNumber::Description, DescriptionPath());
     if (opened == ErrorCode::None) return;
+    // A look-up that fails here ends the run as a disk error: it tells nothing of a description.
+    ArmHandler(Handler::DiskError);
     const bool missing =
         opened == ErrorCode::FileNotFound || opened == ErrorCode::PathNotFound ||
         (opened == ErrorCode::PathFileAccessError && IsDirectory(DescriptionPath()));
-    if (!missing) ArmHandler(Handler::DiskError);
+    if (missing) ArmHandler(Handler::MissingDescription);
     RaiseError(opened, "Open");
 }
 
@@ -101,14 +105,24 @@ void MissingDescriptionHandler() {
 void ExtractDescription(int number) {
     const std::string& name = FileTable[number].FileName;
     const std::string archive = RunState.SourcePath + "\\" + name;
-    // An archive that could not be read, or a member that could not be written, ends the run
-    // under the disk error handler rather than read as an archive without a description.
+    // A member that could not be written ends the run under the disk error handler rather than
+    // read as an archive without a description. An archive that could not be read is the
+    // source's failure: its entry is listed without a description, the run goes on, and the
+    // reason is reported.
     if (name.ends_with("ZIP"))
         CommandRunner("pkunzip " + archive + " FILE_ID.DIZ " + RunState.TargetPath + " >nul ",
                       HostFailures::Raised);
     else if (name.ends_with("ARJ"))
         CommandRunner("ARJ e -y " + archive + " FILE_ID.DIZ " + RunState.TargetPath + " >nul",
                       HostFailures::Raised);
+    else
+        return;
+    if (const std::optional<UnreadableArchive>& unreadable = LastCommandUnreadableArchive()) {
+        const RunReason reason{archive, unreadable->hostPath, "cannot read",
+                               std::strerror(unreadable->error)};
+        NoteRecordMissingReason(reason.operation + ": " + reason.cause);
+        ReportEntryReason(reason);
+    }
 }
 
 void ProcessEntries() {

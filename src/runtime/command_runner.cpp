@@ -57,6 +57,8 @@ private:
 // What the last command wrote on the console. It belongs to the commands, not the run state: each
 // command starts it afresh, so a restart has nothing of it to reset.
 std::string lastConsoleText;
+std::optional<UnreadableArchive> lastUnreadableArchive;
+std::optional<ExtractedFile> lastExtractedFile;
 
 // The console a command writes on, keeping a copy of what it wrote: the screen that follows a
 // command may draw over its messages before anyone has read them.
@@ -92,6 +94,8 @@ bool RunHostProcessor(const std::string& processor, std::string_view text) {
 
 void CommandRunner(std::string_view text, HostFailures hostFailures) {
     lastConsoleText.clear();
+    lastUnreadableArchive.reset();
+    lastExtractedFile.reset();
     if (text.size() > CommandTextLimit) RaiseError(ErrorCode::IllegalFunctionCall, "Shell");
     const char* comspec = std::getenv("COMSPEC");
     if (comspec != nullptr && *comspec != '\0') {
@@ -105,6 +109,8 @@ void CommandRunner(std::string_view text, HostFailures hostFailures) {
     RecordingConsole output(screen, lastConsoleText);
     ShellContext context{TheDos(), output, ProcessEnvironment()};
     const ErrorCode failure = RunCommandText(text, context);
+    lastUnreadableArchive = std::move(context.unreadableArchive);
+    lastExtractedFile = std::move(context.extracted);
     // Messages are shown at once; a command that said nothing leaves the screen to its pacing,
     // so that a run of silent commands (one per entry) does not repaint it each time.
     if (lastConsoleText.empty()) {
@@ -116,3 +122,9 @@ void CommandRunner(std::string_view text, HostFailures hostFailures) {
 }
 
 const std::string& LastCommandConsoleText() { return lastConsoleText; }
+
+const std::optional<UnreadableArchive>& LastCommandUnreadableArchive() {
+    return lastUnreadableArchive;
+}
+
+const std::optional<ExtractedFile>& LastCommandExtractedFile() { return lastExtractedFile; }

@@ -1,8 +1,11 @@
 // Runs one command line through the command processor and waits until it ends.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "platform/shell/command_processor.h"
 
 inline constexpr std::size_t CommandTextLimit = 124;
 
@@ -22,3 +25,9 @@ void CommandRunner(std::string_view text, HostFailures hostFailures = HostFailur
 // printed them; empty when it wrote nothing there. A processor started through COMSPEC writes
 // on the terminal itself and leaves this empty.
 const std::string& LastCommandConsoleText();
+
+// What the last command run in process told of an extraction: the archive it could not read
+// (not raised: the caller lists the entry without its description), and the member file it made.
+// A processor started through COMSPEC tells neither.
+const std::optional<UnreadableArchive>& LastCommandUnreadableArchive();
+const std::optional<ExtractedFile>& LastCommandExtractedFile();

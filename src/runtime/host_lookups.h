@@ -1,6 +1,8 @@
-// What the DOS services know of the host behind DOS names, for the listing. A lookup that fails
-// is an answer, not an error of the run: nothing is raised, and the caller goes on with what the
-// DOS names give.
+// What the DOS services know of the host behind DOS names, for the listing. The resolver's verdict
+// on a name (no entry bears it, it leads outside its drive, it is no DOS name) is an answer; a
+// host call that fails on the way (a read error, a folder that refuses its search) raises its
+// run-time error under the handler in force, as every failing operation of the file system does:
+// what the look-up would have answered may be wrong either way.
 #pragma once
 
 #include <cstdint>
@@ -9,11 +11,11 @@
 #include <string_view>
 
 // The host name (the last name of the host path) of an existing file or directory; nothing for
-// a device or a name that does not resolve.
+// a device, a drive's root or a name the resolver refuses.
 std::optional<std::string> HostNameOf(std::string_view dosPath);
 
-// The host path of an existing file or directory; nothing for a device or a name that does not
-// resolve.
+// The host path of an existing file or directory; nothing for a device or a name the resolver
+// refuses.
 std::optional<std::string> HostPathOf(std::string_view dosPath);
 
 // What the host holds for an existing file: its path, size and time of last change.
@@ -22,20 +24,21 @@ struct HostFileFacts {
     std::uint64_t size = 0;
     std::int64_t modified = 0;  // seconds since the epoch
 };
-// Nothing for a device, a name that does not resolve, or a file the host cannot stat.
+// Nothing for a device, a name the resolver refuses, or a file gone since it was resolved.
 std::optional<HostFileFacts> HostFactsOf(std::string_view dosPath);
 
 // The host path a file created under the name gets (an existing entry of that name in any letter
-// case, or the name as given), when nothing but a regular file has that name; nothing otherwise
-// (a symlink, a directory, a device, a path that does not resolve).
+// case, or the name as given), when nothing but a regular file has that name; nothing when
+// something else has it (a symlink, a directory), it names a device or the resolver refuses it.
 std::optional<std::string> HostPathForNewFile(std::string_view dosPath);
 
 // The name is held by something other than a regular file: a directory, a symlink (to
-// anything), a FIFO, a socket or a device. False when the name is free or a regular file's, and
-// when the lookup fails.
+// anything), a FIFO, a socket or a device, or the resolver refuses it as such (a symlink that
+// leads out of the drive). False when the name is free or a regular file's.
 bool HeldByOtherThanFile(std::string_view dosPath);
 
-// The name leads to a directory; nothing when the lookup fails.
+// The name leads to a directory; false when it leads to something else or the resolver refuses
+// it.
 bool IsDirectory(std::string_view dosPath);
 
 // Both paths lead to directories, and to the same host directory, however it is reached (two

@@ -22,6 +22,7 @@
 #include "platform/posix/posix_file_system.h"
 #include "run/command_line.h"
 #include "run/run_sequence.h"
+#include "runtime/run_report.h"
 #include "runtime/run_state.h"
 #include "support/child_process.h"
 #include "support/fault_injecting_file_system.h"
@@ -230,6 +231,8 @@ struct RunRecord {
     std::vector<std::string> violations;
     std::string listing;  // FILES.BBS as the run left it, for the fault-free reference
     std::string screen;
+    // The entries the run listed without a description because their archive could not be read.
+    std::vector<std::string> unreadable;
 };
 
 bool HasTemporaryName(const fs::path& root) {
@@ -267,9 +270,24 @@ bool EndsAfterWholeEntry(const std::string& listing, const std::string& whole) {
            whole[listing.size()] != ' ';
 }
 
+// The whole listing with the entry of the file named listed without its description: its entry
+// line keeps its name, size and date (32 columns), and its continuation lines go.
+std::string WithoutDescription(const std::string& listing, const std::string& name) {
+    constexpr std::size_t EntryColumns = 32;
+    const std::size_t start = listing.find("\r\n" + name + " ");
+    if (start == std::string::npos) return listing;
+    const std::size_t line = start + 2;
+    std::size_t end = listing.find("\r\n", line) + 2;
+    while (listing.compare(end, 33, std::string(33, ' ')) == 0) end = listing.find("\r\n", end) + 2;
+    return listing.substr(0, line) + listing.substr(line, EntryColumns) +
+           " No description available for this file.\r\n" + listing.substr(end);
+}
+
 // What a run left on disk, against the collection and the fault-free listing (empty while that
 // is being made).
-void CheckDisk(const fs::path& root, const std::string& freeListing, RunRecord& record) {
+void CheckDisk(const fs::path& root, std::string freeListing, RunRecord& record) {
+    for (const std::string& name : record.unreadable)
+        freeListing = WithoutDescription(freeListing, name);
     auto violation = [&](std::string what) { record.violations.push_back(std::move(what)); };
     const Collection& collection = Collection::Get();
     if (HasTemporaryName(root)) violation("a temporary file is left");
@@ -343,6 +361,7 @@ RunRecord RunOnce(const FaultPlan& plan, const std::string& freeListing) {
                                             std::to_string(status));
         } else {
             RunConsole run;
+            TheRunReport() = {};
             if (plan.noUnnamedFiles) faults.Lacks(HostCall::OpenUnnamed, EOPNOTSUPP);
             if (plan.onward) {
                 faults.FailFromCall(plan.call, plan.error);
@@ -357,6 +376,8 @@ RunRecord RunOnce(const FaultPlan& plan, const std::string& freeListing) {
                 record.violations.push_back("an exception escaped");
             }
             ResetRunState();
+            for (const RunReason& reason : TheRunReport().entryReasons)
+                record.unreadable.push_back(reason.dosPath.substr(reason.dosPath.rfind('\\') + 1));
             record.injected = faults.Injected();
             record.injectedCall = faults.InjectedCall();
             record.calls = faults.CallCount();

@@ -1,8 +1,9 @@
-// Extraction of one named member from a ZIP or ARJ archive, in process.
+// Extraction of one named member from an archive (ZIP, ARJ, ARC/PAK, ZOO), in process.
 // Archives are untrusted: every outcome other than Extracted leaves no target file behind.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <string_view>
 
@@ -33,15 +34,34 @@ ExtractOutcome OpenFailureOutcome(int error);
 // No description is anywhere near this long; the cap keeps a decompression bomb off the disk.
 inline constexpr std::size_t MaxMemberSize = 1 << 20;
 
+// What an extraction can tell beyond its outcome, for a caller that must know which side failed
+// and which file it made.
+struct ExtractDetails {
+    int readError = 0;  // ReadFailed: the errno of the archive's open or read
+    // Extracted: the member file made, by device and inode, as it was when it took its name.
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+};
+
 // Pre: memberName is a bare name (no path); it is compared with the member's name at the
 // archive's root ignoring ASCII letter case. Every file is reached through fs. An archive that is
 // not a regular file (a FIFO, a device) is NotAnArchive at once; a host call that fails while it
 // is read is ReadFailed, whatever the archive would have given. The member takes the target's
 // name only when it is whole, replacing a regular file of that name; a symlink, a directory or
 // anything else in the target's place is left alone (WriteFailed).
+// details, when given, receives what ExtractDetails holds.
 ExtractOutcome ExtractZipMember(HostFileSystem& fs, const std::filesystem::path& archive,
-                                std::string_view memberName, const std::filesystem::path& target);
+                                std::string_view memberName, const std::filesystem::path& target,
+                                ExtractDetails* details = nullptr);
 ExtractOutcome ExtractArjMember(HostFileSystem& fs, const std::filesystem::path& archive,
-                                std::string_view memberName, const std::filesystem::path& target);
+                                std::string_view memberName, const std::filesystem::path& target,
+                                ExtractDetails* details = nullptr);
+// ARC and PAK (a member whose CRC-16 fails is Corrupt: ARC marks no encryption); ZOO.
+ExtractOutcome ExtractArcMember(HostFileSystem& fs, const std::filesystem::path& archive,
+                                std::string_view memberName, const std::filesystem::path& target,
+                                ExtractDetails* details = nullptr);
+ExtractOutcome ExtractZooMember(HostFileSystem& fs, const std::filesystem::path& archive,
+                                std::string_view memberName, const std::filesystem::path& target,
+                                ExtractDetails* details = nullptr);
 
 std::string_view OutcomeText(ExtractOutcome outcome);

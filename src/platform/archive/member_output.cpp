@@ -4,11 +4,18 @@
 #include "platform/posix/write_all.h"
 
 ExtractOutcome WriteMemberFile(HostFileSystem& fs, const std::filesystem::path& target,
-                               std::span<const std::uint8_t> bytes) {
+                               std::span<const std::uint8_t> bytes, ExtractDetails* details) {
     const std::filesystem::path directory = target.parent_path();
     PendingFile file(fs, directory.empty() ? "." : directory.string());
     if (file.Error() != 0 || WriteAll(fs, file.Fd(), bytes) != 0) {
         return ExtractOutcome::WriteFailed;
+    }
+    // The file is known by what it is before it has a name that anyone else could take.
+    if (details != nullptr) {
+        const HostResult<HostStat> made = fs.Fstat(file.Fd());
+        if (!made.Ok()) return ExtractOutcome::WriteFailed;
+        details->device = made.value.device;
+        details->inode = made.value.inode;
     }
     return file.Commit(target.string()) == 0 ? ExtractOutcome::Extracted
                                              : ExtractOutcome::WriteFailed;

@@ -9,5 +9,7 @@
 #include "platform/archive/archive_engine.h"
 #include "platform/posix/host_file_system.h"
 
+// details, when given, receives the identity of the file made.
 ExtractOutcome WriteMemberFile(HostFileSystem& fs, const std::filesystem::path& target,
-                               std::span<const std::uint8_t> bytes);
+                               std::span<const std::uint8_t> bytes,
+                               ExtractDetails* details = nullptr);

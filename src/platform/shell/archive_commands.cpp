@@ -13,7 +13,8 @@
 namespace {
 
 using MemberExtractor = ExtractOutcome (*)(HostFileSystem&, const std::filesystem::path&,
-                                           std::string_view, const std::filesystem::path&);
+                                           std::string_view, const std::filesystem::path&,
+                                           ExtractDetails*);
 
 struct ExtractionRequest {
     std::string archive;
@@ -102,11 +103,19 @@ void Extract(const ArchiveTool& tool, const ExtractionRequest& request, const Co
         out.WriteLine("Invalid target directory: " + request.targetDirectory);
         return;
     }
+    ExtractDetails details;
     const ExtractOutcome outcome =
-        tool.extract(dos.Files(), *archive, request.member, target.Value());
-    if (IsHostFailure(outcome)) NoteHostFailure(call.context, ErrorCode::DeviceIoError);
+        tool.extract(dos.Files(), *archive, request.member, target.Value(), &details);
+    if (outcome == ExtractOutcome::ReadFailed) {
+        call.context.unreadableArchive = UnreadableArchive{*archive, details.readError};
+    } else if (IsHostFailure(outcome)) {
+        NoteHostFailure(call.context, ErrorCode::DeviceIoError);
+    }
     // The member is a regular file under the target's name, made or replaced.
-    if (outcome == ExtractOutcome::Extracted) dos.NoteCreated(target.Value());
+    if (outcome == ExtractOutcome::Extracted) {
+        dos.NoteCreated(target.Value());
+        call.context.extracted = ExtractedFile{target.Value(), details.device, details.inode};
+    }
     switch (outcome) {
         case ExtractOutcome::Extracted:
             out.WriteLine("  Extracting: " + request.member + "  OK");

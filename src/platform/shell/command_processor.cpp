@@ -12,6 +12,8 @@ void NoteHostFailure(ShellContext& context, ErrorCode error) {
 
 ErrorCode RunCommandText(std::string_view text, ShellContext& context) {
     context.hostFailure = ErrorCode::None;
+    context.unreadableArchive.reset();
+    context.extracted.reset();
     const CommandWords command = SplitCommandText(text);
     // The target is opened first, so that a listing shows its own output file.
     std::unique_ptr<CommandOutput> output;

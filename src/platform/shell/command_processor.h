@@ -3,6 +3,9 @@
 // Nothing here is ever passed to a host shell.
 #pragma once
 
+#include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/console/console.h"
@@ -19,12 +22,30 @@ public:
     virtual Console& Screen() = 0;
 };
 
+// An archive that PKUNZIP or ARJ could not read: the failure is the source's, and says nothing
+// of the target.
+struct UnreadableArchive {
+    std::string hostPath;
+    int error = 0;  // the errno of the open or read
+};
+
+// A member file that PKUNZIP or ARJ made, as it was when it took its name.
+struct ExtractedFile {
+    std::string hostPath;
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+};
+
 struct ShellContext {
     DosMachine& dos;
     ShellConsole& output;
     EnvironmentLookup environment;  // TAVORIN_PRN names the printer command
     // The first failure of the host the command met (NoteHostFailure), or None.
     ErrorCode hostFailure = ErrorCode::None;
+    // Set by an extraction, for a caller that tells the archive's failures from the target's
+    // and takes only the file the extraction made. Both are cleared as a command text begins.
+    std::optional<UnreadableArchive> unreadableArchive = std::nullopt;
+    std::optional<ExtractedFile> extracted = std::nullopt;
 };
 
 // Whether an error is a failure of the host (a read or write that failed, access refused, a full
@@ -43,7 +64,8 @@ void NoteHostFailure(ShellContext& context, ErrorCode error);
 // nothing; a caller judges the outcome by what is left on disk. A redirected output that could
 // not be written whole is reported on the console.
 //
-// Returns the first failure of the host that PKUNZIP, ARJ or the redirected output met, or None.
+// Returns the first failure of the host that PKUNZIP, ARJ or the redirected output met, or None;
+// an archive that could not be read is not one of them (ShellContext::unreadableArchive).
 // What an extraction leaves on disk cannot tell "nothing there" from "could not look": an archive
 // that could not be read leaves no description, as one without any does. The other commands
 // report their failures in their output only.

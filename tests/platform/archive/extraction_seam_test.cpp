@@ -2,6 +2,7 @@
 // failure at any of its calls, or a signal in the middle, leaves the target directory with the
 // whole member or with nothing new, and never a temporary file.
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <filesystem>
@@ -24,7 +25,7 @@ namespace fs = std::filesystem;
 const std::string Description = "HEXAGRID 1.0\r\nA puzzle.\r\n";
 
 using Extractor = ExtractOutcome (*)(HostFileSystem&, const fs::path&, std::string_view,
-                                     const fs::path&);
+                                     const fs::path&, ExtractDetails*);
 
 struct Format {
     const char* archive;
@@ -65,12 +66,13 @@ protected:
         files_.Lacks(HostCall::OpenUnnamed, hidden ? EOPNOTSUPP : 0);
     }
     ExtractOutcome Extract(const Format& format) {
-        return format.extract(files_, dir_ / format.archive, "FILE_ID.DIZ", Target());
+        return format.extract(files_, dir_ / format.archive, "FILE_ID.DIZ", Target(), &details_);
     }
     fs::path Target() const { return dir_ / "out" / "FILE_ID.DIZ"; }
 
     ScratchDir dir_;
     FaultInjectingFileSystem files_;
+    ExtractDetails details_;
 };
 
 TEST_F(ExtractionSeam, EveryFailingCallLeavesTheWholeMemberOrTheOldFile) {
@@ -88,9 +90,18 @@ TEST_F(ExtractionSeam, EveryFailingCallLeavesTheWholeMemberOrTheOldFile) {
                     if (files_.Injected() && outcome == ExtractOutcome::Extracted) {
                         EXPECT_EQ(files_.InjectedCall(), HostCall::Close);
                     }
+                    // The file made is told by what it is; a failed read of the archive by
+                    // its errno.
                     if (outcome == ExtractOutcome::Extracted) {
                         EXPECT_EQ(ReadFileText(Target()), Description);
-                    } else if (replacing) {
+                        struct stat made {};
+                        ASSERT_EQ(::stat(Target().c_str(), &made), 0);
+                        EXPECT_EQ(details_.inode, made.st_ino);
+                        EXPECT_EQ(details_.device, made.st_dev);
+                    } else if (outcome == ExtractOutcome::ReadFailed) {
+                        EXPECT_EQ(details_.readError, EIO);
+                    }
+                    if (outcome != ExtractOutcome::Extracted && replacing) {
                         EXPECT_EQ(ReadFileText(Target()), "old");
                     }
                     EXPECT_EQ(Names(dir_ / "out"),

@@ -2,7 +2,6 @@
 
 #include "platform/archive/arj/arj_decode.h"
 #include "platform/archive/crc32.h"
-#include "platform/archive/member_output.h"
 
 namespace arj {
 namespace {
@@ -54,14 +53,7 @@ Extraction ExtractRootMember(const archive::ByteSource& archive, std::string_vie
 }  // namespace arj
 
 ExtractOutcome ExtractArjMember(HostFileSystem& fs, const std::filesystem::path& archive,
-                                std::string_view memberName, const std::filesystem::path& target) {
-    int openError = 0;
-    std::optional<archive::FileSource> source = archive::FileSource::Open(fs, archive, &openError);
-    if (!source) return OpenFailureOutcome(openError);
-    arj::Extraction extraction = arj::ExtractRootMember(*source, memberName);
-    // A failed read looks like the end of the data to the header walk: what it concluded from
-    // that (truncated, no such member) is not the archive's doing.
-    if (source->HostError() != 0) return ExtractOutcome::ReadFailed;
-    if (extraction.outcome != ExtractOutcome::Extracted) return extraction.outcome;
-    return WriteMemberFile(fs, target, extraction.bytes);
+                                std::string_view memberName, const std::filesystem::path& target,
+                                ExtractDetails* details) {
+    return archive::ExtractToFile(fs, archive, memberName, target, details, arj::ExtractRootMember);
 }

@@ -5,21 +5,16 @@
 
 #include <cstdint>
 #include <string_view>
-#include <vector>
 
 #include "platform/archive/archive_engine.h"
 #include "platform/archive/arj/arj_reader.h"
 #include "platform/archive/byte_source.h"
+#include "platform/archive/extraction.h"
 
 namespace arj {
 
-// Packed data this much larger than the output cap cannot hold a member within it.
-inline constexpr std::uint32_t MaxPackedSize = 4 * MaxMemberSize;
-
-struct Extraction {
-    ExtractOutcome outcome = ExtractOutcome::Extracted;
-    std::vector<std::uint8_t> bytes;  // the member's bytes, only when outcome is Extracted
-};
+using archive::Extraction;
+using archive::MaxPackedSize;
 
 // Reads the member's packed data from the archive it was listed from, and decodes it.
 // A member split over volumes is reported as UnsupportedMethod: this engine reads one volume.

@@ -149,11 +149,13 @@ ZipArchive::ZipArchive(HostFileSystem& fs, const std::filesystem::path& path) {
     const HostResult<int> opened = fs.OpenWithStat(path.string(), HostOpenMode::Read, info);
     if (!opened.Ok()) {
         openOutcome_ = OpenFailureOutcome(opened.error);
+        hostError_ = opened.error;
         return;
     }
     HostFd fd(fs, opened.value);
     if (!info.Ok()) {
         openOutcome_ = ExtractOutcome::ReadFailed;
+        hostError_ = info.error;
         return;
     }
     auto reader = std::make_unique<HostFileSource>(fs, std::move(fd), info.value, hostError_);

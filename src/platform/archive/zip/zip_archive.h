@@ -51,6 +51,9 @@ public:
     // when the result is Extracted. ReadFailed when a host call failed on the way.
     ExtractOutcome Decode(std::size_t index, std::vector<std::uint8_t>& bytes) const;
 
+    // The errno of the open, or of the first host read, that failed; 0 when none did.
+    int HostError() const { return hostError_; }
+
 private:
     ExtractOutcome ReadWithLibzip(std::size_t index, const ZipMemberInfo& member,
                                   std::vector<std::uint8_t>& bytes) const;

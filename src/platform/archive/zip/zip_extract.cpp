@@ -5,13 +5,20 @@
 #include "platform/archive/zip/zip_archive.h"
 
 ExtractOutcome ExtractZipMember(HostFileSystem& fs, const std::filesystem::path& archive,
-                                std::string_view memberName, const std::filesystem::path& target) {
+                                std::string_view memberName, const std::filesystem::path& target,
+                                ExtractDetails* details) {
     const zipfmt::ZipArchive zip(fs, archive);
-    if (zip.OpenOutcome() != ExtractOutcome::Extracted) return zip.OpenOutcome();
+    if (details != nullptr) details->readError = 0;
+    auto failedRead = [&](ExtractOutcome outcome) {
+        if (outcome == ExtractOutcome::ReadFailed && details != nullptr)
+            details->readError = zip.HostError();
+        return outcome;
+    };
+    if (zip.OpenOutcome() != ExtractOutcome::Extracted) return failedRead(zip.OpenOutcome());
     const std::optional<std::size_t> index = zip.FindRootMember(memberName);
     if (!index) return ExtractOutcome::NoSuchMember;
     std::vector<std::uint8_t> bytes;
     const ExtractOutcome outcome = zip.Decode(*index, bytes);
-    if (outcome != ExtractOutcome::Extracted) return outcome;
-    return WriteMemberFile(fs, target, bytes);
+    if (outcome != ExtractOutcome::Extracted) return failedRead(outcome);
+    return WriteMemberFile(fs, target, bytes, details);
 }

@@ -1,0 +1,67 @@
+#include "platform/archive/arc/arc_decode.h"
+
+#include <algorithm>
+
+#include "platform/archive/arc/arc_output.h"
+
+namespace arc {
+namespace {
+
+// The width byte that opens method 8's data; no archiver wrote another.
+constexpr std::uint8_t CrunchBits = 12;
+constexpr unsigned SquashBits = 13;
+
+DecodeError Stored(std::span<const std::uint8_t> packed, std::span<std::uint8_t> out) {
+    if (packed.size() < out.size()) return DecodeError::Truncated;
+    if (packed.size() > out.size()) return DecodeError::BadLength;
+    std::copy(packed.begin(), packed.end(), out.begin());
+    return DecodeError::None;
+}
+
+DecodeError Unpack(std::span<const std::uint8_t> packed, std::span<std::uint8_t> out) {
+    Rle90Output output(out);
+    for (std::uint8_t byte : packed) {
+        if (!output.Put(byte)) break;
+    }
+    return output.Finish();
+}
+
+DecodeError Decode(std::uint8_t method, std::span<const std::uint8_t> packed,
+                   std::span<std::uint8_t> out) {
+    switch (method) {
+        case 1:
+        case 2: return Stored(packed, out);
+        case 3: return Unpack(packed, out);
+        case 4: return Unsqueeze(packed, out);
+        case 5: return Uncrunch(packed, CrunchHash::Old, false, out);
+        case 6: return Uncrunch(packed, CrunchHash::Old, true, out);
+        case 7: return Uncrunch(packed, CrunchHash::Fast, true, out);
+        case 8:
+            if (packed.empty()) return DecodeError::Truncated;
+            if (packed[0] != CrunchBits) return DecodeError::BadData;
+            return UncompressLzw(packed.subspan(1), CrunchBits, true, out);
+        case 9: return UncompressLzw(packed, SquashBits, false, out);
+        default: return DecodeError::UnsupportedMethod;
+    }
+}
+
+}  // namespace
+
+DecodeError CheckMember(std::uint8_t method, std::uint32_t originalSize) {
+    if (method < 1 || method > 9) return DecodeError::UnsupportedMethod;
+    if (originalSize > MaxMemberSize) return DecodeError::TooLarge;
+    return DecodeError::None;
+}
+
+DecodeResult DecodeMember(std::uint8_t method, std::span<const std::uint8_t> packed,
+                          std::uint32_t originalSize) {
+    if (DecodeError error = CheckMember(method, originalSize); error != DecodeError::None)
+        return DecodeFailure(error);
+    DecodeResult result;
+    result.bytes.resize(originalSize);
+    result.error = Decode(method, packed, result.bytes);
+    if (result.error != DecodeError::None) result.bytes.clear();
+    return result;
+}
+
+}  // namespace arc

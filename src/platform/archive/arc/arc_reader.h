@@ -1,0 +1,91 @@
+// The ARC container, and PAK's, which is ARC with two more methods: one header per member, each
+// followed by the member's packed data, and a two-byte header at the end.
+//
+// Format notes:
+// - A header is 0x1A, a method byte (0 ends the archive), the name in 13 bytes (NUL-terminated,
+//   an 8.3 DOS name), the packed size, the DOS date and time, the CRC-16 of the original bytes
+//   and the original size, little-endian: 29 bytes. Method 1's header has no original size
+//   (25 bytes): its data is stored.
+// - Methods 1 to 11 are members. The later archivers' 20 to 29 carry information about the
+//   archive and 30 a folder, whose data is an archive of its own: none is a member at the root.
+// - Headers carry no CRC of their own, and an encrypted member is not marked as one: only its
+//   CRC tells.
+// - Anything after the end header (PAK's comments) is not read.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/archive/byte_source.h"
+
+namespace arc {
+
+enum class ReadError {
+    None,
+    NotArc,     // the first header is none: no marker, or a method no archiver wrote
+    Truncated,  // a header or a member's packed data runs past the end of the source
+    BadHeader,  // no header where one must be: the archive ends without its end header
+};
+
+inline constexpr std::uint8_t Marker = 0x1A;
+inline constexpr std::uint8_t MethodEnd = 0;
+inline constexpr std::uint8_t MethodOldStored = 1;
+inline constexpr std::uint8_t LastMemberMethod = 11;
+
+struct Member {
+    std::string name;  // the stored bytes up to the NUL, no transcoding
+    std::uint8_t method = 0;
+    std::uint32_t originalSize = 0;
+    std::uint16_t crc = 0;
+    std::uint64_t packedOffset = 0;  // the packed data lies inside the source's size
+    std::uint32_t packedSize = 0;
+
+    bool IsFile() const { return method >= 1 && method <= LastMemberMethod; }
+};
+
+// How surely the leading bytes of a file are an ARC or PAK archive: 0 when they are not one,
+// more the more they agree with a first header.
+int ArcBid(std::span<const std::uint8_t> leading);
+
+// Walks the headers one at a time, so that a search stops at its match and damage after it does
+// not matter. Pre: the source outlives the walker.
+class ArchiveWalker {
+public:
+    explicit ArchiveWalker(const archive::ByteSource& archive, std::uint64_t start = 0)
+        : archive_(archive), next_(start) {}
+    ArchiveWalker(const archive::ByteSource&& archive, std::uint64_t start = 0) = delete;
+
+    // The next entry of any method, or nothing at the end of the archive or at an error.
+    std::optional<Member> Next();
+
+    ReadError Error() const { return error_; }
+
+private:
+    const archive::ByteSource& archive_;
+    std::uint64_t next_;
+    bool first_ = true;
+    bool done_ = false;
+    ReadError error_ = ReadError::None;
+};
+
+struct Listing {
+    ReadError error = ReadError::None;  // the error that ended the walk, if any
+    std::vector<Member> members;        // every entry read before it
+};
+
+Listing ListMembers(const archive::ByteSource& archive);
+
+// The first member (IsFile) whose stored name is memberName (IsRootMemberNamed).
+struct Lookup {
+    ReadError error = ReadError::None;  // why no member was found, when the walk failed first
+    std::optional<Member> member;
+};
+
+Lookup FindRootMember(const archive::ByteSource& archive, std::string_view memberName);
+
+}  // namespace arc

@@ -4,10 +4,12 @@
 #include "catalog/directory_scan.h"
 #include "catalog/entry_loop.h"
 #include "catalog/listing_writer.h"
+#include "runtime/held_directories.h"
 #include "runtime/target_lock.h"
 
 void Catalogue() {
     // Held until the run ends, whichever way: every ending leaves this frame by an exception.
+    const HeldRunDirectories held;
     const DirectoryLock lock = LockTargetDirectory();
     ScanDirectory();
     OpenListing();

@@ -41,7 +41,7 @@ bool EntryExists(std::string_view dosPath) {
 int NameCaseVariants(std::string_view dosDirectory, std::string_view name) {
     const HostLocation directory = ValueOrRaise(TheDos().ResolveDirectory(dosDirectory), "Dir$");
     const HostResult<std::vector<HostDirectoryEntry>> entries =
-        TheDos().Files().ReadDirectory(directory.hostPath);
+        TheDos().Files().ReadDirectory(directory.place);
     if (!entries.Ok()) RaiseError(ErrorFromErrno(entries.error, ErrnoSubject::Directory), "Dir$");
     int count = 0;
     for (const HostDirectoryEntry& entry : entries.value)

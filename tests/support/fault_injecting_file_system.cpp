@@ -2,10 +2,13 @@
 
 #include <signal.h>
 
+#include <utility>
+
 void FaultInjectingFileSystem::FailCall(int nth, int error, HostCall kind) {
     failAt_ = nth;
     error_ = error;
     signal_ = 0;
+    action_ = nullptr;
     failOnward_ = false;
     kind_ = kind;
     calls_ = 0;
@@ -23,6 +26,11 @@ void FaultInjectingFileSystem::RaiseAtCall(int nth, int signalNumber, HostCall k
     signal_ = signalNumber;
 }
 
+void FaultInjectingFileSystem::ActAtCall(int nth, std::function<void()> action, HostCall kind) {
+    FailCall(nth, 0, kind);
+    action_ = std::move(action);
+}
+
 int FaultInjectingFileSystem::Fault(HostCall kind) {
     if (const auto lacking = lacking_.find(kind);
         lacking != lacking_.end() && lacking->second != 0) {
@@ -34,21 +42,22 @@ int FaultInjectingFileSystem::Fault(HostCall kind) {
     if (calls_ > failAt_) return error_;
     injected_ = true;
     injectedCall_ = kind;
+    if (action_) std::exchange(action_, nullptr)();
     if (signal_ != 0) ::raise(signal_);
     return error_;
 }
 
-HostResult<int> FaultInjectingFileSystem::Open(const std::string& path, HostOpenMode mode) {
+HostResult<int> FaultInjectingFileSystem::Open(const HostPlace& path, HostOpenMode mode) {
     if (const int error = Fault(HostCall::Open)) return {-1, error};
     return real_.Open(path, mode);
 }
 
-HostResult<int> FaultInjectingFileSystem::OpenUnnamed(const std::string& directory) {
+HostResult<int> FaultInjectingFileSystem::OpenUnnamed(const HostPlace& directory) {
     if (const int error = Fault(HostCall::OpenUnnamed)) return {-1, error};
     return real_.OpenUnnamed(directory);
 }
 
-int FaultInjectingFileSystem::LinkUnnamed(int fd, const std::string& path) {
+int FaultInjectingFileSystem::LinkUnnamed(int fd, const HostPlace& path) {
     if (const int error = Fault(HostCall::LinkUnnamed)) return error;
     return real_.LinkUnnamed(fd, path);
 }
@@ -61,6 +70,11 @@ HostResult<int> FaultInjectingFileSystem::OpenAnonymous(const std::string& label
 HostResult<int> FaultInjectingFileSystem::OpenDirectory(const std::string& path) {
     if (const int error = Fault(HostCall::OpenDirectory)) return {-1, error};
     return real_.OpenDirectory(path);
+}
+
+HostResult<int> FaultInjectingFileSystem::HoldDirectory(const std::string& path) {
+    if (const int error = Fault(HostCall::HoldDirectory)) return {-1, error};
+    return real_.HoldDirectory(path);
 }
 
 int FaultInjectingFileSystem::LockExclusive(int fd) {
@@ -116,37 +130,37 @@ int FaultInjectingFileSystem::Close(int fd) {
     return error ? error : realError;
 }
 
-HostResult<HostStat> FaultInjectingFileSystem::Stat(const std::string& path) {
+HostResult<HostStat> FaultInjectingFileSystem::Stat(const HostPlace& path) {
     if (const int error = Fault(HostCall::Stat)) {
-        injectedStatPath_ = path;
+        injectedStatPath_ = path.path;
         return {{}, error};
     }
     return real_.Stat(path);
 }
 
-HostResult<HostStat> FaultInjectingFileSystem::Lstat(const std::string& path) {
+HostResult<HostStat> FaultInjectingFileSystem::Lstat(const HostPlace& path) {
     if (const int error = Fault(HostCall::Lstat)) return {{}, error};
     return real_.Lstat(path);
 }
 
 HostResult<std::vector<HostDirectoryEntry>> FaultInjectingFileSystem::ReadDirectory(
-    const std::string& path) {
+    const HostPlace& path) {
     if (const int error = Fault(HostCall::ReadDirectory)) return {{}, error};
     return real_.ReadDirectory(path);
 }
 
-int FaultInjectingFileSystem::Rename(const std::string& from, const std::string& to) {
+int FaultInjectingFileSystem::Rename(const HostPlace& from, const HostPlace& to) {
     if (const int error = Fault(HostCall::Rename)) return error;
     return real_.Rename(from, to);
 }
 
-int FaultInjectingFileSystem::RenameInto(const std::string& from, int directoryFd,
+int FaultInjectingFileSystem::RenameInto(const HostPlace& from, int directoryFd,
                                          const std::string& name) {
     if (const int error = Fault(HostCall::RenameInto)) return error;
     return real_.RenameInto(from, directoryFd, name);
 }
 
-int FaultInjectingFileSystem::Unlink(const std::string& path) {
+int FaultInjectingFileSystem::Unlink(const HostPlace& path) {
     if (const int error = Fault(HostCall::Unlink)) return error;
     return real_.Unlink(path);
 }

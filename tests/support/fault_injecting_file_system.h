@@ -5,7 +5,9 @@
 // is injected reaches every failure path of it.
 #pragma once
 
+#include <functional>
 #include <map>
+#include <string>
 
 #include "platform/posix/host_file_system.h"
 
@@ -35,7 +37,8 @@ enum class HostCall {
     ChangeDirectory,
     RealPath,
     WorkingDirectory,
-    FreeBytes
+    FreeBytes,
+    HoldDirectory
 };
 
 class FaultInjectingFileSystem final : public HostFileSystem {
@@ -48,6 +51,9 @@ public:
     void FailFromCall(int nth, int error, HostCall kind = HostCall::Any);
     // Likewise, but the nth call raises the signal instead of being carried out.
     void RaiseAtCall(int nth, int signalNumber, HostCall kind = HostCall::Any);
+    // Likewise, but the nth call runs the action first and is then carried out, as if another
+    // process had acted just before it (a folder swapped for a symlink).
+    void ActAtCall(int nth, std::function<void()> action, HostCall kind = HostCall::Any);
     // Every call of the kind fails with error from now on (0: no more), and none counts, as on
     // a host without that feature (OpenUnnamed with EOPNOTSUPP: no unnamed files).
     void Lacks(HostCall kind, int error) { lacking_[kind] = error; }
@@ -59,11 +65,12 @@ public:
     // Calls made since the last FailCall (or since construction).
     int CallCount() const { return calls_; }
 
-    HostResult<int> Open(const std::string& path, HostOpenMode mode) override;
-    HostResult<int> OpenUnnamed(const std::string& directory) override;
-    int LinkUnnamed(int fd, const std::string& path) override;
+    HostResult<int> Open(const HostPlace& path, HostOpenMode mode) override;
+    HostResult<int> OpenUnnamed(const HostPlace& directory) override;
+    int LinkUnnamed(int fd, const HostPlace& path) override;
     HostResult<int> OpenAnonymous(const std::string& label) override;
     HostResult<int> OpenDirectory(const std::string& path) override;
+    HostResult<int> HoldDirectory(const std::string& path) override;
     int LockExclusive(int fd) override;
     HostResult<std::size_t> Read(int fd, std::span<std::uint8_t> buffer) override;
     HostResult<std::size_t> ReadAt(int fd, std::uint64_t offset,
@@ -75,12 +82,12 @@ public:
     int SetTimes(int fd, const HostStat& times) override;
     int Sync(int fd) override;
     int Close(int fd) override;
-    HostResult<HostStat> Stat(const std::string& path) override;
-    HostResult<HostStat> Lstat(const std::string& path) override;
-    HostResult<std::vector<HostDirectoryEntry>> ReadDirectory(const std::string& path) override;
-    int Rename(const std::string& from, const std::string& to) override;
-    int RenameInto(const std::string& from, int directoryFd, const std::string& name) override;
-    int Unlink(const std::string& path) override;
+    HostResult<HostStat> Stat(const HostPlace& path) override;
+    HostResult<HostStat> Lstat(const HostPlace& path) override;
+    HostResult<std::vector<HostDirectoryEntry>> ReadDirectory(const HostPlace& path) override;
+    int Rename(const HostPlace& from, const HostPlace& to) override;
+    int RenameInto(const HostPlace& from, int directoryFd, const std::string& name) override;
+    int Unlink(const HostPlace& path) override;
     int ChangeDirectory(const std::string& path) override;
     HostResult<std::string> RealPath(const std::string& path) override;
     HostResult<std::string> WorkingDirectory() override;
@@ -97,6 +104,7 @@ private:
     bool failOnward_ = false;
     int error_ = 0;
     int signal_ = 0;
+    std::function<void()> action_;
     int calls_ = 0;
     bool injected_ = false;
     HostCall injectedCall_ = HostCall::Any;

@@ -50,18 +50,18 @@ struct ExtractDetails {
 // name only when it is whole, replacing a regular file of that name; a symlink, a directory or
 // anything else in the target's place is left alone (WriteFailed).
 // details, when given, receives what ExtractDetails holds.
-ExtractOutcome ExtractZipMember(HostFileSystem& fs, const std::filesystem::path& archive,
-                                std::string_view memberName, const std::filesystem::path& target,
+ExtractOutcome ExtractZipMember(HostFileSystem& fs, const HostPlace& archive,
+                                std::string_view memberName, const HostPlace& target,
                                 ExtractDetails* details = nullptr);
-ExtractOutcome ExtractArjMember(HostFileSystem& fs, const std::filesystem::path& archive,
-                                std::string_view memberName, const std::filesystem::path& target,
+ExtractOutcome ExtractArjMember(HostFileSystem& fs, const HostPlace& archive,
+                                std::string_view memberName, const HostPlace& target,
                                 ExtractDetails* details = nullptr);
 // ARC and PAK (a member whose CRC-16 fails is Corrupt: ARC marks no encryption); ZOO.
-ExtractOutcome ExtractArcMember(HostFileSystem& fs, const std::filesystem::path& archive,
-                                std::string_view memberName, const std::filesystem::path& target,
+ExtractOutcome ExtractArcMember(HostFileSystem& fs, const HostPlace& archive,
+                                std::string_view memberName, const HostPlace& target,
                                 ExtractDetails* details = nullptr);
-ExtractOutcome ExtractZooMember(HostFileSystem& fs, const std::filesystem::path& archive,
-                                std::string_view memberName, const std::filesystem::path& target,
+ExtractOutcome ExtractZooMember(HostFileSystem& fs, const HostPlace& archive,
+                                std::string_view memberName, const HostPlace& target,
                                 ExtractDetails* details = nullptr);
 
 std::string_view OutcomeText(ExtractOutcome outcome);

@@ -13,12 +13,12 @@ std::size_t SpanSource::ReadAt(std::uint64_t offset, std::span<std::uint8_t> out
     return count;
 }
 
-std::optional<FileSource> FileSource::Open(HostFileSystem& fs, const std::filesystem::path& path,
+std::optional<FileSource> FileSource::Open(HostFileSystem& fs, const HostPlace& path,
                                            int* error) {
     int ignored = 0;
     int& why = error != nullptr ? *error : ignored;
     HostResult<HostStat> info;
-    const HostResult<int> opened = fs.OpenWithStat(path.string(), HostOpenMode::Read, info);
+    const HostResult<int> opened = fs.OpenWithStat(path, HostOpenMode::Read, info);
     if (!opened.Ok()) {
         why = opened.error;
         return std::nullopt;

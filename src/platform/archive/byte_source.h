@@ -47,7 +47,7 @@ class FileSource final : public ByteSource {
 public:
     // Nothing when the path cannot be opened for reading or is not a regular file; then error,
     // when given, says why (an errno, ENXIO for what is not a regular file).
-    static std::optional<FileSource> Open(HostFileSystem& fs, const std::filesystem::path& path,
+    static std::optional<FileSource> Open(HostFileSystem& fs, const HostPlace& path,
                                           int* error = nullptr);
 
     std::uint64_t Size() const override { return size_; }

@@ -4,8 +4,8 @@
 
 namespace archive {
 
-ExtractOutcome ExtractToFile(HostFileSystem& fs, const std::filesystem::path& archive,
-                             std::string_view memberName, const std::filesystem::path& target,
+ExtractOutcome ExtractToFile(HostFileSystem& fs, const HostPlace& archive,
+                             std::string_view memberName, const HostPlace& target,
                              ExtractDetails* details, RootMemberExtractor extract) {
     ExtractDetails ignored;
     ExtractDetails& told = details != nullptr ? *details : ignored;

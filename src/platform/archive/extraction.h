@@ -26,8 +26,8 @@ using RootMemberExtractor = Extraction (*)(const ByteSource& archive, std::strin
 
 // The contract of ExtractZipMember (archive_engine.h) for a format that reads through a
 // ByteSource.
-ExtractOutcome ExtractToFile(HostFileSystem& fs, const std::filesystem::path& archive,
-                             std::string_view memberName, const std::filesystem::path& target,
+ExtractOutcome ExtractToFile(HostFileSystem& fs, const HostPlace& archive,
+                             std::string_view memberName, const HostPlace& target,
                              ExtractDetails* details, RootMemberExtractor extract);
 
 }  // namespace archive

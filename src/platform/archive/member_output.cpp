@@ -3,10 +3,9 @@
 #include "platform/posix/pending_file.h"
 #include "platform/posix/write_all.h"
 
-ExtractOutcome WriteMemberFile(HostFileSystem& fs, const std::filesystem::path& target,
+ExtractOutcome WriteMemberFile(HostFileSystem& fs, const HostPlace& target,
                                std::span<const std::uint8_t> bytes, ExtractDetails* details) {
-    const std::filesystem::path directory = target.parent_path();
-    PendingFile file(fs, directory.empty() ? "." : directory.string());
+    PendingFile file(fs, target.Parent());
     if (file.Error() != 0 || WriteAll(fs, file.Fd(), bytes) != 0) {
         return ExtractOutcome::WriteFailed;
     }
@@ -17,6 +16,6 @@ ExtractOutcome WriteMemberFile(HostFileSystem& fs, const std::filesystem::path& 
         details->device = made.value.device;
         details->inode = made.value.inode;
     }
-    return file.Commit(target.string()) == 0 ? ExtractOutcome::Extracted
+    return file.Commit(target) == 0 ? ExtractOutcome::Extracted
                                              : ExtractOutcome::WriteFailed;
 }

@@ -10,6 +10,6 @@
 #include "platform/posix/host_file_system.h"
 
 // details, when given, receives the identity of the file made.
-ExtractOutcome WriteMemberFile(HostFileSystem& fs, const std::filesystem::path& target,
+ExtractOutcome WriteMemberFile(HostFileSystem& fs, const HostPlace& target,
                                std::span<const std::uint8_t> bytes,
                                ExtractDetails* details = nullptr);

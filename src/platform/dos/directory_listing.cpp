@@ -14,20 +14,20 @@ bool IsGone(int error) { return error == ENOENT || error == ELOOP || error == EN
 
 DosResult<std::vector<DirectoryEntry>> ListHostDirectory(HostFileSystem& fs,
                                                          const std::string& driveRoot,
-                                                         const std::string& directory,
+                                                         const HostPlace& directory,
                                                          const DosDirectory& table) {
     std::vector<DirectoryEntry> entries;
     entries.reserve(table.Size());
     for (const DosDirectoryEntry* tableEntry : table.InByteOrder()) {
         const DosDirectoryEntry& name = *tableEntry;
-        const std::string path = (directory == "/" ? "" : directory) + "/" + name.hostName;
+        const HostPlace place = directory.Inside(name.hostName);
         if (name.isSymlink) {
-            const HostResult<std::string> target = fs.RealPath(path);
+            const HostResult<std::string> target = fs.RealPath(place.path);
             if (!target.Ok() && IsGone(target.error)) continue;
             if (!target.Ok()) return ErrorFromErrno(target.error, ErrnoSubject::Directory);
             if (!IsInsideRoot(driveRoot, target.value)) continue;
         }
-        const HostResult<HostStat> info = fs.Stat(path);
+        const HostResult<HostStat> info = fs.Stat(place);
         if (!info.Ok() && IsGone(info.error)) continue;
         if (!info.Ok()) return ErrorFromErrno(info.error, ErrnoSubject::Directory);
         DirectoryEntry entry;

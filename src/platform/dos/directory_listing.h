@@ -37,5 +37,5 @@ struct DirectoryListing : std::vector<DirectoryEntry> {
 // driveRoot) are left out.
 DosResult<std::vector<DirectoryEntry>> ListHostDirectory(HostFileSystem& fs,
                                                          const std::string& driveRoot,
-                                                         const std::string& directory,
+                                                         const HostPlace& directory,
                                                          const DosDirectory& table);

@@ -3,6 +3,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <utility>
 
 #include "platform/dos/errno_mapping.h"
@@ -53,20 +54,59 @@ bool DirectoryTableCache::Settled(Cached& cached, const Times& times) const {
     return cached.fineStamps || clocks_.precise() - latest >= kStampTickNanoseconds;
 }
 
-DosResult<DirectoryTableCache::Kept> DirectoryTableCache::TableFor(const std::string& directory,
-                                                                   bool fresh) {
+void DirectoryTableCache::Hold(const std::string& directory, int fd, const HostStat& info) {
+    held_[directory] = Held{fd, info.device, info.inode, 0};
+}
+
+void DirectoryTableCache::Release(const std::string& directory) {
+    held_.erase(directory);
+    tables_.erase(directory);
+}
+
+std::optional<HostPlace> DirectoryTableCache::HeldPlace(const std::string& directory) const {
+    const auto found = held_.find(directory);
+    if (found == held_.end()) return std::nullopt;
+    return HostPlace(found->second.fd, directory, ".");
+}
+
+// A held directory is looked at by its path, which must lead to the directory held: one stat
+// shows both that and its times.
+DosResult<HostStat> DirectoryTableCache::Look(const std::string& directory, Held* held) {
     const HostResult<HostStat> info = fs_.Stat(directory);
-    if (!info.Ok()) {
-        tables_.erase(directory);
+    if (held == nullptr) {
+        if (info.Ok()) return info.value;
         return ErrorFromErrno(info.error, ErrnoSubject::Directory);
     }
-    const Times now = TimesOf(info.value);
+    if (info.Ok() && info.value.device == held->device && info.value.inode == held->inode) {
+        held->checkedCall = call_;
+        return info.value;
+    }
+    if (!info.Ok() && info.error != ENOENT && info.error != ENOTDIR && info.error != ELOOP)
+        return ErrorFromErrno(info.error, ErrnoSubject::Directory);
+    return ErrorCode::DeviceIoError;
+}
+
+DosResult<DirectoryTableCache::Kept> DirectoryTableCache::TableFor(const std::string& directory,
+                                                                   bool fresh) {
+    const auto heldEntry = held_.find(directory);
+    Held* held = heldEntry == held_.end() ? nullptr : &heldEntry->second;
+    if (held && !fresh && held->checkedCall == call_) {
+        if (const Cached* cached = KeptTable(directory))
+            return Kept{cached->table.get(), cached->settled};
+    }
+    const DosResult<HostStat> info = Look(directory, held);
+    if (!info) {
+        tables_.erase(directory);
+        return info.Error();
+    }
+    const Times now = TimesOf(info.Value());
     Cached& cached = tables_[directory];
     if (cached.table && !fresh && cached.times == now)
         return Kept{cached.table.get(), cached.settled};
 
     // The stat before the read: a change made while reading moves the times past these.
-    auto listing = fs_.ReadDirectory(directory);
+    auto listing = held ? fs_.ReadDirectory(HostPlace(held->fd, directory, "."))
+                        : fs_.ReadDirectory(directory);
     if (!listing.Ok()) {
         tables_.erase(directory);
         return ErrorFromErrno(listing.error, ErrnoSubject::Directory);
@@ -100,12 +140,14 @@ DirectoryTableCache::Cached* DirectoryTableCache::KeptTable(const std::string& d
 // them anew: a file system of fine stamps stamps finely only a change after its times were
 // looked at, and a coarse stamp may be no later than the clock read when the change was noted.
 void DirectoryTableCache::NoteChange(const std::string& directory, Cached& cached) {
-    const HostResult<HostStat> info = fs_.Stat(directory);
-    if (!info.Ok() || info.value.inode != cached.times.inode) {
+    const auto heldEntry = held_.find(directory);
+    const DosResult<HostStat> info =
+        Look(directory, heldEntry == held_.end() ? nullptr : &heldEntry->second);
+    if (!info || info.Value().inode != cached.times.inode) {
         tables_.erase(directory);
         return;
     }
-    const Times now = TimesOf(info.value);
+    const Times now = TimesOf(info.Value());
     const bool settled = Settled(cached, now);
     cached.settled = cached.settled && settled;
     cached.times = now;

@@ -3,11 +3,17 @@
 // time and change time it was read at (to the nanosecond), so that a change by anyone else is
 // seen, and the directory is read again when it does not. The program's own changes are noted
 // into the table in place, and the directory's times taken again right after each.
+//
+// A directory held open (Hold) is the directory the handle was taken on: its path must still lead
+// to it (the same device and inode) whenever its table is looked at, or it is gone from the run
+// (a Device I/O error, as a disk changed under it), and it is read through the handle. Its times
+// are looked at once per DOS call (NextCall).
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -45,6 +51,15 @@ public:
     // keeps it: a later change goes to a copy. Null when none is kept.
     std::shared_ptr<const DosDirectory> Shared(const std::string& directory);
 
+    // Pre: fd is a handle on the directory at that path (HoldDirectory) and stays open until
+    // Release. Its table is trusted only while the path leads to that directory.
+    void Hold(const std::string& directory, int fd, const HostStat& info);
+    void Release(const std::string& directory);
+    // The handle's place for the directory when it is held.
+    std::optional<HostPlace> HeldPlace(const std::string& directory) const;
+    // A new DOS call begins: a held directory's times are looked at again.
+    void NextCall() { ++call_; }
+
     // The program has made, removed or renamed an entry of a directory (a file that is not a
     // symlink). A table not kept is left to be read when it is needed.
     void NoteCreated(const std::string& directory, const std::string& name);
@@ -65,6 +80,13 @@ private:
         bool operator==(const Times&) const = default;
     };
 
+    struct Held {
+        int fd = -1;
+        std::uint64_t device = 0;
+        std::uint64_t inode = 0;
+        std::uint64_t checkedCall = 0;  // the DOS call in which its times were last looked at
+    };
+
     struct Cached {
         Times times;
         bool settled = false;
@@ -76,10 +98,14 @@ private:
     bool Settled(Cached& cached, const Times& times) const;
     void NoteChange(const std::string& directory, Cached& cached);
     Cached* KeptTable(const std::string& directory);
+    // The directory's stat, or why its table cannot be had: a held one no longer at its path.
+    DosResult<HostStat> Look(const std::string& directory, Held* held);
     // The table to change, a copy when a holder of Shared still has it.
     static DosDirectory& Writable(Cached& cached);
 
     HostFileSystem& fs_;
     StampClocks clocks_;
     std::unordered_map<std::string, Cached> tables_;
+    std::unordered_map<std::string, Held> held_;
+    std::uint64_t call_ = 1;
 };

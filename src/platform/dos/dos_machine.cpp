@@ -1,5 +1,6 @@
 #include "platform/dos/dos_machine.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "platform/dos/errno_mapping.h"
@@ -55,7 +56,12 @@ DosResult<std::string> DosMachine::CurrentDirectory(int driveNumber) {
     return text;
 }
 
+DosMachine::CallScope::CallScope(DosMachine& dos) : dos_(dos) {
+    if (dos_.callDepth_++ == 0) dos_.resolver_.Tables().NextCall();
+}
+
 DosResult<HostLocation> DosMachine::Resolve(std::string_view dosPath, ResolveTarget target) {
+    const CallScope call(*this);
     DosResult<DosPath> path = ParseDosPath(dosPath);
     if (!path) return path.Error();
     const char drive = path.Value().drive ? path.Value().drive : currentDrive_;
@@ -101,12 +107,52 @@ DosResult<DirectoryListing> DosMachine::ListDirectory(std::string_view dosDirect
     DosResult<std::shared_ptr<const DosDirectory>> table = resolver_.CurrentTable(hostPath);
     if (!table) return table.Error();
     DosResult<std::vector<DirectoryEntry>> entries =
-        ListHostDirectory(fs_, *drives_.Root(directory.Value().drive), hostPath, *table.Value());
+        ListHostDirectory(fs_, *drives_.Root(directory.Value().drive), directory.Value().place,
+                          *table.Value());
     if (!entries) return entries.Error();
     DirectoryListing listing;
     static_cast<std::vector<DirectoryEntry>&>(listing) = std::move(entries).Value();
     listing.names = std::move(table).Value();
     return listing;
+}
+
+// The handle is taken on the directory's canonical path, and must be the very directory the
+// resolution reached (the same device and inode), taken again after the handle, so that nothing
+// swapped in between is held.
+DosStatus DosMachine::HoldDirectory(std::string_view dosPath) {
+    const DosResult<HostLocation> location = ResolveDirectory(dosPath);
+    if (!location) return location.Error();
+    const HostLocation& directory = location.Value();
+    const HostResult<std::string> canonical = fs_.RealPath(directory.hostPath);
+    if (!canonical.Ok()) return ErrorFromErrno(canonical.error, ErrnoSubject::Directory);
+    if (!IsInsideRoot(*drives_.Root(directory.drive), canonical.value))
+        return ErrorCode::PathNotFound;
+    const HostResult<int> opened = fs_.HoldDirectory(canonical.value);
+    if (!opened.Ok()) return ErrorFromErrno(opened.error, ErrnoSubject::Directory);
+    HostFd handle(fs_, opened.value);
+    const HostResult<HostStat> held = fs_.Fstat(handle.Get());
+    if (!held.Ok()) return ErrorFromErrno(held.error, ErrnoSubject::Directory);
+    const HostResult<HostStat> named = fs_.Stat(directory.hostPath);
+    if (!named.Ok()) return ErrorFromErrno(named.error, ErrnoSubject::Directory);
+    if (named.value.device != held.value.device || named.value.inode != held.value.inode)
+        return ErrorCode::DeviceIoError;
+    const DosResult<std::string> text =
+        resolver_.DosDirectoryText(directory.drive, directory.components);
+    if (!text) return text.Error();
+    std::vector<std::string> dosNames;
+    for (std::size_t start = 0; start < text.Value().size();) {
+        const std::size_t end = std::min(text.Value().find('\\', start), text.Value().size());
+        dosNames.push_back(text.Value().substr(start, end - start));
+        start = end + 1;
+    }
+    resolver_.Hold(directory, std::move(dosNames), handle.Get(), held.value);
+    heldDirectories_.push_back(std::move(handle));
+    return {};
+}
+
+void DosMachine::ReleaseDirectories() {
+    resolver_.ReleaseAll();
+    heldDirectories_.clear();
 }
 
 void DosMachine::NoteCreated(const std::string& hostPath) {

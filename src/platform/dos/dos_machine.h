@@ -17,6 +17,7 @@
 #include "platform/dos/local_time.h"
 #include "platform/dos/open_file_table.h"
 #include "platform/dos/path_resolver.h"
+#include "platform/posix/host_fd.h"
 #include "platform/posix/host_file_system.h"
 
 class DosMachine {
@@ -44,6 +45,30 @@ public:
     // Makes the directory current on the drive the path names, never changing the current drive.
     // On the current drive the process follows, so that a child process starts there.
     DosStatus ChangeDirectory(std::string_view dosPath);
+
+    // --- Directories held for a run ---
+
+    // Holds the directory open from now until ReleaseDirectories, so that every file the run
+    // makes, reads or removes in it is reached through the handle, never through its path again:
+    // the path may be swapped for a symlink meanwhile. Each DOS call that looks into it checks,
+    // by one stat, that its path still leads to it (else a Device I/O error: it is gone from the
+    // run), and its DOS names are found without walking from the drive's root. A directory
+    // that cannot be held is an error.
+    DosStatus HoldDirectory(std::string_view dosPath);
+    void ReleaseDirectories();
+
+    // One DOS call made of several resolutions (a command of the processor): a held directory is
+    // checked once for all of them. Nested scopes are one call.
+    class CallScope {
+    public:
+        explicit CallScope(DosMachine& dos);
+        ~CallScope() { --dos_.callDepth_; }
+        CallScope(const CallScope&) = delete;
+        CallScope& operator=(const CallScope&) = delete;
+
+    private:
+        DosMachine& dos_;
+    };
 
     // --- Host paths for the other components ---
 
@@ -110,4 +135,6 @@ private:
     char currentDrive_ = 'C';
     std::array<std::vector<std::string>, 26> currentDirectories_;  // host names per drive
     OpenFileTable files_;
+    std::vector<HostFd> heldDirectories_;
+    int callDepth_ = 0;
 };

@@ -26,7 +26,7 @@ DosStatus DosMachine::OpenNumbered(int number, std::string_view dosPath, bool fo
     const HostOpenMode mode = !forOutput      ? HostOpenMode::ReadOwn
                               : target.exists ? HostOpenMode::WriteTruncate
                                               : HostOpenMode::CreateExclusive;
-    const HostResult<int> fd = fs_.Open(target.hostPath, mode);
+    const HostResult<int> fd = fs_.Open(target.place, mode);
     if (!fd.Ok()) {
         // A refused creation is the directory's doing.
         const bool creating = mode == HostOpenMode::CreateExclusive;
@@ -104,7 +104,7 @@ DosStatus DosMachine::Delete(std::string_view dosPath) {
     if (location.Value().device != DosDevice::None || location.Value().isDirectory) {
         return ErrorCode::PathFileAccessError;
     }
-    if (const int error = fs_.Unlink(location.Value().hostPath); error != 0) {
+    if (const int error = fs_.Unlink(location.Value().place); error != 0) {
         return ErrorFromErrno(error, ErrnoSubject::File);
     }
     NoteRemoved(location.Value().hostPath);

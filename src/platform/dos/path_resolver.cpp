@@ -78,7 +78,7 @@ DosResult<HostLocation> PathResolver::Resolve(const DosPath& path, char drive,
         names.back() != "..") {
         --directoryNames;
     }
-    for (std::size_t i = 0; i < directoryNames; ++i) {
+    for (std::size_t i = WalkHeld(path, drive, directoryNames, walk); i < directoryNames; ++i) {
         if (const DosStatus status = StepInto(*root, walk, names[i]); !status) {
             return status.Error();
         }
@@ -88,6 +88,14 @@ DosResult<HostLocation> PathResolver::Resolve(const DosPath& path, char drive,
     if (directoryNames == names.size()) {
         if (const DosStatus status = CheckInside(*root, walk, ErrorCode::PathNotFound); !status) {
             return status.Error();
+        }
+        location.place = PlaceOf(directory, ".");
+        // A held directory is the one held only while its path still leads to it.
+        if (location.place.Held()) {
+            if (const DosResult<DirectoryTableCache::Kept> kept = tables_.TableFor(directory);
+                !kept) {
+                return kept.Error();
+            }
         }
         location.components = std::move(walk.components);
         location.hostPath = directory;
@@ -111,7 +119,8 @@ DosResult<HostLocation> PathResolver::Resolve(const DosPath& path, char drive,
             !status) {
             return status.Error();
         }
-        location.hostPath = JoinHostPath(directory, std::string_view(entry.hostName));
+        location.place = PlaceOf(directory, entry.hostName);
+        location.hostPath = location.place.path;
         location.components = std::move(walk.components);
         location.isDirectory = entry.info.isDirectory;
         return location;
@@ -122,11 +131,53 @@ DosResult<HostLocation> PathResolver::Resolve(const DosPath& path, char drive,
         return status.Error();
     }
     const std::string name(DosNameForm(last));
-    location.hostPath = JoinHostPath(directory, std::string_view(name));
+    location.place = PlaceOf(directory, name);
+    location.hostPath = location.place.path;
     location.components = std::move(walk.components);
     location.components.push_back(name);
     location.exists = false;
     return location;
+}
+
+void PathResolver::Hold(const HostLocation& location, std::vector<std::string> dosNames, int fd,
+                        const HostStat& info) {
+    tables_.Hold(location.hostPath, fd, info);
+    held_.push_back({location.drive, std::move(dosNames), location.components});
+}
+
+void PathResolver::ReleaseAll() {
+    for (const HeldDirectory& held : held_) {
+        if (const std::string* root = drives_.Root(held.drive))
+            tables_.Release(JoinHostPath(*root, held.components));
+    }
+    held_.clear();
+}
+
+// The run's own paths name a held directory by its canonical DOS names, from the root; a name
+// typed in another form is walked as any other. The held directory is inside its drive for as
+// long as its path leads to it, which every look at its table checks.
+std::size_t PathResolver::WalkHeld(const DosPath& path, char drive, std::size_t directoryNames,
+                                   Walk& walk) {
+    if (!path.absolute) return 0;
+    for (const HeldDirectory& held : held_) {
+        const std::size_t count = held.dosNames.size();
+        if (held.drive != drive || count > directoryNames) continue;
+        if (!std::equal(held.dosNames.begin(), held.dosNames.end(), path.components.begin(),
+                        [](const std::string& dosName, const std::string& name) {
+                            return EqualIgnoringCase(dosName, name);
+                        })) {
+            continue;
+        }
+        walk.components = held.components;
+        walk.marks.assign(count, Mark::Plain);
+        return count;
+    }
+    return 0;
+}
+
+HostPlace PathResolver::PlaceOf(const std::string& directory, std::string_view name) const {
+    if (const std::optional<HostPlace> held = tables_.HeldPlace(directory)) return held->Inside(name);
+    return name == "." ? HostPlace(directory) : HostPlace(JoinHostPath(directory, name));
 }
 
 // A current directory was walked when it was made current, but its symlinks are looked up again
@@ -193,8 +244,7 @@ DosResult<std::optional<PathResolver::FoundEntry>> PathResolver::FindEntry(
             continue;
         }
         FoundEntry found{entry->hostName, {}, entry->isSymlink};
-        const HostResult<HostStat> info =
-            fs_.Stat(JoinHostPath(directory, std::string_view(found.hostName)));
+        const HostResult<HostStat> info = fs_.Stat(PlaceOf(directory, found.hostName));
         if (info.Ok()) {
             found.info = info.value;
             return std::optional<FoundEntry>(std::move(found));
@@ -218,8 +268,7 @@ DosResult<std::optional<PathResolver::FoundEntry>> PathResolver::ProbeUnreadable
         probes.push_back(UpperAscii(key));
     if (HasHighBytes(name)) probes.push_back(Cp437ToUtf8(name));
     for (const auto& probe : probes) {
-        const HostResult<HostStat> info =
-            fs_.Stat(JoinHostPath(directory, std::string_view(probe)));
+        const HostResult<HostStat> info = fs_.Stat(PlaceOf(directory, probe));
         // Whether it is a symlink is not known, so it is followed to be sure.
         if (info.Ok()) return std::optional<FoundEntry>(FoundEntry{probe, info.value, true});
         if (info.error != ENOENT) {

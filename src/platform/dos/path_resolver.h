@@ -24,6 +24,9 @@ struct HostLocation {
     char drive = 0;
     std::vector<std::string> components;  // host names below the drive's host directory
     std::string hostPath;  // the entry itself, a symlink not followed; empty for a device
+    // Where the host calls find it: a name in a held directory (or that directory itself) is
+    // reached through the directory's handle, anything else by hostPath.
+    HostPlace place;
     bool exists = false;   // false only for a name not yet there, from ResolveTarget::Entry
     bool isDirectory = false;
     DosDevice device = DosDevice::None;
@@ -55,6 +58,14 @@ public:
     // The tables the resolution keeps, for the program's own changes to be noted in.
     DirectoryTableCache& Tables() { return tables_; }
 
+    // Pre: the directory was resolved to `location` and fd is a handle on it (HoldDirectory),
+    // open until Release; dosNames are its canonical DOS names below the drive's root. From now
+    // on a path that names it by those names leads to the handle without a walk, and the entries
+    // found in it are reached through the handle.
+    void Hold(const HostLocation& location, std::vector<std::string> dosNames, int fd,
+              const HostStat& info);
+    void ReleaseAll();
+
 private:
     struct FoundEntry {
         std::string hostName;
@@ -72,7 +83,16 @@ private:
         std::vector<Mark> marks;
     };
 
+    struct HeldDirectory {
+        char drive = 0;
+        std::vector<std::string> dosNames;
+        std::vector<std::string> components;
+    };
+
     static Walk WalkOf(const std::vector<std::string>& components);
+    // How many of the path's first names are walked already: those of a held directory.
+    std::size_t WalkHeld(const DosPath& path, char drive, std::size_t directoryNames, Walk& walk);
+    HostPlace PlaceOf(const std::string& directory, std::string_view name) const;
     DosStatus LookUpMarks(const std::string& root, Walk& walk);
     DosStatus StepInto(const std::string& root, Walk& walk, const std::string& name);
     DosResult<std::optional<FoundEntry>> FindEntry(const std::string& directory,
@@ -86,6 +106,7 @@ private:
     HostFileSystem& fs_;
     const DriveMap& drives_;
     DirectoryTableCache tables_;
+    std::vector<HeldDirectory> held_;
 };
 
 std::string JoinHostPath(const std::string& root, const std::vector<std::string>& components);

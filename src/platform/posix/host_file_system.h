@@ -10,8 +10,11 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <span>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 // A host call's value, or the errno it failed with (error is 0 on success).
@@ -44,6 +47,31 @@ struct HostDirectoryEntry {
     bool isSymlink = false;
 };
 
+// Where a call finds its entry: by its host path, or as a name in a directory held open
+// (HoldDirectory), which reaches the directory the handle was taken on whatever has since been
+// put at its path. The path is kept for messages either way.
+struct HostPlace {
+    HostPlace() = default;
+    HostPlace(std::string hostPath) : path(std::move(hostPath)) {}  // NOLINT: a path is a place
+    HostPlace(const char* hostPath) : path(hostPath) {}             // NOLINT
+    HostPlace(const std::filesystem::path& hostPath) : path(hostPath.string()) {}  // NOLINT
+    // A name in the directory held by heldDirectory, whose host path is directoryPath.
+    // "." is the directory itself.
+    HostPlace(int heldDirectory, const std::string& directoryPath, std::string entryName);
+
+    bool Held() const { return directory >= 0; }
+    // The held directory itself, not a name in it.
+    bool IsHeldDirectory() const { return Held() && name == "."; }
+    // The place of a name in this directory.
+    HostPlace Inside(std::string_view entryName) const;
+    // The directory this entry is in.
+    HostPlace Parent() const;
+
+    std::string path;    // the host path
+    int directory = -1;  // the held directory, or -1: reached by the path
+    std::string name;    // the name in the held directory (one component), when held
+};
+
 enum class HostOpenMode {
     Read,             // an existing file, read only
     ReadOwn,          // likewise, but never through a symlink (ELOOP): a file the program made
@@ -59,10 +87,10 @@ public:
     // Pre for every call taking fd: fd came from this file system and is open.
 
     // A regular file only (see above). Close-on-exec: no child inherits it.
-    virtual HostResult<int> Open(const std::string& path, HostOpenMode mode) = 0;
+    virtual HostResult<int> Open(const HostPlace& path, HostOpenMode mode) = 0;
     // Open, and what Fstat gives of the file opened into `opened` (left alone when the open
     // fails): the open has looked already.
-    virtual HostResult<int> OpenWithStat(const std::string& path, HostOpenMode mode,
+    virtual HostResult<int> OpenWithStat(const HostPlace& path, HostOpenMode mode,
                                          HostResult<HostStat>& opened) {
         const HostResult<int> fd = Open(path, mode);
         if (fd.Ok()) opened = Fstat(fd.value);
@@ -71,14 +99,20 @@ public:
     // A new file in the directory, for writing, that has no name until LinkUnnamed gives it one:
     // closed without a name, it is gone. EOPNOTSUPP, EISDIR or EINVAL where the file system
     // cannot make one.
-    virtual HostResult<int> OpenUnnamed(const std::string& directory) = 0;
+    virtual HostResult<int> OpenUnnamed(const HostPlace& directory) = 0;
     // Pre: fd came from OpenUnnamed. Fails with EEXIST when the name is taken.
-    virtual int LinkUnnamed(int fd, const std::string& path) = 0;
+    virtual int LinkUnnamed(int fd, const HostPlace& path) = 0;
     // A file in memory, for reading and writing, that no directory holds.
     virtual HostResult<int> OpenAnonymous(const std::string& label) = 0;
     // A directory itself, read only, never a symlink in its place (ELOOP); anything else there
     // fails with ENOTDIR. Close-on-exec.
     virtual HostResult<int> OpenDirectory(const std::string& path) = 0;
+    // A handle on a directory that names entries in it (HostPlace) but reads nothing, so that it
+    // can be had on a directory that may be searched but not read; never a symlink in its place
+    // (ELOOP), anything else there fails with ENOTDIR. Close-on-exec. A name in it that is opened
+    // to be written, or opened ReadOwn, never passes through a symlink (ELOOP) and never leaves
+    // the directory.
+    virtual HostResult<int> HoldDirectory(const std::string& path) = 0;
     // An exclusive advisory lock on the open file, taken without waiting: EWOULDBLOCK while
     // another open of the file holds it. It goes with the last descriptor of that open.
     virtual int LockExclusive(int fd) = 0;
@@ -101,17 +135,17 @@ public:
     virtual int Close(int fd) = 0;
 
     // Follows symlinks.
-    virtual HostResult<HostStat> Stat(const std::string& path) = 0;
+    virtual HostResult<HostStat> Stat(const HostPlace& path) = 0;
     // The entry itself, a symlink not followed.
-    virtual HostResult<HostStat> Lstat(const std::string& path) = 0;
+    virtual HostResult<HostStat> Lstat(const HostPlace& path) = 0;
     // Every entry but "." and "..", in no particular order.
-    virtual HostResult<std::vector<HostDirectoryEntry>> ReadDirectory(const std::string& path) = 0;
+    virtual HostResult<std::vector<HostDirectoryEntry>> ReadDirectory(const HostPlace& path) = 0;
     // Replaces what `to` names, a symlink itself and never what it points to.
-    virtual int Rename(const std::string& from, const std::string& to) = 0;
+    virtual int Rename(const HostPlace& from, const HostPlace& to) = 0;
     // Likewise, to the name in the directory open on directoryFd (from OpenDirectory), so that
     // no symlink put in the directory's place meanwhile is followed.
-    virtual int RenameInto(const std::string& from, int directoryFd, const std::string& name) = 0;
-    virtual int Unlink(const std::string& path) = 0;
+    virtual int RenameInto(const HostPlace& from, int directoryFd, const std::string& name) = 0;
+    virtual int Unlink(const HostPlace& path) = 0;
     virtual int ChangeDirectory(const std::string& path) = 0;
     virtual HostResult<std::string> RealPath(const std::string& path) = 0;
     virtual HostResult<std::string> WorkingDirectory() = 0;

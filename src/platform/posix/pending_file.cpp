@@ -8,20 +8,20 @@ namespace {
 // Tries before giving up on finding a free hidden name; a clash is already rare.
 constexpr int NameTries = 64;
 
-std::string HiddenName(const std::string& directory) {
+HostPlace HiddenName(const HostPlace& directory) {
     static constexpr char Letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     static std::mt19937_64 generator{std::random_device{}()};
     std::uniform_int_distribution<std::size_t> pick(0, sizeof Letters - 2);
-    std::string name = directory + (directory.ends_with('/') ? "" : "/") + ".tavorin-";
+    std::string name = ".tavorin-";
     for (int i = 0; i < 10; ++i) name += Letters[pick(generator)];
-    return name;
+    return directory.Inside(name);
 }
 
 bool NoUnnamedFiles(int error) { return error == EOPNOTSUPP || error == EISDIR || error == EINVAL; }
 
 }  // namespace
 
-int CheckReplaceable(HostFileSystem& fs, const std::string& path) {
+int CheckReplaceable(HostFileSystem& fs, const HostPlace& path) {
     const HostResult<HostStat> existing = fs.Lstat(path);
     if (!existing.Ok()) return existing.error == ENOENT ? 0 : existing.error;
     if (existing.value.isSymlink) return ELOOP;
@@ -29,7 +29,7 @@ int CheckReplaceable(HostFileSystem& fs, const std::string& path) {
     return existing.value.isRegular ? 0 : ENXIO;
 }
 
-PendingFile::PendingFile(HostFileSystem& fs, std::string directory)
+PendingFile::PendingFile(HostFileSystem& fs, HostPlace directory)
     : fs_(fs), directory_(std::move(directory)) {
     const HostResult<int> unnamed = fs_.OpenUnnamed(directory_);
     if (unnamed.Ok()) {
@@ -46,13 +46,13 @@ PendingFile::~PendingFile() { Discard(); }
 int PendingFile::CreateHidden() {
     EndingSignalsHeld held;
     for (int attempt = 0; attempt < NameTries; ++attempt) {
-        const std::string path = HiddenName(directory_);
+        const HostPlace path = HiddenName(directory_);
         const HostResult<int> created = fs_.Open(path, HostOpenMode::CreateExclusive);
         if (created.error == EEXIST) continue;
         if (!created.Ok()) return created.error;
         fd_ = HostFd(fs_, created.value);
         hiddenPath_ = path;
-        removal_.emplace(path);
+        removal_.emplace(path.path);
         if (!removal_->Armed()) {
             Discard();
             return ENOMEM;
@@ -62,10 +62,10 @@ int PendingFile::CreateHidden() {
     return EEXIST;
 }
 
-int PendingFile::Commit(const std::string& path) {
+int PendingFile::Commit(const HostPlace& path) {
     if (!fd_.Valid()) return error_ != 0 ? error_ : EBADF;
     int error = 0;
-    if (hiddenPath_.empty()) {
+    if (hiddenPath_.path.empty()) {
         error = NameUnnamed(path);
     } else {
         error = CheckReplaceable(fs_, path);
@@ -79,7 +79,7 @@ int PendingFile::Commit(const std::string& path) {
 // link. A file of that name, once it is known to be one that may be replaced, is replaced by a
 // rename, which needs a second name for a moment: a hidden one, registered like a hidden
 // temporary file.
-int PendingFile::NameUnnamed(const std::string& path) {
+int PendingFile::NameUnnamed(const HostPlace& path) {
     if (const int error = fs_.LinkUnnamed(fd_.Get(), path); error != EEXIST) {
         if (error != 0) return error;
         const int closed = fd_.Close();
@@ -95,25 +95,25 @@ int PendingFile::NameUnnamed(const std::string& path) {
             error = fs_.LinkUnnamed(fd_.Get(), hiddenPath_);
         }
         if (error != 0) {
-            hiddenPath_.clear();
+            hiddenPath_ = {};
             return error;
         }
-        removal_.emplace(hiddenPath_);
+        removal_.emplace(hiddenPath_.path);
         if (!removal_->Armed()) return ENOMEM;  // Commit discards the hidden name
     }
     return NameHidden(path);
 }
 
-int PendingFile::NameHidden(const std::string& path) {
+int PendingFile::NameHidden(const HostPlace& path) {
     int error = fd_.Close();
     if (error == 0) error = fs_.Rename(hiddenPath_, path);
-    if (error == 0) hiddenPath_.clear();
+    if (error == 0) hiddenPath_ = {};
     return error;
 }
 
 void PendingFile::Discard() {
     fd_.Close();
-    if (!hiddenPath_.empty()) fs_.Unlink(hiddenPath_);
-    hiddenPath_.clear();
+    if (!hiddenPath_.path.empty()) fs_.Unlink(hiddenPath_);
+    hiddenPath_ = {};
     removal_.reset();
 }

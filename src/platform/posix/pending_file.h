@@ -16,12 +16,12 @@
 // 0 when nothing has the name or a regular file has it, which may then be replaced; otherwise
 // why not: ELOOP for a symlink, EISDIR for a directory, ENXIO for a FIFO, device or socket, or
 // the errno of the look.
-int CheckReplaceable(HostFileSystem& fs, const std::string& path);
+int CheckReplaceable(HostFileSystem& fs, const HostPlace& path);
 
 class PendingFile {
 public:
     // Pre: directory exists. Error() says whether the file could be made.
-    PendingFile(HostFileSystem& fs, std::string directory);
+    PendingFile(HostFileSystem& fs, HostPlace directory);
     // A file never committed is discarded.
     ~PendingFile();
     PendingFile(const PendingFile&) = delete;
@@ -37,18 +37,18 @@ public:
     // one step. Anything else in the name's place is left as it is and refused: a symlink with
     // ELOOP, a directory with EISDIR, a FIFO, device or socket with ENXIO. The file is closed
     // afterwards, named or discarded. The errno of the failure, or 0.
-    int Commit(const std::string& path);
+    int Commit(const HostPlace& path);
 
 private:
     int CreateHidden();
-    int NameUnnamed(const std::string& path);
-    int NameHidden(const std::string& path);
+    int NameUnnamed(const HostPlace& path);
+    int NameHidden(const HostPlace& path);
     void Discard();
 
     HostFileSystem& fs_;
-    std::string directory_;
+    HostPlace directory_;
     HostFd fd_;
-    std::string hiddenPath_;  // empty for an unnamed file
+    HostPlace hiddenPath_;  // an empty path for an unnamed file
     std::optional<RemoveOnSignal> removal_;
     int error_ = 0;
 };

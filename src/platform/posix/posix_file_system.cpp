@@ -2,12 +2,15 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/openat2.h>
+#include <sys/syscall.h>
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -77,23 +80,61 @@ int KeepOnlyRegular(int fd, HostOpenMode mode, struct stat& info) {
     return 0;
 }
 
+// The descriptor and name a *at call takes for a place.
+int DirectoryOf(const HostPlace& place) { return place.Held() ? place.directory : AT_FDCWD; }
+const char* NameOf(const HostPlace& place) {
+    return place.Held() ? place.name.c_str() : place.path.c_str();
+}
+
+// Whether the kernel has openat2; cleared for good by the first ENOSYS.
+std::atomic<bool> kernelHasOpenat2{true};
+
+// A name in a held directory, opened to be written or as the program's own: openat2 refuses a
+// symlink anywhere in the name and anything that would leave the directory. Without openat2 the
+// name is one component (as the resolution gives it) and O_NOFOLLOW, which such modes carry, does
+// the same for it.
+int OpenBeneath(int directory, const char* name, int flags, mode_t mode) {
+    if (kernelHasOpenat2.load(std::memory_order_relaxed)) {
+        open_how how{};
+        how.flags = static_cast<std::uint64_t>(flags);
+        how.mode = (flags & O_CREAT) != 0 ? mode : 0;
+        how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS;
+        const long fd = ::syscall(SYS_openat2, directory, name, &how, sizeof how);
+        if (fd >= 0 || errno != ENOSYS) return static_cast<int>(fd);
+        kernelHasOpenat2.store(false, std::memory_order_relaxed);
+    }
+    if (std::string_view(name).find('/') != std::string_view::npos) {
+        errno = EXDEV;  // as openat2 says of a name that could leave the directory
+        return -1;
+    }
+    return ::openat(directory, name, flags, mode);
+}
+
+int OpenPlace(const HostPlace& place, HostOpenMode mode) {
+    const int flags = OpenFlags(mode);
+    int fd;
+    do {
+        fd = place.Held() && mode != HostOpenMode::Read
+                 ? OpenBeneath(place.directory, place.name.c_str(), flags, NewFileMode)
+                 : ::openat(DirectoryOf(place), NameOf(place), flags, NewFileMode);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
 struct DirCloser {
     void operator()(DIR* dir) const { closedir(dir); }
 };
 
 }  // namespace
 
-HostResult<int> PosixFileSystem::Open(const std::string& path, HostOpenMode mode) {
+HostResult<int> PosixFileSystem::Open(const HostPlace& path, HostOpenMode mode) {
     HostResult<HostStat> ignored;
     return OpenWithStat(path, mode, ignored);
 }
 
-HostResult<int> PosixFileSystem::OpenWithStat(const std::string& path, HostOpenMode mode,
+HostResult<int> PosixFileSystem::OpenWithStat(const HostPlace& path, HostOpenMode mode,
                                               HostResult<HostStat>& opened) {
-    int fd;
-    do {
-        fd = ::open(path.c_str(), OpenFlags(mode), NewFileMode);
-    } while (fd < 0 && errno == EINTR);
+    const int fd = OpenPlace(path, mode);
     if (fd < 0) return {-1, errno};
     struct stat info {};
     if (const int error = KeepOnlyRegular(fd, mode, info)) {
@@ -104,22 +145,26 @@ HostResult<int> PosixFileSystem::OpenWithStat(const std::string& path, HostOpenM
     return {fd, 0};
 }
 
-HostResult<int> PosixFileSystem::OpenUnnamed(const std::string& directory) {
+HostResult<int> PosixFileSystem::OpenUnnamed(const HostPlace& directory) {
     int fd;
     do {
-        fd = ::open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, NewFileMode);
+        fd = ::openat(DirectoryOf(directory), NameOf(directory), O_TMPFILE | O_WRONLY | O_CLOEXEC,
+                      NewFileMode);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) return {-1, errno};
     return {fd, 0};
 }
 
-int PosixFileSystem::LinkUnnamed(int fd, const std::string& path) {
+int PosixFileSystem::LinkUnnamed(int fd, const HostPlace& path) {
     // The descriptor's own entry in /proc names the file for any process; AT_EMPTY_PATH needs a
-    // privilege, so it is only the way where /proc is not mounted.
+    // privilege, so it is only the way where /proc is not mounted. A new name never follows a
+    // symlink: one in its place is a name taken.
     const std::string self = "/proc/self/fd/" + std::to_string(fd);
-    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
+    const int directory = DirectoryOf(path);
+    const char* name = NameOf(path);
+    if (::linkat(AT_FDCWD, self.c_str(), directory, name, AT_SYMLINK_FOLLOW) == 0) return 0;
     const int error = errno;
-    if (error == ENOENT && ::linkat(fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) == 0) return 0;
+    if (error == ENOENT && ::linkat(fd, "", directory, name, AT_EMPTY_PATH) == 0) return 0;
     return error;
 }
 
@@ -133,6 +178,15 @@ HostResult<int> PosixFileSystem::OpenDirectory(const std::string& path) {
     int fd;
     do {
         fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return {-1, errno};
+    return {fd, 0};
+}
+
+HostResult<int> PosixFileSystem::HoldDirectory(const std::string& path) {
+    int fd;
+    do {
+        fd = ::open(path.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) return {-1, errno};
     return {fd, 0};
@@ -199,22 +253,31 @@ int PosixFileSystem::Close(int fd) {
     return ::close(fd) == 0 ? 0 : errno;
 }
 
-HostResult<HostStat> PosixFileSystem::Stat(const std::string& path) {
+HostResult<HostStat> PosixFileSystem::Stat(const HostPlace& path) {
     struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) return {{}, errno};
+    if (::fstatat(DirectoryOf(path), NameOf(path), &info, 0) != 0) return {{}, errno};
     return {ToHostStat(info), 0};
 }
 
-HostResult<HostStat> PosixFileSystem::Lstat(const std::string& path) {
+HostResult<HostStat> PosixFileSystem::Lstat(const HostPlace& path) {
     struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0) return {{}, errno};
+    if (::fstatat(DirectoryOf(path), NameOf(path), &info, AT_SYMLINK_NOFOLLOW) != 0)
+        return {{}, errno};
     return {ToHostStat(info), 0};
 }
 
-HostResult<std::vector<HostDirectoryEntry>> PosixFileSystem::ReadDirectory(
-    const std::string& path) {
-    std::unique_ptr<DIR, DirCloser> dir(opendir(path.c_str()));
-    if (!dir) return {{}, errno};
+HostResult<std::vector<HostDirectoryEntry>> PosixFileSystem::ReadDirectory(const HostPlace& path) {
+    int fd;
+    do {
+        fd = ::openat(DirectoryOf(path), NameOf(path), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return {{}, errno};
+    std::unique_ptr<DIR, DirCloser> dir(fdopendir(fd));
+    if (!dir) {
+        const int error = errno;
+        ::close(fd);
+        return {{}, error};
+    }
     std::vector<HostDirectoryEntry> entries;
     for (;;) {
         errno = 0;
@@ -225,8 +288,8 @@ HostResult<std::vector<HostDirectoryEntry>> PosixFileSystem::ReadDirectory(
         bool isSymlink = entry->d_type == DT_LNK;
         if (entry->d_type == DT_UNKNOWN) {
             struct stat info {};
-            const std::string entryPath = path + "/";
-            isSymlink = lstat((entryPath + name).c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+            isSymlink = ::fstatat(::dirfd(dir.get()), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+                        S_ISLNK(info.st_mode);
         }
         entries.push_back({name, isSymlink});
     }
@@ -234,16 +297,17 @@ HostResult<std::vector<HostDirectoryEntry>> PosixFileSystem::ReadDirectory(
     return {std::move(entries), 0};
 }
 
-int PosixFileSystem::Rename(const std::string& from, const std::string& to) {
-    return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+int PosixFileSystem::Rename(const HostPlace& from, const HostPlace& to) {
+    return ::renameat(DirectoryOf(from), NameOf(from), DirectoryOf(to), NameOf(to)) == 0 ? 0
+                                                                                       : errno;
 }
 
-int PosixFileSystem::RenameInto(const std::string& from, int directoryFd, const std::string& name) {
-    return ::renameat(AT_FDCWD, from.c_str(), directoryFd, name.c_str()) == 0 ? 0 : errno;
+int PosixFileSystem::RenameInto(const HostPlace& from, int directoryFd, const std::string& name) {
+    return ::renameat(DirectoryOf(from), NameOf(from), directoryFd, name.c_str()) == 0 ? 0 : errno;
 }
 
-int PosixFileSystem::Unlink(const std::string& path) {
-    return ::unlink(path.c_str()) == 0 ? 0 : errno;
+int PosixFileSystem::Unlink(const HostPlace& path) {
+    return ::unlinkat(DirectoryOf(path), NameOf(path), 0) == 0 ? 0 : errno;
 }
 
 int PosixFileSystem::ChangeDirectory(const std::string& path) {

@@ -5,13 +5,14 @@
 
 class PosixFileSystem final : public HostFileSystem {
 public:
-    HostResult<int> Open(const std::string& path, HostOpenMode mode) override;
-    HostResult<int> OpenWithStat(const std::string& path, HostOpenMode mode,
+    HostResult<int> Open(const HostPlace& path, HostOpenMode mode) override;
+    HostResult<int> OpenWithStat(const HostPlace& path, HostOpenMode mode,
                                  HostResult<HostStat>& opened) override;
-    HostResult<int> OpenUnnamed(const std::string& directory) override;
-    int LinkUnnamed(int fd, const std::string& path) override;
+    HostResult<int> OpenUnnamed(const HostPlace& directory) override;
+    int LinkUnnamed(int fd, const HostPlace& path) override;
     HostResult<int> OpenAnonymous(const std::string& label) override;
     HostResult<int> OpenDirectory(const std::string& path) override;
+    HostResult<int> HoldDirectory(const std::string& path) override;
     int LockExclusive(int fd) override;
     HostResult<std::size_t> Read(int fd, std::span<std::uint8_t> buffer) override;
     HostResult<std::size_t> ReadAt(int fd, std::uint64_t offset,
@@ -23,12 +24,12 @@ public:
     int SetTimes(int fd, const HostStat& times) override;
     int Sync(int fd) override;
     int Close(int fd) override;
-    HostResult<HostStat> Stat(const std::string& path) override;
-    HostResult<HostStat> Lstat(const std::string& path) override;
-    HostResult<std::vector<HostDirectoryEntry>> ReadDirectory(const std::string& path) override;
-    int Rename(const std::string& from, const std::string& to) override;
-    int RenameInto(const std::string& from, int directoryFd, const std::string& name) override;
-    int Unlink(const std::string& path) override;
+    HostResult<HostStat> Stat(const HostPlace& path) override;
+    HostResult<HostStat> Lstat(const HostPlace& path) override;
+    HostResult<std::vector<HostDirectoryEntry>> ReadDirectory(const HostPlace& path) override;
+    int Rename(const HostPlace& from, const HostPlace& to) override;
+    int RenameInto(const HostPlace& from, int directoryFd, const std::string& name) override;
+    int Unlink(const HostPlace& path) override;
     int ChangeDirectory(const std::string& path) override;
     HostResult<std::string> RealPath(const std::string& path) override;
     HostResult<std::string> WorkingDirectory() override;

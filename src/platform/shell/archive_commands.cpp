@@ -12,8 +12,8 @@
 
 namespace {
 
-using MemberExtractor = ExtractOutcome (*)(HostFileSystem&, const std::filesystem::path&,
-                                           std::string_view, const std::filesystem::path&,
+using MemberExtractor = ExtractOutcome (*)(HostFileSystem&, const HostPlace&,
+                                           std::string_view, const HostPlace&,
                                            ExtractDetails*);
 
 struct ExtractionRequest {
@@ -42,13 +42,13 @@ std::string JoinDosPath(const std::string& directory, const std::string& name) {
 
 // The archive as typed, or with the tool's extension when it was typed without one. A lookup
 // the host failed is noted: the archive may be there.
-std::optional<std::string> FindArchive(ShellContext& context, const std::string& name,
-                                       std::string_view extension) {
+std::optional<HostPlace> FindArchive(ShellContext& context, const std::string& name,
+                                     std::string_view extension) {
     for (const std::string& candidate : {name, name + std::string(extension)}) {
         const DosResult<HostLocation> location = context.dos.ResolveExisting(candidate);
         if (location && !location.Value().isDirectory &&
             location.Value().device == DosDevice::None) {
-            return location.Value().hostPath;
+            return location.Value().place;
         }
         if (!location && IsHostFailure(location.Error())) {
             NoteHostFailure(context, location.Error());
@@ -63,7 +63,7 @@ std::optional<std::string> FindArchive(ShellContext& context, const std::string&
 
 // The host file the member goes to: an entry of that name in the target directory, any case,
 // is reused; a directory or device of that name is not a place for it. Otherwise why not.
-DosResult<std::string> MemberTarget(DosMachine& dos, const ExtractionRequest& request) {
+DosResult<HostPlace> MemberTarget(DosMachine& dos, const ExtractionRequest& request) {
     const DosResult<HostLocation> directory = dos.ResolveDirectory(request.targetDirectory);
     if (!directory) return directory.Error();
     const DosResult<HostLocation> target =
@@ -79,13 +79,13 @@ DosResult<std::string> MemberTarget(DosMachine& dos, const ExtractionRequest& re
     if (target.Value().drive != directory.Value().drive || parent != directory.Value().components) {
         return ErrorCode::PathFileAccessError;
     }
-    return target.Value().hostPath;
+    return target.Value().place;
 }
 
 void Extract(const ArchiveTool& tool, const ExtractionRequest& request, const CommandCall& call) {
     DosMachine& dos = call.context.dos;
     CommandOutput& out = call.output;
-    const std::optional<std::string> archive =
+    const std::optional<HostPlace> archive =
         FindArchive(call.context, request.archive, tool.defaultExtension);
     if (!archive) {
         out.WriteLine("Archive not found: " + request.archive);
@@ -97,7 +97,7 @@ void Extract(const ArchiveTool& tool, const ExtractionRequest& request, const Co
         return;
     }
     // A member with nowhere to go is not extracted though the archive may hold it.
-    const DosResult<std::string> target = MemberTarget(dos, request);
+    const DosResult<HostPlace> target = MemberTarget(dos, request);
     if (!target) {
         NoteHostFailure(call.context, target.Error());
         out.WriteLine("Invalid target directory: " + request.targetDirectory);
@@ -107,14 +107,14 @@ void Extract(const ArchiveTool& tool, const ExtractionRequest& request, const Co
     const ExtractOutcome outcome =
         tool.extract(dos.Files(), *archive, request.member, target.Value(), &details);
     if (outcome == ExtractOutcome::ReadFailed) {
-        call.context.unreadableArchive = UnreadableArchive{*archive, details.readError};
+        call.context.unreadableArchive = UnreadableArchive{archive->path, details.readError};
     } else if (IsHostFailure(outcome)) {
         NoteHostFailure(call.context, ErrorCode::DeviceIoError);
     }
     // The member is a regular file under the target's name, made or replaced.
     if (outcome == ExtractOutcome::Extracted) {
-        dos.NoteCreated(target.Value());
-        call.context.extracted = ExtractedFile{target.Value(), details.device, details.inode};
+        dos.NoteCreated(target.Value().path);
+        call.context.extracted = ExtractedFile{target.Value().path, details.device, details.inode};
     }
     switch (outcome) {
         case ExtractOutcome::Extracted:

@@ -11,6 +11,8 @@ void NoteHostFailure(ShellContext& context, ErrorCode error) {
 }
 
 ErrorCode RunCommandText(std::string_view text, ShellContext& context) {
+    // One command is one DOS call: the directories the run holds are checked once for it.
+    const DosMachine::CallScope call(context.dos);
     context.hostFailure = ErrorCode::None;
     context.unreadableArchive.reset();
     context.extracted.reset();

@@ -20,7 +20,7 @@ constexpr std::size_t LargestShown = 64u << 20;
 std::optional<std::string_view> ReadShownText(HostFileSystem& fs, const HostLocation& location,
                                               std::string& text) {
     if (location.isDirectory) return ProcessorMessage(ErrorCode::PermissionDenied);
-    const HostResult<int> opened = fs.Open(location.hostPath, HostOpenMode::Read);
+    const HostResult<int> opened = fs.Open(location.place, HostOpenMode::Read);
     if (!opened.Ok()) return ProcessorMessage(ErrorFromErrno(opened.error, ErrnoSubject::File));
     const HostFd fd(fs, opened.value);
     std::array<std::uint8_t, 65536> buffer;

@@ -21,11 +21,6 @@ std::string_view ErrnoMessage(int error) {
     return ProcessorMessage(ErrorFromErrno(error, ErrnoSubject::File));
 }
 
-std::string ParentOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 int CopyBytes(HostFileSystem& fs, int from, int to) {
     std::array<std::uint8_t, 65536> buffer;
     for (;;) {
@@ -38,14 +33,14 @@ int CopyBytes(HostFileSystem& fs, int from, int to) {
 
 // The copy, with the source's permissions and times, complete on disk before it takes the
 // target's name. The errno of a failure, or 0.
-int CopyIntoPlace(HostFileSystem& fs, const std::string& source, const std::string& target) {
+int CopyIntoPlace(HostFileSystem& fs, const HostPlace& source, const HostPlace& target) {
     const HostResult<int> opened = fs.Open(source, HostOpenMode::Read);
     if (!opened.Ok()) return opened.error;
     const HostFd input(fs, opened.value);
     const HostResult<HostStat> info = fs.Fstat(input.Get());
     if (!info.Ok()) return info.error;
 
-    PendingFile output(fs, ParentOf(target));
+    PendingFile output(fs, target.Parent());
     if (output.Error() != 0) return output.Error();
     int error = CopyBytes(fs, input.Get(), output.Fd());
     if (error == 0) error = fs.SetPermissions(output.Fd(), info.value.permissions);
@@ -55,7 +50,7 @@ int CopyIntoPlace(HostFileSystem& fs, const std::string& source, const std::stri
     return error;
 }
 
-int MoveFile(HostFileSystem& fs, const std::string& source, const std::string& target) {
+int MoveFile(HostFileSystem& fs, const HostPlace& source, const HostPlace& target) {
     if (const int error = CheckReplaceable(fs, target)) return error;
     const int renamed = fs.Rename(source, target);
     if (renamed != EXDEV) return renamed;
@@ -64,17 +59,23 @@ int MoveFile(HostFileSystem& fs, const std::string& source, const std::string& t
     return fs.Unlink(source);
 }
 
-// Into a directory under the file's own name. The directory is held open, and the rename is made
-// in what is held, so that a symlink put in the directory's place meanwhile is not followed out
-// of it.
-int MoveIntoDirectory(HostFileSystem& fs, const std::string& source, const std::string& directory,
+// Into a directory under the file's own name. The directory is held open (the run's own already
+// are), and the rename is made in what is held, so that a symlink put in the directory's place
+// meanwhile is not followed out of it.
+int MoveIntoDirectory(HostFileSystem& fs, const HostPlace& source, const HostPlace& directory,
                       const std::string& name) {
-    const HostResult<int> opened = fs.OpenDirectory(directory);
-    if (!opened.Ok()) return opened.error;
-    const HostFd held(fs, opened.value);
-    const std::string target = directory + "/" + name;
+    HostFd opened;
+    HostPlace into = directory;
+    if (!directory.IsHeldDirectory()) {
+        const HostResult<int> fd = fs.OpenDirectory(directory.path);
+        if (!fd.Ok()) return fd.error;
+        opened = HostFd(fs, fd.value);
+        into = HostPlace(opened.Get(), directory.path, ".");
+    }
+    const HostPlace target = into.Inside(name);
     if (const int error = CheckReplaceable(fs, target)) return error;
-    const int renamed = fs.RenameInto(source, held.Get(), name);
+    const int renamed = directory.IsHeldDirectory() ? fs.Rename(source, target)
+                                         : fs.RenameInto(source, opened.Get(), name);
     if (renamed != EXDEV) return renamed;
     if (const int error = CopyIntoPlace(fs, source, target)) return error;
     return fs.Unlink(source);
@@ -85,7 +86,7 @@ int MoveIntoDirectory(HostFileSystem& fs, const std::string& source, const std::
 // processor would create in a symlink's place is (ELOOP). The errno, or 0 when it is no symlink.
 int RefuseSymlink(HostFileSystem& fs, const HostLocation& target) {
     if (!target.exists) return 0;
-    const HostResult<HostStat> entry = fs.Lstat(target.hostPath);
+    const HostResult<HostStat> entry = fs.Lstat(target.place);
     if (!entry.Ok()) return entry.error;
     return entry.value.isSymlink ? ELOOP : 0;
 }
@@ -147,16 +148,17 @@ void RunMove(const CommandCall& call) {
     const std::string& targetPath = target.Value().hostPath;
     int error = targetPath == sourcePath ? 0 : RefuseSymlink(fs, target.Value());
     if (error == 0 && target.Value().isDirectory)
-        error = MoveIntoDirectory(fs, sourcePath, targetPath, source.Value().components.back());
+        error = MoveIntoDirectory(fs, source.Value().place, target.Value().place,
+                                  source.Value().components.back());
     else if (error == 0 && targetPath != sourcePath)
-        error = MoveFile(fs, sourcePath, targetPath);
+        error = MoveFile(fs, source.Value().place, target.Value().place);
     if (error != 0) {
         call.output.WriteLine(ErrnoMessage(error));
         return;
     }
     // A symlink moved is left for the directories' next read to show.
     if (targetPath != source.Value().hostPath) {
-        const HostResult<HostStat> moved = dos.Files().Lstat(targetPath);
+        const HostResult<HostStat> moved = dos.Files().Lstat(target.Value().place);
         if (moved.Ok() && !moved.value.isSymlink)
             dos.NoteRenamed(source.Value().hostPath, targetPath);
     }

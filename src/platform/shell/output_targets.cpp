@@ -82,7 +82,7 @@ std::unique_ptr<CommandOutput> OpenOutputTarget(const OutputRedirection& redirec
                               : redirection.append     ? HostOpenMode::Append
                                                        : HostOpenMode::WriteTruncate;
     HostFileSystem& fs = context.dos.Files();
-    const HostResult<int> fd = fs.Open(location.Value().hostPath, mode);
+    const HostResult<int> fd = fs.Open(location.Value().place, mode);
     if (!fd.Ok()) {
         NoteHostFailure(context, ErrorFromErrno(fd.error, ErrnoSubject::File));
         PrintCreationError(context);

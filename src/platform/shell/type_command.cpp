@@ -33,7 +33,7 @@ void RunType(const CommandCall& call) {
         return;
     }
     HostFileSystem& fs = call.context.dos.Files();
-    const HostResult<int> opened = fs.Open(location.Value().hostPath, HostOpenMode::Read);
+    const HostResult<int> opened = fs.Open(location.Value().place, HostOpenMode::Read);
     if (!opened.Ok()) {
         call.output.WriteLine(ProcessorMessage(ErrorFromErrno(opened.error, ErrnoSubject::File)));
         return;

@@ -24,8 +24,8 @@ namespace fs = std::filesystem;
 
 const std::string Description = "HEXAGRID 1.0\r\nA puzzle.\r\n";
 
-using Extractor = ExtractOutcome (*)(HostFileSystem&, const fs::path&, std::string_view,
-                                     const fs::path&, ExtractDetails*);
+using Extractor = ExtractOutcome (*)(HostFileSystem&, const HostPlace&, std::string_view,
+                                     const HostPlace&, ExtractDetails*);
 
 struct Format {
     const char* archive;

@@ -216,7 +216,7 @@ class FrozenDirectoryTimes final : public HostFileSystem {
 public:
     static constexpr std::int64_t kStamp = 1'000'000'000;  // seconds
 
-    HostResult<HostStat> Stat(const std::string& path) override {
+    HostResult<HostStat> Stat(const HostPlace& path) override {
         HostResult<HostStat> info = real_.Stat(path);
         if (info.Ok() && info.value.isDirectory) {
             info.value.modifiedSeconds = info.value.changedSeconds = kStamp;
@@ -224,18 +224,18 @@ public:
         }
         return info;
     }
-    HostResult<std::vector<HostDirectoryEntry>> ReadDirectory(const std::string& path) override {
+    HostResult<std::vector<HostDirectoryEntry>> ReadDirectory(const HostPlace& path) override {
         ++reads;
         return real_.ReadDirectory(path);
     }
 
-    HostResult<int> Open(const std::string& path, HostOpenMode mode) override {
+    HostResult<int> Open(const HostPlace& path, HostOpenMode mode) override {
         return real_.Open(path, mode);
     }
-    HostResult<int> OpenUnnamed(const std::string& directory) override {
+    HostResult<int> OpenUnnamed(const HostPlace& directory) override {
         return real_.OpenUnnamed(directory);
     }
-    int LinkUnnamed(int fd, const std::string& path) override {
+    int LinkUnnamed(int fd, const HostPlace& path) override {
         return real_.LinkUnnamed(fd, path);
     }
     HostResult<int> OpenAnonymous(const std::string& label) override {
@@ -243,6 +243,9 @@ public:
     }
     HostResult<int> OpenDirectory(const std::string& path) override {
         return real_.OpenDirectory(path);
+    }
+    HostResult<int> HoldDirectory(const std::string& path) override {
+        return real_.HoldDirectory(path);
     }
     int LockExclusive(int fd) override { return real_.LockExclusive(fd); }
     HostResult<std::size_t> Read(int fd, std::span<std::uint8_t> buffer) override {
@@ -263,14 +266,14 @@ public:
     int SetTimes(int fd, const HostStat& times) override { return real_.SetTimes(fd, times); }
     int Sync(int fd) override { return real_.Sync(fd); }
     int Close(int fd) override { return real_.Close(fd); }
-    HostResult<HostStat> Lstat(const std::string& path) override { return real_.Lstat(path); }
-    int Rename(const std::string& from, const std::string& to) override {
+    HostResult<HostStat> Lstat(const HostPlace& path) override { return real_.Lstat(path); }
+    int Rename(const HostPlace& from, const HostPlace& to) override {
         return real_.Rename(from, to);
     }
-    int RenameInto(const std::string& from, int directoryFd, const std::string& name) override {
+    int RenameInto(const HostPlace& from, int directoryFd, const std::string& name) override {
         return real_.RenameInto(from, directoryFd, name);
     }
-    int Unlink(const std::string& path) override { return real_.Unlink(path); }
+    int Unlink(const HostPlace& path) override { return real_.Unlink(path); }
     int ChangeDirectory(const std::string& path) override { return real_.ChangeDirectory(path); }
     HostResult<std::string> RealPath(const std::string& path) override {
         return real_.RealPath(path);

@@ -43,8 +43,8 @@ archive::Extraction ExtractRootMember(const archive::ByteSource& archive,
 
 }  // namespace arc
 
-ExtractOutcome ExtractArcMember(HostFileSystem& fs, const std::filesystem::path& archive,
-                                std::string_view memberName, const std::filesystem::path& target,
+ExtractOutcome ExtractArcMember(HostFileSystem& fs, const HostPlace& archive,
+                                std::string_view memberName, const HostPlace& target,
                                 ExtractDetails* details) {
     return archive::ExtractToFile(fs, archive, memberName, target, details, arc::ExtractRootMember);
 }

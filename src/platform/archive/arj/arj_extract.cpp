@@ -52,8 +52,8 @@ Extraction ExtractRootMember(const archive::ByteSource& archive, std::string_vie
 
 }  // namespace arj
 
-ExtractOutcome ExtractArjMember(HostFileSystem& fs, const std::filesystem::path& archive,
-                                std::string_view memberName, const std::filesystem::path& target,
+ExtractOutcome ExtractArjMember(HostFileSystem& fs, const HostPlace& archive,
+                                std::string_view memberName, const HostPlace& target,
                                 ExtractDetails* details) {
     return archive::ExtractToFile(fs, archive, memberName, target, details, arj::ExtractRootMember);
 }

@@ -144,9 +144,9 @@ ExtractOutcome OpenFailure(const zip_error_t& error) {
 
 }  // namespace
 
-ZipArchive::ZipArchive(HostFileSystem& fs, const std::filesystem::path& path) {
+ZipArchive::ZipArchive(HostFileSystem& fs, const HostPlace& path) {
     HostResult<HostStat> info;
-    const HostResult<int> opened = fs.OpenWithStat(path.string(), HostOpenMode::Read, info);
+    const HostResult<int> opened = fs.OpenWithStat(path, HostOpenMode::Read, info);
     if (!opened.Ok()) {
         openOutcome_ = OpenFailureOutcome(opened.error);
         hostError_ = opened.error;

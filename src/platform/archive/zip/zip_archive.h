@@ -31,7 +31,7 @@ struct ZipMemberInfo {
 class ZipArchive {
 public:
     // The archive is read through fs, at the offsets libzip asks for, never whole into memory.
-    ZipArchive(HostFileSystem& fs, const std::filesystem::path& path);
+    ZipArchive(HostFileSystem& fs, const HostPlace& path);
     ~ZipArchive();
     ZipArchive(const ZipArchive&) = delete;
     ZipArchive& operator=(const ZipArchive&) = delete;

@@ -4,8 +4,8 @@
 #include "platform/archive/member_output.h"
 #include "platform/archive/zip/zip_archive.h"
 
-ExtractOutcome ExtractZipMember(HostFileSystem& fs, const std::filesystem::path& archive,
-                                std::string_view memberName, const std::filesystem::path& target,
+ExtractOutcome ExtractZipMember(HostFileSystem& fs, const HostPlace& archive,
+                                std::string_view memberName, const HostPlace& target,
                                 ExtractDetails* details) {
     const zipfmt::ZipArchive zip(fs, archive);
     if (details != nullptr) details->readError = 0;

@@ -10,6 +10,7 @@
 #include "platform/posix/posix_file_system.h"
 #include "platform/shell/command_processor.h"
 #include "platform/shell/standard_output_console.h"
+#include "platform/text/terminal_safe.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ int main(int argc, char** argv) {
     const EnvironmentLookup environment = ProcessEnvironment();
     DosMachine dos(fileSystem, environment);
     for (const std::string& refusal : TakeInheritedDirectories(dos, environment))
-        std::fprintf(stderr, "tavorin-cmd: %s\n", refusal.c_str());
+        std::fprintf(stderr, "tavorin-cmd: %s\n", EscapedForTerminal(refusal).c_str());
     StandardOutputConsole console;
     ShellContext context{dos, console, environment};
     RunCommandText(text, context);

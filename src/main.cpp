@@ -7,8 +7,9 @@
 
 #include "platform/console/console.h"
 #include "platform/console/console_devices.h"
-#include "platform/dos/drive_map.h"
+#include "platform/dos/dos_machine.h"
 #include "platform/posix/posix_file_system.h"
+#include "platform/text/terminal_safe.h"
 #include "run/command_line.h"
 #include "run/run_sequence.h"
 #include "run/settings.h"
@@ -46,14 +47,16 @@ int main(int argc, char** argv) {
     ReadSettings(ProcessEnvironment());
 
     // A drive setting that maps nothing, or a command processor that cannot be started, is told
-    // before the screen covers the terminal.
+    // before the screen covers the terminal. The drives are decided once, as the DOS services
+    // start: the warnings tell what the run then uses. Settings are outside text: escaped.
     PosixFileSystem fileSystem;
-    for (const std::string& warning : DriveMappingWarnings(ProcessEnvironment(), fileSystem))
-        std::fprintf(stderr, "tavorin: %s\n", warning.c_str());
+    DosMachine dos(fileSystem, ProcessEnvironment());
+    for (const std::string& warning : dos.Drives().Warnings())
+        std::fprintf(stderr, "tavorin: %s\n", EscapedForTerminal(warning).c_str());
     if (const auto warning = CommandProcessorWarning(ProcessEnvironment()))
-        std::fprintf(stderr, "tavorin: %s\n", warning->c_str());
+        std::fprintf(stderr, "tavorin: %s\n", EscapedForTerminal(*warning).c_str());
     for (const std::string& warning : ListingSettingWarnings(ProcessEnvironment()))
-        std::fprintf(stderr, "tavorin: %s\n", warning.c_str());
+        std::fprintf(stderr, "tavorin: %s\n", EscapedForTerminal(warning).c_str());
 
     {
         ConsoleOpening opening = OpenConsoleDevices();
@@ -65,14 +68,13 @@ int main(int argc, char** argv) {
         Console console(*devices.Screen, *devices.Keys);
         ConsoleBinding consoleBinding(console, devices.InteractiveConsole, devices.Terminal.get());
 
-        DosMachine dos(fileSystem, ProcessEnvironment());
         DosBinding dosBinding(dos);
 
         try {
             RunSequence();
         } catch (const std::exception& failure) {
             console.Finish();
-            std::fprintf(stderr, "tavorin: %s\n", failure.what());
+            std::fprintf(stderr, "tavorin: %s\n", EscapedForTerminal(failure.what()).c_str());
         }
     }
     // The console is finished and the terminal restored.

@@ -36,6 +36,8 @@ public:
     int CurrentDrive() const { return currentDrive_ - 'A'; }
     bool DriveExists(char letter) const { return drives_.Root(letter) != nullptr; }
     const std::string* DriveRoot(char letter) const { return drives_.Root(letter); }
+    // The drives as decided when the machine started, with the warnings of that decision.
+    const DriveMap& Drives() const { return drives_; }
 
     // driveNumber 1 is A, 0 the current drive. The path without drive and leading "\", in DOS
     // names, empty at the root. Fails for a drive that does not exist and for a directory whose

@@ -40,8 +40,8 @@ std::string Reason(int error) {
     return text;
 }
 
-Mapping MappingOf(char letter, const EnvironmentLookup& environment, HostFileSystem& fs) {
-    std::optional<std::string> value = environment(VariableName(letter));
+Mapping MappingOf(char letter, const std::optional<std::string>& setting, HostFileSystem& fs) {
+    std::optional<std::string> value = setting;
     if (value && value->empty()) value.reset();
     if (!value && letter == 'C') value = "/";
     if (!value) return {};
@@ -58,21 +58,29 @@ Mapping MappingOf(char letter, const EnvironmentLookup& environment, HostFileSys
 
 DriveMap DriveMap::FromEnvironment(const EnvironmentLookup& environment, HostFileSystem& fs) {
     DriveMap map;
-    for (char letter = 'A'; letter <= 'Z'; ++letter)
-        map.roots_[static_cast<std::size_t>(letter - 'A')] =
-            MappingOf(letter, environment, fs).root;
+    for (char letter = 'A'; letter <= 'Z'; ++letter) {
+        const auto index = static_cast<std::size_t>(letter - 'A');
+        const std::optional<std::string> setting = environment(VariableName(letter));
+        Mapping mapping = MappingOf(letter, setting, fs);
+        map.roots_[index] = std::move(mapping.root);
+        if (!mapping.refusal.empty()) map.refusals_[index] = Refusal{setting, mapping.refusal};
+    }
     return map;
 }
 
-std::vector<std::string> DriveMappingWarnings(const EnvironmentLookup& environment,
-                                              HostFileSystem& fs) {
+std::vector<std::string> DriveMap::Warnings() const {
     std::vector<std::string> warnings;
     for (char letter = 'A'; letter <= 'Z'; ++letter) {
-        const Mapping mapping = MappingOf(letter, environment, fs);
-        if (mapping.refusal.empty()) continue;
-        warnings.push_back(VariableName(letter) + "=" +
-                           environment(VariableName(letter)).value_or("") + ": " + mapping.refusal +
-                           "; drive " + letter + ": is not mapped");
+        const std::optional<Refusal>& refusal = refusals_[static_cast<std::size_t>(letter - 'A')];
+        if (!refusal) continue;
+        // Only drive C is refused without a setting of its own: its default is what failed.
+        const std::string setting =
+            refusal->value && !refusal->value->empty()
+                ? VariableName(letter) + "=" + *refusal->value
+                : VariableName(letter) + (refusal->value ? " is empty" : " is unset") +
+                      ", so drive " + letter + ": is /";
+        warnings.push_back(setting + ": " + refusal->reason + "; drive " + letter +
+                           ": is not mapped");
     }
     return warnings;
 }

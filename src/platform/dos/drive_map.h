@@ -17,8 +17,9 @@ EnvironmentLookup ProcessEnvironment();
 
 class DriveMap {
 public:
-    // Each mapping is canonicalised once. One that is not absolute or does not name an existing
-    // directory leaves its letter without a drive.
+    // Each letter is decided once, here: its setting canonicalised, or refused with the reason.
+    // One that is not absolute or does not name an existing directory leaves its letter without
+    // a drive.
     static DriveMap FromEnvironment(const EnvironmentLookup& environment, HostFileSystem& fs);
 
     // The canonical host directory of drive 'A' to 'Z' (either case), or null.
@@ -28,14 +29,20 @@ public:
     // letter on a tie), or 0.
     char DriveHolding(const std::string& hostPath) const;
 
-private:
-    std::array<std::optional<std::string>, 26> roots_;
-};
+    // One line for each letter whose setting (or drive C's default, "/") the decision refused,
+    // naming the setting and why (not an absolute path, no such directory, not a directory, the
+    // host's error); nothing for a letter left unset. The text is as the environment gave it:
+    // a caller printing it to a terminal escapes it.
+    std::vector<std::string> Warnings() const;
 
-// One line for each TAVORIN_DRIVE_<L> that maps no drive, naming the variable and why (not an
-// absolute path, no such directory, not a directory); nothing for one unset.
-std::vector<std::string> DriveMappingWarnings(const EnvironmentLookup& environment,
-                                              HostFileSystem& fs);
+private:
+    struct Refusal {
+        std::optional<std::string> value;  // the setting as given; nothing when unset
+        std::string reason;
+    };
+    std::array<std::optional<std::string>, 26> roots_;
+    std::array<std::optional<Refusal>, 26> refusals_;
+};
 
 // A canonical host path lies in or at root.
 bool IsInsideRoot(const std::string& root, const std::string& path);

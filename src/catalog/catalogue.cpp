@@ -7,12 +7,27 @@
 #include "runtime/held_directories.h"
 #include "runtime/target_lock.h"
 
+namespace {
+
+void ListEveryEntry() {
+    ScanDirectory();
+    OpenListing();
+    ProcessEntries();
+}
+
+}  // namespace
+
 void Catalogue() {
     // Held until the run ends, whichever way: every ending leaves this frame by an exception.
     const HeldRunDirectories held;
     const DirectoryLock lock = LockTargetDirectory();
-    ScanDirectory();
-    OpenListing();
-    ProcessEntries();
+    ListEveryEntry();
     ShowCompletion();
+}
+
+void CatalogueListing() {
+    const HeldRunDirectories held;
+    const DirectoryLock lock = LockTargetDirectory();
+    ListEveryEntry();
+    CloseCompletedListing();
 }

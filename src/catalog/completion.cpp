@@ -81,10 +81,14 @@ void ClosingScreen() {
 
 }  // namespace
 
-void ShowCompletion() {
+void CloseCompletedListing() {
     ShowFinished();
     CloseAllFiles();
     ValidatePaths();
+}
+
+void ShowCompletion() {
+    CloseCompletedListing();
     MoveCursor(23, 8);
     SetColour(14, 0);
     WriteLine("PRESS V TO VIEW FILE LISTING, P TO PRINT OR ANY OTHER KEY TO QUIT");

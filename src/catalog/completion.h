@@ -3,3 +3,6 @@
 #pragma once
 
 [[noreturn]] void ShowCompletion();
+// Its first steps: "FINISHED!" on the processing screen, the listing closed whole, and the start
+// directory current again. The command line ends the run here, with no key to wait for.
+void CloseCompletedListing();

@@ -2,13 +2,18 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 #include <span>
-#include <sstream>
 #include <string_view>
+#include <vector>
 
 #include "platform/posix/posix_file_system.h"
 #include "platform/posix/write_all.h"
+#include "run/catalog_options.h"
+#include "run/program_commands.h"
+#include "runtime/run_report.h"
 #include "runtime/product_texts.h"
 #include "runtime/run_control.h"
 #include "runtime/run_state.h"
@@ -51,31 +56,56 @@ std::string AsLines(std::span<const std::string_view> lines) {
 // The help text, each line ended by a line feed.
 std::string HelpText() { return FirstHelpLine() + "\n" + AsLines(FurtherHelpLines); }
 
-// The environment variables a Linux user sets, after the help text of --help.
-constexpr std::array<std::string_view, 8> SettingsLines = {
-    "Settings (environment variables):",
-    "",
+// The environment variables of the interactive program that the command line has no option
+// for; the settings that are options too follow them, from the option table.
+constexpr std::array<std::string_view, 2> EnvironmentOnlyLines = {
     " TAVORIN_DRIVE_<L>=DIR  drive L: is the host directory DIR (C: is / unless set)",
     " TAVORIN_PRN=COMMAND    P pipes the listing to COMMAND, as UTF-8 (default lpr)",
-    " TAVORIN_NAMES=host     the listing names files by their host names",
-    " TAVORIN_LINE_ENDS=lf   a lone line feed ends a description line too",
+};
+constexpr std::array<std::string_view, 2> CommandProcessorLines = {
     " COMSPEC=PROGRAM        runs commands as PROGRAM /C, not the built-in processor",
     "                        (drive L:'s directory goes in TAVORIN_CWD_<L>=\\DIR)",
 };
 
-bool TailHasArgument(std::string_view argument) {
-    std::istringstream words(ProgramStart.CommandTail);
-    for (std::string word; words >> word;)
-        if (word == argument) return true;
-    return false;
+std::string CommandLines() {
+    std::string text = "Commands:\n\n";
+    for (const ProgramCommand& row : ProgramCommands()) {
+        std::string line = " tavorin " + std::string(row.Word);
+        line.resize(std::max<std::size_t>(line.size() + 1, 20), ' ');
+        text += line + std::string(row.Summary) + "\n";
+    }
+    return text + "\n";
 }
 
-// All of the text, or as much as standard output takes: nobody is left to tell of a failure.
-void PrintText(const std::string& text) {
-    [[maybe_unused]] const int error = WriteAll(ProcessFileSystem(), STDOUT_FILENO, text);
+std::string SettingLines() {
+    std::string text = "Settings (environment variables):\n\n" + AsLines(EnvironmentOnlyLines);
+    for (const std::string& line : SettingHelpLines()) text += line + "\n";
+    return text + AsLines(CommandProcessorLines) + "\n";
+}
+
+std::string ExitStatusLines() {
+    std::string text = "Exit statuses:\n\n";
+    std::vector<RunOutcome> outcomes;
+    for (int i = 0; i <= static_cast<int>(RunOutcome::NoTerminal); ++i)
+        outcomes.push_back(static_cast<RunOutcome>(i));
+    std::ranges::sort(outcomes, {}, ExitStatusOf);
+    for (const RunOutcome outcome : outcomes) {
+        std::string line = " " + std::to_string(ExitStatusOf(outcome));
+        line.resize(8, ' ');
+        text += line + OutcomeDescription(outcome) + "\n";
+    }
+    return text + " 128+N  ended by signal N (130 for SIGINT, 143 for SIGTERM)\n";
 }
 
 }  // namespace
+
+bool PrintText(const std::string& text) {
+    const int error = WriteAll(ProcessFileSystem(), STDOUT_FILENO, text);
+    if (error == 0) return true;
+    const std::string message = "tavorin: write error: " + std::string(std::strerror(error)) + "\n";
+    [[maybe_unused]] const int ignored = WriteAll(ProcessFileSystem(), STDERR_FILENO, message);
+    return false;
+}
 
 void SetCommandTail(std::string commandTail) { ProgramStart.CommandTail = std::move(commandTail); }
 
@@ -83,22 +113,22 @@ void ParseCommandLine() {
     if (ProgramStart.CommandTail.find('/') != std::string::npos) HelpScreen();
 }
 
-bool AnswerCommandLine() {
-    // A "/" keeps the help text as it always was, whatever else the tail holds.
-    if (ProgramStart.CommandTail.find('/') != std::string::npos) {
-        PrintText(HelpText());
-    } else if (TailHasArgument("--help")) {
-        PrintText(HelpText() + AsLines(SettingsLines));
-    } else if (TailHasArgument("--version")) {
-        PrintText("tavorin " TAVORIN_VERSION "\n");
-    } else {
-        return false;
-    }
-    return true;
+bool TailAsksForHelp() { return ProgramStart.CommandTail.find('/') != std::string::npos; }
+
+int HelpCommand(std::span<char* const>) {
+    const bool written = PrintText(HelpText() + CommandLines() + SettingLines() +
+                                   ExitStatusLines());
+    return written ? 0 : ExitStatusOf(RunOutcome::RunTimeError);
 }
+
+int VersionCommand(std::span<char* const>) {
+    return PrintText("tavorin " TAVORIN_VERSION "\n") ? 0 : ExitStatusOf(RunOutcome::RunTimeError);
+}
+
+int PrintHelpText() { return PrintText(HelpText()) ? 0 : ExitStatusOf(RunOutcome::RunTimeError); }
 
 void HelpScreen() {
     // Printed below whatever the console showed, as plain lines in every mode.
-    PrintText(HelpText());
+    if (!PrintText(HelpText())) NoteOutcome(RunOutcome::RunTimeError);
     throw EndProgram{};
 }

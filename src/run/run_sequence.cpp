@@ -10,13 +10,12 @@
 #include "runtime/dos_calls.h"
 #include "runtime/error_dispatch.h"
 #include "runtime/run_control.h"
+#include "runtime/run_report.h"
 #include "runtime/run_state.h"
 #include "screen/exit_screens.h"
 #include "screen/frame.h"
 #include "screen/invalid_path_screen.h"
 #include "setup/setup_dialogue.h"
-
-namespace {
 
 void SetDefaults() {
     RunState.ProgressBarText = std::string(40, '\xB2');
@@ -25,6 +24,14 @@ void SetDefaults() {
     RunState.ListName = std::string(layout ? layout->offeredListName : "FILES.BBS");
     RunState.BlankLine = std::string(66, ' ');
 }
+
+void InstallHandlerBodies(HandlerBody pathError) {
+    SetHandlerBody(Handler::PathError, pathError);
+    SetHandlerBody(Handler::DiskError, DiskErrorHandler);
+    SetHandlerBody(Handler::MissingDescription, MissingDescriptionHandler);
+}
+
+namespace {
 
 void RunPass() {
     if (ProgramStart.FirstStartDirectory.empty())
@@ -40,11 +47,10 @@ void RunPass() {
 }  // namespace
 
 void RunSequence() {
-    SetHandlerBody(Handler::PathError, PathErrorHandler);
-    SetHandlerBody(Handler::DiskError, DiskErrorHandler);
-    SetHandlerBody(Handler::MissingDescription, MissingDescriptionHandler);
+    InstallHandlerBodies(PathErrorHandler);
     ProgramStart.FirstStartDirectory.clear();
     ResetRunState();
+    ResetRunReport();
     for (;;) {
         try {
             RunPass();

@@ -5,6 +5,7 @@
 
 #include "runtime/active_console.h"
 #include "runtime/run_control.h"
+#include "runtime/run_report.h"
 
 namespace {
 
@@ -31,10 +32,12 @@ void RaiseError(ErrorCode code, std::string_view place) {
 }
 
 void StandardErrorReport(ErrorCode code, std::string_view place) {
+    const std::string message =
+        std::string(ErrorMessage(code)) + " in module TAVORIN at " + std::string(place);
+    ReportRunTimeError(message, code == ErrorCode::InputPastEndOfFile);
     Console& console = TheConsole();
     console.Model().LineEnd();
-    console.WriteLine(std::string(ErrorMessage(code)) + " in module TAVORIN at " +
-                      std::string(place));
+    console.WriteLine(message);
     if (ConsoleIsInteractive()) {
         console.WriteText("Hit any key to return to system");
         console.DiscardPendingKeys();

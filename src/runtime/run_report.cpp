@@ -11,19 +11,22 @@ struct OutcomeRow {
     RunOutcome outcome;
     int status;
     const char* name;
+    const char* description;
 };
 
 // In the order of RunOutcome, best first, which is the order WorseOutcome compares by.
 constexpr std::array<OutcomeRow, 9> Outcomes = {{
-    {RunOutcome::Complete, 0, "complete"},
-    {RunOutcome::EntriesUnreadable, 7, "entries unreadable"},
-    {RunOutcome::NothingToList, 5, "nothing to list"},
-    {RunOutcome::Stopped, 6, "stopped"},
-    {RunOutcome::Refused, 3, "refused"},
-    {RunOutcome::DiskError, 4, "disk error"},
-    {RunOutcome::RunTimeError, 1, "run-time error"},
-    {RunOutcome::Usage, 2, "usage error"},
-    {RunOutcome::NoTerminal, 8, "no usable terminal"},
+    {RunOutcome::Complete, 0, "complete", "every listing written whole"},
+    {RunOutcome::EntriesUnreadable, 7, "entries unreadable",
+     "listings whole, but some entries could not be read"},
+    {RunOutcome::NothingToList, 5, "nothing to list", "no file (or no archive) to list"},
+    {RunOutcome::Stopped, 6, "stopped", "stopped by ESC or an empty source answer"},
+    {RunOutcome::Refused, 3, "refused", "a path or the list name refused"},
+    {RunOutcome::DiskError, 4, "disk error", "a disk error: a listing is not whole"},
+    {RunOutcome::RunTimeError, 1, "run-time error",
+     "an error no screen reports (the standard error report), or output lost"},
+    {RunOutcome::Usage, 2, "usage error", "the command line could not be read"},
+    {RunOutcome::NoTerminal, 8, "no usable terminal", "the terminal cannot show the screen"},
 }};
 
 const OutcomeRow& RowOf(RunOutcome outcome) {
@@ -34,6 +37,7 @@ const OutcomeRow& RowOf(RunOutcome outcome) {
 
 int ExitStatusOf(RunOutcome outcome) { return RowOf(outcome).status; }
 const char* OutcomeName(RunOutcome outcome) { return RowOf(outcome).name; }
+const char* OutcomeDescription(RunOutcome outcome) { return RowOf(outcome).description; }
 
 RunOutcome WorseOutcome(RunOutcome first, RunOutcome second) {
     return static_cast<int>(first) >= static_cast<int>(second) ? first : second;
@@ -54,6 +58,10 @@ std::string ReasonLine(const RunReason& reason) {
     return line;
 }
 
+namespace {
+std::optional<RunReport> refusedPass;
+}  // namespace
+
 RunReport& TheRunReport() {
     static RunReport report;
     return report;
@@ -72,6 +80,28 @@ void ReportEndReason(RunReason reason) {
 void ReportEntryReason(RunReason reason) {
     NoteOutcome(RunOutcome::EntriesUnreadable);
     TheRunReport().entryReasons.push_back(std::move(reason));
+}
+
+void ResetRunReport() {
+    TheRunReport() = RunReport{};
+    refusedPass.reset();
+}
+
+void BeginNewPass() {
+    RunReport& report = TheRunReport();
+    if (report.outcome == RunOutcome::Refused) refusedPass = report;
+    report = RunReport{};
+}
+
+void ReportRunTimeError(const std::string& message, bool inputEnded) {
+    // The keys ran out at the invalid-path screen's key, or at the questions after it.
+    if (inputEnded && TheRunReport().outcome == RunOutcome::Refused) return;
+    if (inputEnded && refusedPass) {
+        TheRunReport() = *refusedPass;
+        return;
+    }
+    NoteOutcome(RunOutcome::RunTimeError);
+    ReportEndReason({"", "", "run-time error", message});
 }
 
 void ReportNotice(RunReason reason) { TheRunReport().notices.push_back(std::move(reason)); }

@@ -26,6 +26,8 @@ enum class RunOutcome {
 int ExitStatusOf(RunOutcome outcome);
 // The outcome's name in a summary line ("complete", "disk error", ...).
 const char* OutcomeName(RunOutcome outcome);
+// What the outcome means, for the help text and the man page ("every listing written whole").
+const char* OutcomeDescription(RunOutcome outcome);
 // The worse of the two.
 RunOutcome WorseOutcome(RunOutcome first, RunOutcome second);
 
@@ -62,6 +64,16 @@ void ReportEndReason(RunReason reason);
 // read, or the description file was not its own): told on standard error and in the summary,
 // and the outcome is at least EntriesUnreadable.
 void ReportEntryReason(RunReason reason);
+
+// A run begins: nothing reported yet.
+void ResetRunReport();
+// A restart of the interactive program: the report begins again, the refusal that caused it
+// kept aside.
+void BeginNewPass();
+// The standard error report ends the run. When it ends because the keys ran out (a script's,
+// at the questions of the pass after a refusal), the refusal is what the run ends with.
+void ReportRunTimeError(const std::string& message, bool inputEnded);
+
 // Something the user should know that does not make the run worse: a file the listing names by
 // its DOS name because the listing's layout cannot carry its host name. Told on standard error
 // and in the summary.

@@ -3,6 +3,7 @@
 #include "runtime/dos_calls.h"
 #include "runtime/file_table.h"
 #include "runtime/run_control.h"
+#include "runtime/run_report.h"
 
 RunStateFields RunState;
 ProgramStartFields ProgramStart;
@@ -15,5 +16,6 @@ void ResetRunState() {
 void Restart() {
     CloseAllFiles();
     ResetRunState();
+    BeginNewPass();
     throw RestartRun{};
 }

@@ -7,6 +7,7 @@
 #include "runtime/console_ops.h"
 #include "runtime/dos_calls.h"
 #include "runtime/path_validation.h"
+#include "runtime/run_report.h"
 #include "runtime/run_control.h"
 #include "runtime/run_state.h"
 #include "screen/frame.h"
@@ -37,6 +38,7 @@ void OrderlyExit() {
 }
 
 void AbortedExit() {
+    NoteOutcome(RunOutcome::Stopped);
     TitleBanner();
     SetColour(30, 0);
     MoveCursor(11, 22);
@@ -47,6 +49,7 @@ void AbortedExit() {
 }
 
 void UserAbortScreen() {
+    NoteOutcome(RunOutcome::Stopped);
     CloseAllFiles();
     SetPaletteEntry(0, 0);
     TitleBanner();
@@ -61,6 +64,7 @@ void UserAbortScreen() {
 }
 
 void DiskErrorScreen() {
+    NoteOutcome(RunOutcome::DiskError);
     CloseAllFilesAfterDiskError();
     TitleBanner();
     SetPaletteEntry(0, 0);
@@ -88,6 +92,7 @@ void DiskErrorScreen() {
 void DiskErrorHandler() { DiskErrorScreen(); }
 
 void NoFilesScreen() {
+    NoteOutcome(RunOutcome::NothingToList);
     TitleBanner();
     MoveToCentred(14, 23, RunState.SourcePath);
     SetColour(12, 0);
@@ -98,6 +103,7 @@ void NoFilesScreen() {
 }
 
 void NoArchivesScreen() {
+    NoteOutcome(RunOutcome::NothingToList);
     TitleBanner();
     SetColour(30, 0);
     MoveCursor(14, 13);

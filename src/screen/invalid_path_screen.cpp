@@ -6,6 +6,7 @@
 #include "platform/ascii_case.h"
 #include "runtime/console_ops.h"
 #include "runtime/list_name.h"
+#include "runtime/run_report.h"
 #include "runtime/run_state.h"
 #include "screen/frame.h"
 #include "screen/text_form.h"
@@ -44,6 +45,7 @@ void PathErrorHandler() {
 }
 
 void InvalidPathScreen() {
+    NoteOutcome(RunOutcome::Refused);
     TitleBanner();
     ShowPath(10, "Source : ", RunState.SourcePath);
     ShowPath(11, "Target : ", RunState.TargetPath);

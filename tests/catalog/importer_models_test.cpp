@@ -379,7 +379,7 @@ CatalogueRun Catalogue(ScratchDrives& drives, const std::string& layout) {
     Descriptions descriptions;
     AddEntryOutput(descriptions);
     {
-        StringKeyboard keyboard("C:\\SRC\rC:\\OUT\r\ryn");
+        StringKeyboard keyboard("C:\\SRC\rC:\\OUT\r\ryn ");
         SilentDisplay display;
         Console console(display, keyboard);
         ConsoleBinding binding(console, false);
@@ -397,7 +397,8 @@ CatalogueRun Catalogue(ScratchDrives& drives, const std::string& layout) {
         if (notice.operation.starts_with("description cut"))
             run.cut.insert(notice.dosPath.substr(notice.dosPath.rfind('\\') + 1));
     }
-    EXPECT_EQ(TheRunReport().outcome, RunOutcome::Complete) << layout;
+    EXPECT_EQ(TheRunReport().outcome, RunOutcome::Complete)
+        << layout << ": " << (TheRunReport().endReason ? ReasonLine(*TheRunReport().endReason) : "");
     ProgramStart.ListingLayout = "standard";
     TheRunReport() = RunReport{};
     ResetRunState();

@@ -15,10 +15,13 @@ fresh() {
 run() {  # keys [env assignments...]
   local keys=$1
   shift
-  (cd "$drive" && printf "$keys" | env TAVORIN_DRIVE_C="$drive" "$@" "$TAVORIN" >"$screen" 2>"$SCRATCH/err")
+  status=0
+  (cd "$drive" && printf "$keys" | env TAVORIN_DRIVE_C="$drive" "$@" "$TAVORIN" >"$screen" 2>"$SCRATCH/err") ||
+    status=$?
 }
 expect_disk_error() {  # what
   expect_equal "$1: disk-error screen" "$(cells "$screen" 12 25 29)" " ABORTED DUE TO A DISK ERROR "
+  expect_equal "$1: exit status" "$status" 4
   expect_equal "$1: names the target" "$(cells "$screen" 14 28 22)" "Cannot write to C:\\OUT"
 }
 keys='C:\\SRC\rC:\\OUT\r\ryyx'

@@ -30,11 +30,11 @@ sed -n 25p "$escaped" | grep -qE "$cyan" || fail "status row is not on cyan"
 
 tmux_ send-keys -t "$session" Enter
 wait_for "$session" "Program aborted!" || finish
-wait_for "$session" "EXITED 0" || finish
+wait_for "$session" "EXITED 6" || finish
 screen="$SCRATCH/aborted"
 tmux_ capture-pane -p -t "$session" >"$screen"
 expect_equal "aborted message" "$(cells "$screen" 11 31 16)" "Program aborted!"
-expect_equal "cursor left at row 24, column 1" "$(cells "$screen" 24 1 8)" "EXITED 0"
+expect_equal "cursor left at row 24, column 1" "$(cells "$screen" 24 1 8)" "EXITED 6"
 expect_equal "row 1 after abort" "$(cells "$screen" 1 1 1)" "╔"
 
 # The terminal is usable again: line discipline back in canonical mode with echo.
@@ -42,7 +42,7 @@ expect_terminal_restored "$session" "after the run"
 
 # A terminal too small for the screen: the message naming the size needed, nothing drawn.
 start_in_tmux small "env TERM=xterm-256color TAVORIN_DRIVE_C='$SCRATCH' '$TAVORIN'" 70 20
-wait_for small "EXITED 0" || finish
+wait_for small "EXITED 8" || finish
 tmux_ capture-pane -p -t small >"$SCRATCH/small"
 grep -q "80 columns and 24 rows" "$SCRATCH/small" || fail "no size message: $(cat "$SCRATCH/small")"
 grep -qF "TAVORIN-LEXA" "$SCRATCH/small" && fail "the banner was drawn on a small terminal"

@@ -12,7 +12,8 @@ fresh() {
   mkdir -p "$drive/src" "$drive/out"
 }
 run() {  # keys
-  (cd "$drive" && printf "$1" | TAVORIN_DRIVE_C="$drive" "$TAVORIN" >"$screen" 2>"$SCRATCH/err")
+  status=0
+  (cd "$drive" && printf "$1" | TAVORIN_DRIVE_C="$drive" "$TAVORIN" >"$screen" 2>"$SCRATCH/err") || status=$?
 }
 
 # No header, and a description file of no lines: the listing starts with the first name and

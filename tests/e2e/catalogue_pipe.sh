@@ -65,7 +65,10 @@ cmp -s "$drive/out/FILES.BBS" "$expected" || fail "listing through COMSPEC diffe
 expect_equal "backup through COMSPEC" "$(cat "$drive/out/FILES.OLD")" $'an old listing\r'
 
 # A COMSPEC that cannot be started: the directory command fails, so the invalid-path screen.
+status=0
 (cd "$drive" && printf 'C:\\SRC\rC:\\OUT\r\ryy' |
-  COMSPEC="$SCRATCH/no-such-processor" TAVORIN_DRIVE_C="$drive" "$TAVORIN" >"$SCRATCH/screen" 2>"$SCRATCH/err")
+  COMSPEC="$SCRATCH/no-such-processor" TAVORIN_DRIVE_C="$drive" "$TAVORIN" >"$SCRATCH/screen" 2>"$SCRATCH/err") ||
+  status=$?
+expect_equal "refused, the keys then at their end: exit status" "$status" 3
 grep -q 'Invalid source or target directory path.' "$SCRATCH/screen" || fail "no invalid-path screen for a missing COMSPEC"
 finish

@@ -14,11 +14,12 @@ for tail in '/?' '/H' '//' 'x/y' '/' 'C:/X'; do
   [[ -s "$SCRATCH/err" ]] && fail "standard error for '$tail': $(cat "$SCRATCH/err")"
 done
 
-# --help: the same help text, then one line for each setting; --version: the project's version.
-# Both end with status 0 and draw nothing. A slash wins over either.
+# --help: the same help text, then the commands, one line for each setting and the exit
+# statuses; --version: the project's version. Both end with status 0 and draw nothing. Only a
+# first word is a command: a slash after --help is the command's.
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$BUILD_DIR/CMakeCache.txt")
 [[ -n "$version" ]] || fail "no project version in the build's cache"
-for args in '--help' 'stray --help' '--version' '--version --help'; do
+for args in '--help' '--help stray' '--help /?' '--version' '--version --help'; do
   set +e
   "$TAVORIN" $args </dev/null >"$SCRATCH/out" 2>"$SCRATCH/err"
   status=$?
@@ -26,7 +27,7 @@ for args in '--help' 'stray --help' '--version' '--version --help'; do
   expect_equal "exit status for '$args'" "$status" 0
   [[ -s "$SCRATCH/err" ]] && fail "standard error for '$args': $(cat "$SCRATCH/err")"
   grep -q '[║╔═]' "$SCRATCH/out" && fail "a screen drawn for '$args'"
-  if [[ $args == *--help* ]]; then
+  if [[ $args == --help* ]]; then
     head -n 16 "$SCRATCH/out" | cmp -s - "$expected" || fail "help text of '$args'"
     for name in 'TAVORIN_DRIVE_<L>' TAVORIN_PRN TAVORIN_NAMES COMSPEC; do
       expect_equal "one line for $name" "$(tail -n +17 "$SCRATCH/out" | grep -c "^ $name=")" 1
@@ -37,8 +38,20 @@ for args in '--help' 'stray --help' '--version' '--version --help'; do
     expect_equal "version" "$(cat "$SCRATCH/out")" "tavorin $version"
   fi
 done
-"$TAVORIN" --help /? </dev/null >"$SCRATCH/out"
-cmp -s "$SCRATCH/out" "$expected" || fail "a slash with --help is not the plain help text"
+"$TAVORIN" /? --help </dev/null >"$SCRATCH/out"
+cmp -s "$SCRATCH/out" "$expected" || fail "a slash before --help is not the plain help text"
+
+# Written to a full or a closed output, the help and the version are an error, as for cat.
+for args in '--help' '--version' 'catalog --help' '/?'; do
+  status=0
+  "$TAVORIN" $args </dev/null >/dev/full 2>"$SCRATCH/err" || status=$?
+  [[ $status -ne 0 ]] || fail "'$args' to a full output ended with status 0"
+  grep -q '^tavorin: write error: No space left on device$' "$SCRATCH/err" ||
+    fail "'$args' to a full output: standard error: $(cat "$SCRATCH/err")"
+  status=0
+  "$TAVORIN" $args </dev/null >&- 2>/dev/null || status=$?
+  [[ $status -ne 0 ]] || fail "'$args' to a closed output ended with status 0"
+done
 
 # tavorin-cmd answers --help and --version the same way; without /C it shows its usage on
 # standard error and ends with status 1.
@@ -61,8 +74,11 @@ for args in '--help' '--version' '' 'DIR'; do
   esac
 done
 
-# Without a slash there is no help: the run goes on to the title banner.
-printf '\r' | "$TAVORIN" stray >"$SCRATCH/screen" 2>&1 || true
-grep -q 'This program extracts' "$SCRATCH/screen" && fail "help printed for a tail without a slash"
-expect_equal "banner after a stray word" "$(cells "$SCRATCH/screen" 2 31 17)" "TAVORIN-LEXA v3.0"
+# Without a slash there is no help, and a word that is not a command's (--help included, after
+# another word) is the interactive program's: the run goes on to the title banner.
+for args in 'stray' 'stray --help'; do
+  printf '\r' | "$TAVORIN" $args >"$SCRATCH/screen" 2>&1 || true
+  grep -q 'This program extracts' "$SCRATCH/screen" && fail "help printed for '$args'"
+  expect_equal "banner after '$args'" "$(cells "$SCRATCH/screen" 2 31 17)" "TAVORIN-LEXA v3.0"
+done
 finish

@@ -13,7 +13,7 @@ grep -qi "columns\|rows" <<<"$screen" && fail "a size message before the help: $
 start_in_tmux long "$TAVORIN --help" 70 20
 wait_for long "EXITED 0"
 screen=$(tmux_ capture-pane -p -t long)
-grep -qF "TAVORIN_NAMES=host" <<<"$screen" || fail "no settings after --help in a 70x20 pane"
+grep -qF "ended by signal N" <<<"$screen" || fail "the help's last line not shown in a 70x20 pane"
 
 start_in_tmux version "$TAVORIN --version" 70 20
 wait_for version "EXITED 0"
@@ -21,6 +21,6 @@ grep -qE "^tavorin [0-9]+\.[0-9]+\.[0-9]+$" <<<"$(tmux_ capture-pane -p -t versi
 
 # Without them the small terminal is still refused, naming the size needed.
 start_in_tmux run "$TAVORIN" 70 20
-wait_for run "EXITED 0"
+wait_for run "EXITED 8"
 grep -qF "at least 80 columns" <<<"$(tmux_ capture-pane -p -t run)" || fail "no size message for a run in a 70x20 pane"
 finish

@@ -14,7 +14,8 @@ fresh() {
   printf 'plain text\r\n' >"$drive/my src/Read Me.txt"
 }
 run() {  # keys
-  (cd "$SCRATCH" && printf "$1" | TAVORIN_DRIVE_D="$drive" "$TAVORIN" >"$screen" 2>"$SCRATCH/err")
+  status=0
+  (cd "$SCRATCH" && printf "$1" | TAVORIN_DRIVE_D="$drive" "$TAVORIN" >"$screen" 2>"$SCRATCH/err") || status=$?
 }
 expect_catalogued() {  # what
   if [[ -e "$drive/my" ]]; then fail "$1: a file 'my' was written beside the target"; fi

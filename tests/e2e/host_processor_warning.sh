@@ -7,8 +7,9 @@ mkdir -p "$SCRATCH/drive/src" "$SCRATCH/bin" "$SCRATCH/a-directory"
 printf '#!/bin/sh\nexit 0\n' >"$SCRATCH/not-executable"
 ln -s "$BUILD_DIR/tavorin-cmd" "$SCRATCH/bin/my-processor"
 start() {  # COMSPEC value, keys
+  status=0
   printf "$2" | env PATH="$SCRATCH/bin:$PATH" COMSPEC="$1" TAVORIN_DRIVE_C="$SCRATCH/drive" \
-    "$TAVORIN" >"$SCRATCH/screen" 2>"$SCRATCH/errors"
+    "$TAVORIN" >"$SCRATCH/screen" 2>"$SCRATCH/errors" || status=$?
 }
 while IFS='|' read -r comspec why; do
   start "$comspec" '\r'

@@ -22,8 +22,9 @@ exit 0
 EOF
 chmod +x "$fake"
 run() {  # bytes of dirtemp kept
+  status=0
   (cd "$drive" && printf 'C:\\SRC\rC:\\OUT\r\ryyx' |
-    TAVORIN_DRIVE_C="$drive" COMSPEC="$fake" CUT_BYTES="$1" "$TAVORIN" >"$screen" 2>"$SCRATCH/err")
+    TAVORIN_DRIVE_C="$drive" COMSPEC="$fake" CUT_BYTES="$1" "$TAVORIN" >"$screen" 2>"$SCRATCH/err") || status=$?
 }
 
 # The whole listing, for the places to cut it.

@@ -48,7 +48,7 @@ until tmux_ capture-pane -p -t abort | grep -qE 'Found: +[1-9]'; do
 done
 tmux_ send-keys -t abort Escape
 wait_for abort "USER ABORTED!" || finish
-wait_for abort "EXITED 0" || finish
+wait_for abort "EXITED 6" || finish
 listing="$SCRATCH/out/FILES.BBS"
 # An ESC seen after an entry's first description line was read, before it was written (typed
 # while that archive was extracted), leaves the entry's own line as the last, without its end.

@@ -22,7 +22,8 @@ fill_target() {
 }
 snapshot() { (cd "$drive" && find . -type f -exec md5sum {} + | sort -k2); }
 run() {  # keys
-  (cd "$drive" && printf "$1" | TAVORIN_DRIVE_C="$drive" "$TAVORIN" >"$screen" 2>"$SCRATCH/err")
+  status=0
+  (cd "$drive" && printf "$1" | TAVORIN_DRIVE_C="$drive" "$TAVORIN" >"$screen" 2>"$SCRATCH/err") || status=$?
   expect_equal "exit status" "$?" 0
 }
 

@@ -5,7 +5,9 @@ source "$(dirname "$0")/lib.bash"
 drive="$SCRATCH/drive"
 mkdir -p "$drive/src" "$drive/home/me"
 run() {  # keys -> final screen in $SCRATCH/screen, from a start below the drive's root
-  (cd "$drive/home/me" && printf "$1" | TAVORIN_DRIVE_C="$drive" "$TAVORIN" >"$SCRATCH/screen" 2>"$SCRATCH/err")
+  status=0
+  (cd "$drive/home/me" && printf "$1" | TAVORIN_DRIVE_C="$drive" "$TAVORIN" >"$SCRATCH/screen" 2>"$SCRATCH/err") ||
+    status=$?
   expect_equal "exit status" "$?" 0
 }
 

@@ -27,8 +27,9 @@ exit 0
 EOF
 chmod +x "$fake"
 run() {  # env assignments...
+  status=0
   (cd "$drive" && printf 'C:\\SRC\rC:\\OUT\r\ryyx' |
-    env TAVORIN_DRIVE_C="$drive" COMSPEC="$fake" "$@" "$TAVORIN" >"$screen" 2>"$SCRATCH/err")
+    env TAVORIN_DRIVE_C="$drive" COMSPEC="$fake" "$@" "$TAVORIN" >"$screen" 2>"$SCRATCH/err") || status=$?
 }
 listed() {  # name -> its entry line and continuation lines
   awk -v name="$1" 'index($0, name) == 1 { shown = 1; print; next } /^[^ ]/ { shown = 0 } shown' \

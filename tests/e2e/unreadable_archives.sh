@@ -25,17 +25,19 @@ fresh() {  # drive
   chmod 755 "$1" "$1/src"
   chmod 777 "$1/out"
 }
-run() {  # drive
+run() {  # drive, exit status expected
+  local status=0
   (cd "$1" && printf 'C:\\SRC\rC:\\OUT\r\ryyx' | TAVORIN_DRIVE_C="$1" timeout 20 \
     setpriv --reuid=nobody --regid=nogroup --clear-groups -- "$TAVORIN" >"$1.screen" 2>"$1.err") ||
-    fail "the run in $1 ended with status $?"
+    status=$?
+  expect_equal "the run in $1: exit status" "$status" "$2"
 }
 
 drive="$SCRATCH/drive"
 fresh "$drive"
 for name in "${unreadable[@]}"; do chmod 000 "$drive/src/$name"; done
 touch -d '1995-03-15 10:23' "$drive/src/"*
-run "$drive"
+run "$drive" 7
 
 reference="$SCRATCH/reference"
 fresh "$reference"
@@ -43,7 +45,7 @@ for name in "${unreadable[@]}"; do
   head -c "$(stat -c %s "$reference/src/$name")" /dev/zero >"$reference/src/$name"
 done
 touch -d '1995-03-15 10:23' "$reference/src/"*
-run "$reference"
+run "$reference" 0
 
 expect_equal "finished" "$(cells "$drive.screen" 10 34 9)" "FINISHED!"
 if ! cmp -s "$drive/out/FILES.BBS" "$reference/out/FILES.BBS"; then

@@ -8,11 +8,12 @@ command -v script >/dev/null || { echo "script (util-linux) is not installed: sk
 mkdir -p "$SCRATCH/drive"
 # Runs a command line with standard input and output away from the terminal, so that standard
 # error alone is the pseudo-terminal; the settings reach it through the environment, never
-# through the command text.
+# through the command text. The run's own exit status is not looked at here (tavorin's, its
+# keys at their end at the first question, is 1).
 on_pty() {  # output file, command...
   local out=$1
   shift
-  script -qec "$(printf '%q ' "$@") </dev/null >/dev/null" /dev/null </dev/null >"$out"
+  script -qec "$(printf '%q ' "$@") </dev/null >/dev/null" /dev/null </dev/null >"$out" || true
 }
 
 title=$'\e]0;retitled\a'

@@ -1,0 +1,32 @@
+// One folder catalogued as the dialogue would have it, without the screen: the host folders are
+// mapped to drives, the run state filled as the dialogue fills it, and the catalogue procedures
+// run on a console that is never shown and has no keys.
+#pragma once
+
+#include <string>
+
+#include "runtime/run_report.h"
+
+// The answers of one folder's run. The folders are absolute host paths.
+struct FolderAnswers {
+    std::string Source;
+    std::string Target;
+    std::string ListName;
+    bool ArchivesOnly = false;
+    bool IncludeHeader = true;
+};
+
+struct FolderResult {
+    RunReport Report;
+    int Entries = 0;  // listed
+    int Found = 0;    // with a description
+    int Missing = 0;  // without one
+};
+
+// The drives the folders are mapped to: the source's root, and the target's when it is another
+// folder. A one-letter root keeps every path short, as the backup commands need.
+inline constexpr char SourceDrive = 'D';
+inline constexpr char TargetDrive = 'E';
+
+// Runs the folder in this process; the settings have been read.
+FolderResult CatalogueFolder(const FolderAnswers& answers);

@@ -12,6 +12,7 @@
 #include "platform/posix/posix_file_system.h"
 #include "platform/posix/write_all.h"
 #include "run/catalog_options.h"
+#include "run/catalogue_index.h"
 #include "run/command_line.h"
 #include "run/folder_run.h"
 #include "run/report_output.h"
@@ -76,7 +77,11 @@ int CatalogCommand(std::span<char* const> words) {
             return ExitStatusOf(RunOutcome::Refused);
         }
     }
-    const FolderResult result = CatalogueFolder(answers);
+    FolderResult result = CatalogueFolder(answers);
+    // The database and the web index are told in the same report as the folder.
+    TheRunReport() = result.Report;
+    FinishCatalogueIndex(ProcessFileSystem());
+    result.Report = TheRunReport();
     PrintRunReport(result.Report, false);
     return ExitStatusOf(result.Report.outcome);
 }

@@ -31,6 +31,10 @@ constexpr CatalogOption Options[] = {
      "listing layout: synchronet, maximus, enigma or descript", nullptr},
     {"--encoding", OptionValue::Text, "utf-8", "TAVORIN_ENCODING",
      "the listing in UTF-8 instead of code page 437", nullptr},
+    {"--database", OptionValue::Path, "FILE", "TAVORIN_DATABASE",
+     "keeps each folder's entries in the SQLite database FILE", nullptr},
+    {"--html", OptionValue::Path, "DIR", "TAVORIN_HTML",
+     "writes a web index of the database's folders into DIR", nullptr},
     {"--help", OptionValue::None, "", "", "this help", SetHelp},
 };
 

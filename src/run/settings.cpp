@@ -2,6 +2,7 @@
 
 #include "catalog/listing_layout.h"
 #include "platform/posix/program_lookup.h"
+#include "run/catalogue_index.h"
 #include "runtime/run_state.h"
 
 void ReadSettings(const EnvironmentLookup& environment) {
@@ -12,6 +13,7 @@ void ReadSettings(const EnvironmentLookup& environment) {
         SetListingLayout(*layout);
     if (const std::optional<std::string> encoding = environment("TAVORIN_ENCODING"))
         SetListingEncoding(*encoding);
+    ReadCatalogueIndexSettings(environment);
 }
 
 bool SetListingLayout(const std::string& name) {

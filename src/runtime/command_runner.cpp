@@ -85,6 +85,9 @@ bool RunHostProcessor(const std::string& processor, std::string_view text) {
     request.arguments = {processor, "/C", std::string(text)};
     request.extraEnvironment = CurrentDirectoryEnvironment(TheDos());
     request.removedEnvironment = CurrentDirectoryVariableNames();
+    for (std::string& held : HeldDirectoryEnvironment(TheDos()))
+        request.extraEnvironment.push_back(std::move(held));
+    request.removedEnvironment.emplace_back(HeldDirectoriesVariable);
     TerminalLentToChild lent;
     SignalsIgnoredWhileWaiting waiting;
     return SpawnAndWait(request);  // the processor's exit status is not read

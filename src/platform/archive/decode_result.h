@@ -1,6 +1,6 @@
-// What a member decoder reports, in both formats: the member's bytes, exactly as many as its
+// What a member decoder reports, in every format: the member's bytes, exactly as many as its
 // header states, or an error and no bytes. Decoders never throw. ZIP's decoders report every
-// fault of the data as BadData; ARJ's name the fault.
+// fault of the data as BadData; the LZH family (ARJ, LHA) name the fault.
 #pragma once
 
 #include <cstdint>
@@ -14,10 +14,10 @@ enum class DecodeError {
     UnsupportedMethod,  // a method the decoder does not know (ARJ: above 4)
     Truncated,          // the packed data ended before the member was complete
     BadData,            // ZIP: the data breaks its method's format or disagrees with the size
-    BadBlock,           // ARJ methods 1-3: a block that holds no codes
-    BadTable,           // ARJ: code lengths that form no prefix code, or a symbol out of range
-    BadDistance,        // ARJ: a match reaching back before the start of the member
-    BadLength,          // ARJ: a match running past the stated size
+    BadBlock,           // LZH, ARJ: a block that holds no codes
+    BadTable,           // LZH, ARJ: code lengths that form no prefix code, or a symbol out of range
+    BadDistance,        // LZH, ARJ: a match reaching back before the start of the member
+    BadLength,          // LZH, ARJ: a match running past the stated size
 };
 
 struct DecodeResult {

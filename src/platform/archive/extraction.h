@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -19,6 +20,7 @@ inline constexpr std::uint32_t MaxPackedSize = 4 * MaxMemberSize;
 struct Extraction {
     ExtractOutcome outcome = ExtractOutcome::Extracted;
     std::vector<std::uint8_t> bytes;  // the member's bytes, only when outcome is Extracted
+    std::string method;               // the member's method as its format names it, when known
 };
 
 // A format's search for a root member by name and its extraction, over the archive's bytes.

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -56,8 +57,22 @@ public:
     // by one stat, that its path still leads to it (else a Device I/O error: it is gone from the
     // run), and its DOS names are found without walking from the drive's root. A directory
     // that cannot be held is an error.
-    DosStatus HoldDirectory(std::string_view dosPath);
+    // identity, when given, is the device and inode the directory must have: a command processor
+    // started by the program holds what the program holds, or nothing.
+    struct FolderIdentity {
+        std::uint64_t device = 0;
+        std::uint64_t inode = 0;
+        bool operator==(const FolderIdentity&) const = default;
+    };
+    DosStatus HoldDirectory(std::string_view dosPath,
+                            std::optional<FolderIdentity> identity = std::nullopt);
     void ReleaseDirectories();
+    // Each held directory by its canonical DOS path ("E:\TGT") and what it is.
+    struct HeldFolder {
+        std::string dosPath;
+        FolderIdentity identity;
+    };
+    const std::vector<HeldFolder>& HeldFolders() const { return heldFolders_; }
 
     // One DOS call made of several resolutions (a command of the processor): a held directory is
     // checked once for all of them. Nested scopes are one call.
@@ -138,5 +153,6 @@ private:
     std::array<std::vector<std::string>, 26> currentDirectories_;  // host names per drive
     OpenFileTable files_;
     std::vector<HostFd> heldDirectories_;
+    std::vector<HeldFolder> heldFolders_;
     int callDepth_ = 0;
 };

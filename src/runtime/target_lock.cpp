@@ -15,7 +15,8 @@ DirectoryLock LockTargetDirectory() {
     DirectoryLock lock(TheDos().Files(), *target);
     if (lock.Error() == EWOULDBLOCK) {
         ArmHandler(Handler::DiskError);
-        RaiseError(ErrorCode::PermissionDenied, "Lock");
+        RaiseFailure({ErrorCode::PermissionDenied, "Lock", RunState.TargetPath, "cannot lock",
+                      {0, *target}, "is in use by another run"});
     }
     return lock;
 }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -21,7 +22,8 @@ public:
     enum class Kind { Input, Output, NullDevice };
 
     // For the null device the descriptor is -1: reads find the end at once, writes vanish.
-    DosFile(HostFileSystem& fs, HostFd fd, Kind kind);
+    // hostPath names the file in the errors of its transfers.
+    DosFile(HostFileSystem& fs, HostFd fd, Kind kind, std::string hostPath = {});
 
     DosFile(const DosFile&) = delete;
     DosFile& operator=(const DosFile&) = delete;
@@ -56,6 +58,7 @@ private:
     HostFileSystem& fs_;
     HostFd fd_;
     Kind kind_;
+    std::string hostPath_;
     std::vector<std::uint8_t> buffer_;  // output
     // Input: the bytes read ahead, never cleared before use, and how many of them there are.
     std::unique_ptr<std::uint8_t[]> input_;

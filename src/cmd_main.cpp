@@ -46,6 +46,13 @@ int main(int argc, char** argv) {
     DosMachine dos(fileSystem, environment);
     for (const std::string& refusal : TakeInheritedDirectories(dos, environment))
         std::fprintf(stderr, "tavorin-cmd: %s\n", EscapedForTerminal(refusal).c_str());
+    // The program that started this one works in the directories it holds, and so does this
+    // processor; one that is no longer the directory held gets nothing written in its place.
+    const std::vector<std::string> unheld = TakeHeldDirectories(dos, environment);
+    for (const std::string& refusal : unheld)
+        std::fprintf(stderr, "tavorin-cmd: %s; nothing done\n",
+                     EscapedForTerminal(refusal).c_str());
+    if (!unheld.empty()) return 1;
     StandardOutputConsole console;
     ShellContext context{dos, console, environment};
     RunCommandText(text, context);

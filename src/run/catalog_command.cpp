@@ -10,7 +10,9 @@
 #include "platform/dos/drive_map.h"
 #include "platform/posix/posix_file_system.h"
 #include "platform/posix/write_all.h"
+#include "platform/text/terminal_safe.h"
 #include "run/catalog_options.h"
+#include "run/catalogue_index.h"
 #include "run/command_line.h"
 #include "run/folder_run.h"
 #include "run/report_output.h"
@@ -19,9 +21,10 @@
 
 namespace {
 
+// The text may carry the words of the command line: escaped for the terminal.
 void PrintError(const std::string& text) {
-    [[maybe_unused]] const int error =
-        WriteAll(ProcessFileSystem(), STDERR_FILENO, "tavorin: " + text + "\n");
+    [[maybe_unused]] const int error = WriteAll(ProcessFileSystem(), STDERR_FILENO,
+                                                "tavorin: " + EscapedForTerminal(text) + "\n");
 }
 
 std::string AbsoluteFolder(const std::string& path) {
@@ -66,7 +69,11 @@ int CatalogCommand(std::span<char* const> words) {
             return ExitStatusOf(RunOutcome::Refused);
         }
     }
-    const FolderResult result = CatalogueFolder(answers);
+    FolderResult result = CatalogueFolder(answers);
+    // The database and the web index are told in the same report as the folder.
+    TheRunReport() = result.Report;
+    FinishCatalogueIndex(ProcessFileSystem());
+    result.Report = TheRunReport();
     PrintRunReport(result.Report, false);
     return ExitStatusOf(result.Report.outcome);
 }

@@ -24,6 +24,10 @@ constexpr CatalogOption Options[] = {
      "the listing names files by their host names", nullptr},
     {"--line-ends", OptionValue::Text, "lf", "TAVORIN_LINE_ENDS",
      "a lone line feed ends a description line too", nullptr},
+    {"--database", OptionValue::Path, "FILE", "TAVORIN_DATABASE",
+     "keeps each folder's entries in the SQLite database FILE", nullptr},
+    {"--html", OptionValue::Path, "DIR", "TAVORIN_HTML",
+     "writes a web index of the database's folders into DIR", nullptr},
     {"--help", OptionValue::None, "", "", "this help", SetHelp},
 };
 

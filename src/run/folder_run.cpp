@@ -1,5 +1,7 @@
 #include "run/folder_run.h"
 
+#include "run/catalogue_index.h"
+
 #include <cstdlib>
 #include <filesystem>
 
@@ -70,6 +72,7 @@ FolderResult CatalogueFolder(const FolderAnswers& answers) {
     RunState.IncludeHeader = answers.IncludeHeader ? 1 : 0;
     try {
         ValidatePaths();
+        const FolderIndexing indexing(false);
         CatalogueListing();
     } catch (const EndProgram&) {
     }

@@ -2,11 +2,14 @@
 
 #include "run/catalog_command.h"
 #include "run/command_line.h"
+#include "run/index_commands.h"
 
 namespace {
 
 constexpr ProgramCommand Rows[] = {
     {"catalog", CatalogCommand, "catalogue host folders without the screen (catalog --help)"},
+    {"search", SearchCommand, "find catalogued files by their words (search --help)"},
+    {"duplicates", DuplicatesCommand, "files and descriptions the catalogue holds twice"},
     {"--help", HelpCommand, "this help"},
     {"--version", VersionCommand, "the version"},
 };

@@ -4,6 +4,7 @@
 
 #include "catalog/catalogue.h"
 #include "catalog/entry_loop.h"
+#include "run/catalogue_index.h"
 #include "run/command_line.h"
 #include "run/start_directory.h"
 #include "runtime/dos_calls.h"
@@ -38,6 +39,7 @@ void RunPass() {
     ParseCommandLine();
     TitleBanner();
     SetupDialogue();
+    const FolderIndexing indexing(true);
     Catalogue();
 }
 

@@ -1,12 +1,14 @@
 #include "run/settings.h"
 
 #include "platform/posix/program_lookup.h"
+#include "run/catalogue_index.h"
 #include "runtime/run_state.h"
 
 void ReadSettings(const EnvironmentLookup& environment) {
     // Only the one value turns it on; anything else keeps the DOS names, as without it.
     ProgramStart.ListHostNames = environment("TAVORIN_NAMES") == "host";
     ProgramStart.LineFeedEndsDescriptionLine = environment("TAVORIN_LINE_ENDS") == "lf";
+    ReadCatalogueIndexSettings(environment);
 }
 
 std::optional<std::string> CommandProcessorWarning(const EnvironmentLookup& environment) {

@@ -86,6 +86,9 @@ bool RunHostProcessor(const std::string& processor, std::string_view text) {
     request.arguments = {processor, "/C", std::string(text)};
     request.extraEnvironment = CurrentDirectoryEnvironment(TheDos());
     request.removedEnvironment = CurrentDirectoryVariableNames();
+    for (std::string& held : HeldDirectoryEnvironment(TheDos()))
+        request.extraEnvironment.push_back(std::move(held));
+    request.removedEnvironment.emplace_back(HeldDirectoriesVariable);
     TerminalLentToChild lent;
     SignalsIgnoredWhileWaiting waiting;
     return SpawnAndWait(request);  // the processor's exit status is not read
@@ -97,6 +100,11 @@ std::string CommandOperation(std::string_view text) {
 }
 
 }  // namespace
+
+bool CommandsRunInProcess() {
+    const char* comspec = std::getenv("COMSPEC");
+    return comspec == nullptr || *comspec == '\0';
+}
 
 void CommandRunner(std::string_view text, HostFailures hostFailures) {
     lastConsoleText.clear();

@@ -81,6 +81,15 @@ ErrorCode OpenForInputOrError(FileNumber number, std::string_view dosPath) {
     return error;
 }
 
+void CreateWholeForOutput(FileNumber number, std::string_view dosPath) {
+    RaiseIfFailed(TheDos().CreateWhole(Number(number), dosPath), "Open", dosPath, "cannot create");
+    openPaths[static_cast<std::size_t>(Number(number))] = dosPath;
+}
+
+HostStat OpenFileStat(FileNumber number) {
+    return ValueOrRaise(TheDos().OpenFileStat(Number(number)), "LOF");
+}
+
 void CreateForOutput(FileNumber number, std::string_view dosPath) {
     RaiseIfFailed(TheDos().CreateForOutput(Number(number), dosPath), "Open", dosPath,
                   "cannot create");
@@ -120,6 +129,6 @@ void CloseFile(FileNumber number) {
 
 void CloseAllFiles() { RaiseIfFailed(TheDos().CloseAll(), "Close", "", "cannot write"); }
 
-void CloseAllFilesAfterDiskError() { static_cast<void>(TheDos().CloseAll()); }
+void CloseAllFilesAfterDiskError() { TheDos().DiscardAll(); }
 
 LocalDateTime Today() { return TheDos().Today(); }

@@ -23,7 +23,7 @@ platform/dos/dos_file.cpp|#include "runtime/run_state.h"|platform/dos/dos_file.c
 platform/dos/dos_file.cpp|#include <runtime/run_state.h>|platform/dos/dos_file.cpp: includes runtime/run_state.h, which is not below dos
 platform/archive/arj/arj_decode.cpp|#include "../zip/zip_archive.h"|platform/archive/arj/arj_decode.cpp: includes platform/archive/zip/zip_archive.h, which is not below arj
 platform/text/cp437.cpp|#include "../../screen/frame.h"|platform/text/cp437.cpp: includes screen/frame.h, which is not below text
-platform/archive/lzh/lzh_reader.cpp|#include "platform/archive/archive_engine.h"|platform/archive/lzh/lzh_reader.cpp: its folder is in no layer (place it in scripts/check-layers)
-index/catalogue_store.h|#pragma once|index/catalogue_store.h: its folder is in no layer (place it in scripts/check-layers)
+platform/archive/squash/squash_reader.cpp|#include "platform/archive/archive_engine.h"|platform/archive/squash/squash_reader.cpp: its folder is in no layer (place it in scripts/check-layers)
+export/export_table.h|#pragma once|export/export_table.h: its folder is in no layer (place it in scripts/check-layers)
 EOF_CASES
 finish

@@ -2,11 +2,13 @@
 // process with the Nth host call failing with EIO, for every N: the run that lists the target
 // folder itself (it must tell its own listing from the files of the folder) and the run that
 // lists host names (it must find each file's host name). A run that ends on "FINISHED!" has
-// written the fault-free listing byte for byte; any other run ends on an end screen.
+// written the fault-free listing byte for byte; any other run ends on an end screen. And the
+// target's lock: one the host fails to give ends the run, a file system without locks does not.
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 #include "platform/posix/posix_file_system.h"
@@ -36,7 +38,10 @@ struct RunResult {
     std::string screen;
 };
 
-RunResult RunOnce(const Scenario& scenario, int failingCall) {
+// The faults of one run, set as it starts.
+using FaultSetting = std::function<void(FaultInjectingFileSystem&)>;
+
+RunResult RunOnce(const Scenario& scenario, const FaultSetting& setFaults) {
     PosixFileSystem real;
     FaultInjectingFileSystem faults(real);
     RunResult result;
@@ -50,11 +55,11 @@ RunResult RunOnce(const Scenario& scenario, int failingCall) {
     ProgramStart.ListHostNames = scenario.hostNames;
     {
         ModelConsole console{scenario.keys};
-        faults.FailCall(failingCall, EIO);
+        setFaults(faults);
         try {
             RunSequence();
         } catch (...) {
-            ADD_FAILURE() << scenario.name << ": an exception escaped at N = " << failingCall;
+            ADD_FAILURE() << scenario.name << ": an exception escaped";
         }
         result.injected = faults.Injected();
         for (int row = 1; row <= 25; ++row) result.screen += console.Row(row) + "\n";
@@ -69,12 +74,18 @@ RunResult RunOnce(const Scenario& scenario, int failingCall) {
     return result;
 }
 
+RunResult RunFailingCall(const Scenario& scenario, int failingCall) {
+    return RunOnce(scenario, [&](FaultInjectingFileSystem& faults) {
+        if (failingCall > 0) faults.FailCall(failingCall, EIO);
+    });
+}
+
 class FailedLookup : public ::testing::TestWithParam<Scenario> {};
 
 TEST_P(FailedLookup, NeverTakenAsTheAnswer) {
     ::unsetenv("COMSPEC");
     const Scenario& scenario = GetParam();
-    const RunResult reference = RunOnce(scenario, 0);
+    const RunResult reference = RunFailingCall(scenario, 0);
     ASSERT_EQ(reference.ending, Ending::Finished) << reference.screen;
     // The fault-free listing is right: the older listing is no file of the folder, and each file
     // is named as the run was asked to name it.
@@ -87,7 +98,7 @@ TEST_P(FailedLookup, NeverTakenAsTheAnswer) {
     int diskErrors = 0;
     for (int call = 1;; ++call) {
         ASSERT_LT(call, 5000) << "faults keep coming";
-        const RunResult run = RunOnce(scenario, call);
+        const RunResult run = RunFailingCall(scenario, call);
         if (!run.injected) break;
         diskErrors += run.ending == Ending::DiskError ? 1 : 0;
         if (run.ending == Ending::Finished) {
@@ -103,6 +114,23 @@ const Scenario Scenarios[] = {
     {"the target is the source", "C:\\SRC\rC:\\SRC\r\ryyx", false},
     {"host names", "C:\\SRC\rC:\\SRC\r\ryyx", true},
 };
+
+TEST(TargetLock, AFailedLockEndsTheRunAndNoLocksAtAllDoNot) {
+    ::unsetenv("COMSPEC");
+    const Scenario& run = Scenarios[0];
+    struct Case {
+        int error;
+        Ending ending;
+    };
+    for (const Case c : {Case{EIO, Ending::DiskError}, Case{EMFILE, Ending::DiskError},
+                         Case{ENOLCK, Ending::Finished}, Case{EOPNOTSUPP, Ending::Finished}}) {
+        const RunResult result = RunOnce(run, [&](FaultInjectingFileSystem& faults) {
+            faults.FailCall(1, c.error, HostCall::LockExclusive);
+        });
+        EXPECT_TRUE(result.injected);
+        EXPECT_EQ(result.ending, c.ending) << "errno " << c.error << "\n" << result.screen;
+    }
+}
 
 void PrintTo(const Scenario& scenario, std::ostream* out) { *out << scenario.name; }
 

@@ -1,4 +1,5 @@
-// Extraction of one named member from an archive (ZIP, ARJ, ARC/PAK, ZOO), in process.
+// Extraction of one named member from an archive (ZIP, ARJ, ARC/PAK, ZOO, LZH), in process;
+// archive_formats.h tells which format a file is.
 // Archives are untrusted: every outcome other than Extracted leaves no target file behind.
 #pragma once
 
@@ -61,6 +62,10 @@ ExtractOutcome ExtractArcMember(HostFileSystem& fs, const HostPlace& archive,
                                 std::string_view memberName, const HostPlace& target,
                                 ExtractDetails* details = nullptr);
 ExtractOutcome ExtractZooMember(HostFileSystem& fs, const HostPlace& archive,
+                                std::string_view memberName, const HostPlace& target,
+                                ExtractDetails* details = nullptr);
+// LHA and LZH, MS-DOS and Amiga, every header level.
+ExtractOutcome ExtractLzhMember(HostFileSystem& fs, const HostPlace& archive,
                                 std::string_view memberName, const HostPlace& target,
                                 ExtractDetails* details = nullptr);
 

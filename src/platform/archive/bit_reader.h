@@ -1,7 +1,8 @@
 // Bit reading over a whole buffer, in either order: least significant bit first for every ZIP
-// method (Shrink, Reduce, Implode, Deflate), most significant bit first for ARJ's. Reading past
-// the end never touches memory: missing bits read as zero, as the formats' own decoders see
-// them, and Overrun() tells a decoder that its input was too short for what it decoded.
+// method (Shrink, Reduce, Implode, Deflate), most significant bit first for ARJ's and LHA's.
+// Reading past the end never touches memory: missing bits read as zero, as the formats' own
+// decoders see them, and Overrun() tells a decoder that its input was too short for what it
+// decoded.
 #pragma once
 
 #include <cstddef>
@@ -100,4 +101,4 @@ private:
 };
 
 using LsbBitReader = BitReader<BitOrder::LsbFirst>;  // ZIP
-using MsbBitReader = BitReader<BitOrder::MsbFirst>;  // ARJ
+using MsbBitReader = BitReader<BitOrder::MsbFirst>;  // ARJ, LHA

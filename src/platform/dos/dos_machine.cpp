@@ -119,7 +119,8 @@ DosResult<DirectoryListing> DosMachine::ListDirectory(std::string_view dosDirect
 // The handle is taken on the directory's canonical path, and must be the very directory the
 // resolution reached (the same device and inode), taken again after the handle, so that nothing
 // swapped in between is held.
-DosStatus DosMachine::HoldDirectory(std::string_view dosPath) {
+DosStatus DosMachine::HoldDirectory(std::string_view dosPath,
+                                    std::optional<FolderIdentity> identity) {
     const DosResult<HostLocation> location = ResolveDirectory(dosPath);
     if (!location) return location.Error();
     const HostLocation& directory = location.Value();
@@ -134,7 +135,9 @@ DosStatus DosMachine::HoldDirectory(std::string_view dosPath) {
     if (!held.Ok()) return ErrorFromErrno(held.error, ErrnoSubject::Directory);
     const HostResult<HostStat> named = fs_.Stat(directory.hostPath);
     if (!named.Ok()) return ErrorFromErrno(named.error, ErrnoSubject::Directory);
-    if (named.value.device != held.value.device || named.value.inode != held.value.inode)
+    const FolderIdentity heldIdentity{held.value.device, held.value.inode};
+    if (FolderIdentity{named.value.device, named.value.inode} != heldIdentity ||
+        (identity && *identity != heldIdentity))
         return ErrorCode::DeviceIoError;
     const DosResult<std::string> text =
         resolver_.DosDirectoryText(directory.drive, directory.components);
@@ -145,6 +148,7 @@ DosStatus DosMachine::HoldDirectory(std::string_view dosPath) {
         dosNames.push_back(text.Value().substr(start, end - start));
         start = end + 1;
     }
+    heldFolders_.push_back({std::string(1, directory.drive) + ":\\" + text.Value(), heldIdentity});
     resolver_.Hold(directory, std::move(dosNames), handle.Get(), held.value);
     heldDirectories_.push_back(std::move(handle));
     return {};
@@ -153,6 +157,7 @@ DosStatus DosMachine::HoldDirectory(std::string_view dosPath) {
 void DosMachine::ReleaseDirectories() {
     resolver_.ReleaseAll();
     heldDirectories_.clear();
+    heldFolders_.clear();
 }
 
 void DosMachine::NoteCreated(const std::string& hostPath) {

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -56,8 +57,22 @@ public:
     // by one stat, that its path still leads to it (else a Device I/O error: it is gone from the
     // run), and its DOS names are found without walking from the drive's root. A directory
     // that cannot be held is an error.
-    DosStatus HoldDirectory(std::string_view dosPath);
+    // identity, when given, is the device and inode the directory must have: a command processor
+    // started by the program holds what the program holds, or nothing.
+    struct FolderIdentity {
+        std::uint64_t device = 0;
+        std::uint64_t inode = 0;
+        bool operator==(const FolderIdentity&) const = default;
+    };
+    DosStatus HoldDirectory(std::string_view dosPath,
+                            std::optional<FolderIdentity> identity = std::nullopt);
     void ReleaseDirectories();
+    // Each held directory by its canonical DOS path ("E:\TGT") and what it is.
+    struct HeldFolder {
+        std::string dosPath;
+        FolderIdentity identity;
+    };
+    const std::vector<HeldFolder>& HeldFolders() const { return heldFolders_; }
 
     // One DOS call made of several resolutions (a command of the processor): a held directory is
     // checked once for all of them. Nested scopes are one call.
@@ -101,6 +116,12 @@ public:
     DosStatus OpenForInput(int number, std::string_view dosPath);
     // An existing file is emptied.
     DosStatus CreateForOutput(int number, std::string_view dosPath);
+    // A new file for output that takes the name only when Close finishes it whole, replacing a
+    // regular file of that name then; until then the name keeps what it had. DiscardAll, or the
+    // program's end without a Close, leaves nothing of it.
+    DosStatus CreateWhole(int number, std::string_view dosPath);
+    // The host's account of the open file: which file it is, whose, how long.
+    DosResult<HostStat> OpenFileStat(int number);
     bool IsOpen(int number) const { return files_.IsOpen(number); }
     DosResult<bool> AtEnd(int number);
     DosResult<std::uint8_t> PeekByte(int number);
@@ -114,6 +135,8 @@ public:
     DosStatus Flush(int number);
     DosStatus Close(int number);
     DosStatus CloseAll();
+    // Closes every file without a report, and discards every file that CreateWhole made.
+    void DiscardAll() { files_.DiscardAll(); }
     DosStatus Delete(std::string_view dosPath);
 
     // --- The host calls, for the command processor's own file work ---
@@ -138,5 +161,6 @@ private:
     std::array<std::vector<std::string>, 26> currentDirectories_;  // host names per drive
     OpenFileTable files_;
     std::vector<HostFd> heldDirectories_;
+    std::vector<HeldFolder> heldFolders_;
     int callDepth_ = 0;
 };

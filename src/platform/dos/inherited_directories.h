@@ -23,3 +23,14 @@ std::vector<std::string> CurrentDirectoryVariableNames();
 // to a directory on it leaves that drive at its root and comes back as a line saying why.
 std::vector<std::string> TakeInheritedDirectories(DosMachine& dos,
                                                   const EnvironmentLookup& environment);
+
+// The directories the program holds for its run (DosMachine::HoldDirectory), handed on in the
+// same way: TAVORIN_HELD=E:\TGT=<device>,<inode>;... A processor started by the program holds
+// each of them too, and only if it is still the very directory the program holds.
+inline constexpr const char* HeldDirectoriesVariable = "TAVORIN_HELD";
+// "TAVORIN_HELD=..." when the program holds any directory, else nothing.
+std::vector<std::string> HeldDirectoryEnvironment(const DosMachine& dos);
+// Holds every directory the value names. A value that cannot be read, or a directory that cannot
+// be held or is no longer the one named, comes back as a line saying why (the caller does
+// nothing in the directories then).
+std::vector<std::string> TakeHeldDirectories(DosMachine& dos, const EnvironmentLookup& environment);

@@ -7,10 +7,15 @@
 
 namespace {
 
-// As in DOS, a directory does not count as existing; a device does.
-bool FileExists(DosMachine& dos, const std::string& name) {
+// As in DOS, a directory does not count as existing; a device does, and a name held by what
+// the rules refuse (a symlink out of the drive) does not. A look-up that the host fails answers
+// nothing: it is the command's failure.
+DosResult<bool> FileExists(DosMachine& dos, const std::string& name) {
     const DosResult<HostLocation> location = dos.ResolveExisting(name);
-    return location && !location.Value().isDirectory;
+    if (location) return !location.Value().isDirectory;
+    if (IsHostFailure(location.Error()) && location.Error() != ErrorCode::PathFileAccessError)
+        return location.Error();
+    return false;
 }
 
 }  // namespace
@@ -27,7 +32,11 @@ void RunIf(const CommandCall& call) {
         call.output.WriteLine(SyntaxErrorMessage);
         return;
     }
-    if (FileExists(call.context.dos, rest[1]) != negated) {
-        RunCommandWords(rest.subspan(2), call.output, call.context);
+    const DosResult<bool> exists = FileExists(call.context.dos, rest[1]);
+    if (!exists) {
+        call.output.WriteLine(ProcessorMessage(exists.Error()));
+        NoteHostFailure(call.context, exists.Error());
+        return;
     }
+    if (exists.Value() != negated) RunCommandWords(rest.subspan(2), call.output, call.context);
 }

@@ -26,6 +26,26 @@ TEST(IfExist, RunsTheRestOfTheLineOnlyWhenTheFileExists) {
     EXPECT_EQ(drives.Run("if exist C:\\LISTS\\FILES.OLD"), "Syntax error\r\n");
 }
 
+// A look-up that fails at any host call answers neither way: IF NOT EXIST never runs the line's
+// command for a file that is there, and the failure is printed instead.
+TEST(IfExist, AFailedLookUpIsNoAnswer) {
+    ShellDrives drives;
+    WriteFile(drives.C("LISTS/FILES.BBS"), "listing");
+    const std::string line = "if not exist C:\\LISTS\\FILES.BBS type C:\\LISTS\\FILES.BBS";
+    int told = 0;
+    for (int nth = 1;; ++nth) {
+        drives.Faults().FailCall(nth, EIO);
+        const std::string printed = drives.Run(line);
+        if (!drives.Faults().Injected()) {
+            EXPECT_EQ(printed, "");
+            break;
+        }
+        EXPECT_EQ(printed.find("listing"), std::string::npos) << "call " << nth;
+        told += printed.empty() ? 0 : 1;
+    }
+    EXPECT_GT(told, 0);
+}
+
 TEST(Move, WithinADriveReplacesTheTargetAndFindsNamesInAnyCase) {
     ShellDrives drives;
     WriteFile(drives.C("LISTS/file_id.diz"), "description");

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/archive/archive_engine.h"
+#include "platform/archive/lzh_blocks.h"
 
 namespace arj {
 
@@ -26,7 +27,7 @@ DecodeResult DecodeMember(std::uint8_t method, std::span<const std::uint8_t> pac
     } else if (method == 4) {
         result.error = DecodeFast(packed, result.bytes);
     } else {
-        result.error = DecodeLzh(packed, result.bytes);
+        result.error = lzh::DecodeBlocks(packed, result.bytes, lzh::ArjBlocks);
     }
     if (result.error != DecodeError::None) result.bytes.clear();
     return result;

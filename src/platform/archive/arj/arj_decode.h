@@ -21,9 +21,8 @@ DecodeError CheckMember(std::uint8_t method, std::uint32_t originalSize);
 DecodeResult DecodeMember(std::uint8_t method, std::span<const std::uint8_t> packed,
                           std::uint32_t originalSize);
 
-// The two compressed forms; out is already sized to the original size. Each gives None,
-// Truncated, BadDistance or BadLength; DecodeLzh also BadBlock and BadTable.
-DecodeError DecodeLzh(std::span<const std::uint8_t> packed, std::span<std::uint8_t> out);
+// Method 4; out is already sized to the original size. Gives None, Truncated, BadDistance or
+// BadLength. (Methods 1 to 3 are the block stream of lzh_blocks.h.)
 DecodeError DecodeFast(std::span<const std::uint8_t> packed, std::span<std::uint8_t> out);
 
 }  // namespace arj

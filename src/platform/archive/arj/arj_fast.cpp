@@ -8,7 +8,7 @@
 #include <bit>
 
 #include "platform/archive/arj/arj_decode.h"
-#include "platform/archive/arj/arj_lz_copy.h"
+#include "platform/archive/lz_copy.h"
 #include "platform/archive/bit_reader.h"
 
 namespace arj {
@@ -39,7 +39,7 @@ DecodeError DecodeFast(std::span<const std::uint8_t> packed, std::span<std::uint
         std::size_t length = value + 2;
         unsigned wide = ReadOnes(bits, 4);
         std::size_t distance = (1u << (9 + wide)) - (1u << 9) + bits.Read(9 + wide) + 1;
-        DecodeError error = CopyMatch(out, at, distance, length);
+        DecodeError error = lzh::CopyMatch(out, at, distance, length);
         if (error != DecodeError::None) return bits.Overrun() ? DecodeError::Truncated : error;
         at += length;
     }

@@ -1,4 +1,4 @@
-// The match copy shared by both compressed methods.
+// The match copy of every LZ77 decoder of the engine that decodes a member whole into memory.
 #pragma once
 
 #include <cstddef>
@@ -6,15 +6,15 @@
 #include <cstring>
 #include <span>
 
-#include "platform/archive/arj/arj_decode.h"
+#include "platform/archive/decode_result.h"
 
-namespace arj {
+namespace lzh {
 
 // Copies length bytes from distance bytes back to out[at...]; the two may overlap, which repeats
 // the last distance bytes. Returns the error for a match outside the member.
 inline DecodeError CopyMatch(std::span<std::uint8_t> out, std::size_t at, std::size_t distance,
                              std::size_t length) {
-    if (distance > at) return DecodeError::BadDistance;
+    if (distance > at || distance == 0) return DecodeError::BadDistance;
     if (length > out.size() - at) return DecodeError::BadLength;
     std::uint8_t* to = out.data() + at;
     const std::uint8_t* from = to - distance;
@@ -26,4 +26,4 @@ inline DecodeError CopyMatch(std::span<std::uint8_t> out, std::size_t at, std::s
     return DecodeError::None;
 }
 
-}  // namespace arj
+}  // namespace lzh

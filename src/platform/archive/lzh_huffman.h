@@ -1,5 +1,6 @@
-// Canonical prefix codes of the ARJ compressed stream: codes of at most 16 bits, assigned in
-// order of length and, within one length, of symbol; read most significant bit first.
+// Canonical prefix codes of the LZH family of compressed streams (ARJ methods 1 to 3, LHA -lh4-
+// to -lh7-): codes of at most 16 bits, assigned in order of length and, within one length, of
+// symbol; read most significant bit first.
 #pragma once
 
 #include <array>
@@ -9,7 +10,7 @@
 
 #include "platform/archive/bit_reader.h"
 
-namespace arj {
+namespace lzh {
 
 class HuffmanTable {
 public:
@@ -46,4 +47,4 @@ private:
     std::vector<std::uint16_t> sorted_;  // symbols by code: by length, then by symbol
 };
 
-}  // namespace arj
+}  // namespace lzh

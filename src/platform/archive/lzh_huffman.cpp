@@ -1,8 +1,8 @@
-#include "platform/archive/arj/arj_huffman.h"
+#include "platform/archive/lzh_huffman.h"
 
 #include <algorithm>
 
-namespace arj {
+namespace lzh {
 
 bool HuffmanTable::Build(std::span<const std::uint8_t> lengths) {
     counts_.fill(0);
@@ -71,4 +71,4 @@ unsigned HuffmanTable::DecodeLong(MsbBitReader& bits) const {
     return NoSymbol;  // unreachable for a complete code
 }
 
-}  // namespace arj
+}  // namespace lzh

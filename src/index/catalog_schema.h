@@ -1,0 +1,13 @@
+// The database's layout, as a list of steps: step N takes a database of version N-1 to version
+// N, and PRAGMA user_version holds the version reached. A new database runs every step; an older
+// one runs the steps it lacks, each in the same transaction as the version it sets.
+#pragma once
+
+#include "index/sqlite_handle.h"
+
+// The version this program writes.
+int CurrentSchemaVersion();
+
+// Brings the database up to `version` (by default the current one). Throws IndexError for a
+// database of a newer version than this program knows, or that is not a catalogue.
+void UpgradeSchema(Database& db, int version = CurrentSchemaVersion());

@@ -1,0 +1,230 @@
+#include "index/catalog_store.h"
+
+#include <ctime>
+#include <unordered_set>
+
+#include "index/catalog_schema.h"
+#include "index/text_forms.h"
+#include "platform/text/cp437.h"
+
+namespace {
+
+std::int64_t Now() { return static_cast<std::int64_t>(std::time(nullptr)); }
+
+// A row of the folder as the database holds it, for the comparison with the run's record.
+struct StoredRow {
+    std::int64_t id = 0;
+    bool gone = false;
+    CataloguedEntry entry;
+};
+
+constexpr const char* RowColumns =
+    "id, gone_run IS NOT NULL, number, host_name, dos_name, size, modified, size_text, "
+    "date_text, format, method, crc32, sha256, description, found, missing_reason";
+
+StoredRow ReadRow(const Statement& row) {
+    StoredRow stored;
+    stored.id = row.Integer(0);
+    stored.gone = row.Integer(1) != 0;
+    EntryRecord& record = stored.entry.record;
+    record.number = static_cast<int>(row.Integer(2));
+    record.hostName = row.Text(3);
+    record.dosName = row.Text(4);
+    record.size = static_cast<std::uint64_t>(row.Integer(5));
+    record.modified = row.Integer(6);
+    record.sizeText = row.Text(7);
+    record.dateText = row.Text(8);
+    record.format = row.Text(9);
+    record.method = row.Text(10);
+    if (!row.IsNull(11)) stored.entry.crc32 = static_cast<std::uint32_t>(row.Integer(11));
+    stored.entry.sha256 = row.Text(12);
+    record.descriptionLines.clear();
+    record.descriptionLines.push_back(row.Text(13));  // compared as one stored form
+    record.descriptionFound = row.Integer(14) != 0;
+    record.missingReason = row.Text(15);
+    return stored;
+}
+
+bool SameEntry(const StoredRow& stored, const CataloguedEntry& entry) {
+    const EntryRecord& a = stored.entry.record;
+    const EntryRecord& b = entry.record;
+    return a.number == b.number && a.dosName == b.dosName && a.size == b.size &&
+           a.modified == b.modified && a.sizeText == b.sizeText && a.dateText == b.dateText &&
+           a.format == b.format && a.method == b.method &&
+           a.descriptionFound == b.descriptionFound && a.missingReason == b.missingReason &&
+           a.descriptionLines.front() == StoredDescription(b.descriptionLines) &&
+           stored.entry.crc32 == entry.crc32 && stored.entry.sha256 == entry.sha256;
+}
+
+std::int64_t FolderId(Database& db, std::int64_t run, const std::string& folder) {
+    Statement find(db, "SELECT id FROM folders WHERE path = ?");
+    find.Bind(1, folder);
+    if (find.Step()) {
+        const std::int64_t id = find.Integer(0);
+        Statement touch(db, "UPDATE folders SET run = ? WHERE id = ?");
+        touch.Bind(1, run).Bind(2, id).Run();
+        return id;
+    }
+    Statement add(db, "INSERT INTO folders(path, run) VALUES (?, ?)");
+    add.Bind(1, folder).Bind(2, run).Run();
+    return db.LastInsertId();
+}
+
+// Binds the record's columns from parameter 1 on, in the order of the INSERT and UPDATE below.
+void BindEntry(Statement& statement, const CataloguedEntry& entry) {
+    const EntryRecord& record = entry.record;
+    statement.Bind(1, std::int64_t{record.number})
+        .Bind(2, record.hostName)
+        .Bind(3, ValidUtf8(record.hostName))
+        .Bind(4, record.dosName)
+        .Bind(5, static_cast<std::int64_t>(record.size))
+        .Bind(6, record.modified)
+        .Bind(7, record.sizeText)
+        .Bind(8, record.dateText)
+        .Bind(9, record.format)
+        .Bind(10, record.method);
+    if (entry.crc32) statement.Bind(11, std::int64_t{*entry.crc32});
+    else statement.BindNull(11);
+    if (entry.sha256.empty()) statement.BindNull(12);
+    else statement.Bind(12, entry.sha256);
+    statement.BindBlob(13, StoredDescription(record.descriptionLines))
+        .Bind(14, Utf8Description(record.descriptionLines))
+        .Bind(15, std::int64_t{record.descriptionFound ? 1 : 0})
+        .Bind(16, record.missingReason);
+}
+
+}  // namespace
+
+std::string StoredDescription(const std::vector<std::string>& lines) {
+    std::string bytes;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0) bytes += "\r\n";
+        bytes += lines[i];
+    }
+    return bytes;
+}
+
+std::string Utf8Description(const std::vector<std::string>& lines) {
+    std::string text;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0) text += '\n';
+        text += Cp437ToUtf8(lines[i]);
+    }
+    return text;
+}
+
+CatalogStore::CatalogStore(const std::string& path)
+    : db_(std::make_unique<Database>(path, true)) {
+    // WAL: a reader (a search meanwhile) never waits for a writer nor sees half a folder; NORMAL
+    // sync keeps every committed folder through a crash of the program (a power cut may lose the
+    // last folders, never leave one half written).
+    db_->Execute("PRAGMA journal_mode = WAL");
+    db_->Execute("PRAGMA synchronous = NORMAL");
+    db_->Execute("PRAGMA foreign_keys = ON");
+    UpgradeSchema(*db_);
+}
+
+CatalogStore::CatalogStore(const std::string& path, ReadOnly)
+    : db_(std::make_unique<Database>(path, false)) {
+    Statement version(*db_, "PRAGMA user_version");
+    const int stored = version.Step() ? static_cast<int>(version.Integer(0)) : 0;
+    if (stored == 0) throw IndexError(path + ": not a catalogue database");
+    if (stored > CurrentSchemaVersion())
+        throw IndexError(path + ": the database is of a newer version than this program's");
+    if (stored < CurrentSchemaVersion()) UpgradeSchema(*db_);
+}
+
+CatalogStore CatalogStore::OpenToRead(const std::string& path) {
+    return CatalogStore(path, ReadOnly{});
+}
+
+std::int64_t CatalogStore::StartRun() {
+    Statement add(*db_, "INSERT INTO runs(started) VALUES (?)");
+    add.Bind(1, Now()).Run();
+    return db_->LastInsertId();
+}
+
+void CatalogStore::FinishRun(std::int64_t run) {
+    Statement finish(*db_, "UPDATE runs SET finished = ? WHERE id = ?");
+    finish.Bind(1, Now()).Bind(2, run).Run();
+}
+
+std::unordered_map<std::string, KnownFile> CatalogStore::KnownFiles(const std::string& folder) {
+    std::unordered_map<std::string, KnownFile> known;
+    Statement rows(*db_,
+                   "SELECT e.host_name, e.size, e.modified, e.crc32, e.sha256 FROM entries e "
+                   "JOIN folders f ON f.id = e.folder WHERE f.path = ? AND e.gone_run IS NULL");
+    rows.Bind(1, folder);
+    while (rows.Step()) {
+        KnownFile& file = known[rows.Text(0)];
+        file.size = static_cast<std::uint64_t>(rows.Integer(1));
+        file.modified = rows.Integer(2);
+        if (!rows.IsNull(3)) file.crc32 = static_cast<std::uint32_t>(rows.Integer(3));
+        file.sha256 = rows.Text(4);
+    }
+    return known;
+}
+
+FolderChanges CatalogStore::WriteFolder(std::int64_t run, const std::string& folder,
+                                        const std::vector<CataloguedEntry>& entries) {
+    Database& db = *db_;
+    FolderChanges changes;
+    Transaction transaction(db);
+    const std::int64_t folderId = FolderId(db, run, folder);
+
+    std::unordered_map<std::string, StoredRow> stored;
+    {
+        Statement rows(db, std::string("SELECT ") + RowColumns +
+                               " FROM entries WHERE folder = ?");
+        rows.Bind(1, folderId);
+        while (rows.Step()) {
+            StoredRow row = ReadRow(rows);
+            std::string key = row.entry.record.hostName;
+            stored.emplace(std::move(key), std::move(row));
+        }
+    }
+
+    Statement insert(db,
+                     "INSERT INTO entries(number, host_name, name, dos_name, size, modified, "
+                     "size_text, date_text, format, method, crc32, sha256, description, "
+                     "description_utf8, found, missing_reason, folder, seen_run, changed_run) "
+                     "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, "
+                     "?16, ?17, ?18, ?18)");
+    Statement update(db,
+                     "UPDATE entries SET number = ?1, host_name = ?2, name = ?3, dos_name = ?4, "
+                     "size = ?5, modified = ?6, size_text = ?7, date_text = ?8, format = ?9, "
+                     "method = ?10, crc32 = ?11, sha256 = ?12, description = ?13, "
+                     "description_utf8 = ?14, found = ?15, missing_reason = ?16, "
+                     "seen_run = ?18, changed_run = ?18, gone_run = NULL WHERE id = ?17");
+    Statement keep(db, "UPDATE entries SET seen_run = ?1, gone_run = NULL WHERE id = ?2");
+    std::unordered_set<std::int64_t> present;
+    for (const CataloguedEntry& entry : entries) {
+        const auto found = stored.find(entry.record.hostName);
+        if (found == stored.end()) {
+            BindEntry(insert, entry);
+            insert.Bind(17, folderId).Bind(18, run).Run();
+            ++changes.added;
+            continue;
+        }
+        const StoredRow& row = found->second;
+        if (!present.insert(row.id).second) continue;  // a name given twice: the first holds
+        if (!row.gone && SameEntry(row, entry)) {
+            keep.Bind(1, run).Bind(2, row.id).Run();
+            ++changes.kept;
+        } else {
+            BindEntry(update, entry);
+            update.Bind(17, row.id).Bind(18, run).Run();
+            if (row.gone) ++changes.added;
+            else ++changes.changed;
+        }
+    }
+
+    Statement markGone(db, "UPDATE entries SET gone_run = ?1 WHERE id = ?2");
+    for (const auto& [name, row] : stored) {
+        if (row.gone || present.count(row.id)) continue;
+        markGone.Bind(1, run).Bind(2, row.id).Run();
+        ++changes.gone;
+    }
+    transaction.Commit();
+    return changes;
+}

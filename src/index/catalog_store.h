@@ -1,0 +1,71 @@
+// The catalogue database: every entry of every folder catalogued into it, kept up to date run by
+// run. A folder's changes go in as one transaction, so a run stopped at any moment leaves each
+// folder as the last whole run left it. Several processes may write in turn (WAL, a busy wait).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "index/sqlite_handle.h"
+#include "runtime/entry_record.h"
+
+// An entry with what the database adds to the record: the file's checksums, when it could be
+// read whole.
+struct CataloguedEntry {
+    EntryRecord record;
+    std::optional<std::uint32_t> crc32;
+    std::string sha256;  // hex; empty when the file could not be read
+};
+
+// What the database knew of a file: enough to tell whether it changed since.
+struct KnownFile {
+    std::uint64_t size = 0;
+    std::int64_t modified = 0;
+    std::optional<std::uint32_t> crc32;
+    std::string sha256;
+};
+
+struct FolderChanges {
+    int added = 0;
+    int changed = 0;
+    int kept = 0;
+    int gone = 0;
+};
+
+class CatalogStore {
+public:
+    // Opens the database, creating it when absent, and upgrades an older one.
+    explicit CatalogStore(const std::string& path);
+    // A database opened only to read: absent is an error, and it is not upgraded (an older one
+    // is read as it is where it can be).
+    static CatalogStore OpenToRead(const std::string& path);
+
+    std::int64_t StartRun();
+    void FinishRun(std::int64_t run);
+
+    // The files the folder held, by host name, as last catalogued (gone ones left out).
+    std::unordered_map<std::string, KnownFile> KnownFiles(const std::string& folder);
+
+    // Pre: run came from StartRun (of this process or another). The folder's rows made to
+    // match `entries`, all in one transaction: new and changed entries written, unchanged ones
+    // kept (their seen run moved on), entries not among them marked gone in `run`.
+    FolderChanges WriteFolder(std::int64_t run, const std::string& folder,
+                              const std::vector<CataloguedEntry>& entries);
+
+    Database& Db() { return *db_; }
+
+private:
+    struct ReadOnly {};
+    CatalogStore(const std::string& path, ReadOnly);
+
+    std::unique_ptr<Database> db_;
+};
+
+// The forms of a description the database keeps: the bytes as the description file held them
+// (lines joined by CR LF) and the same as UTF-8 text (lines joined by LF).
+std::string StoredDescription(const std::vector<std::string>& lines);
+std::string Utf8Description(const std::vector<std::string>& lines);

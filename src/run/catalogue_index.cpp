@@ -1,0 +1,155 @@
+#include "run/catalogue_index.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "index/catalog_store.h"
+#include "index/database_output.h"
+#include "index/web_index.h"
+#include "runtime/dos_services.h"
+#include "runtime/file_table.h"
+#include "runtime/host_lookups.h"
+#include "runtime/run_report.h"
+#include "runtime/run_state.h"
+
+namespace {
+
+struct IndexSettings {
+    std::string database;
+    std::string html;
+};
+
+IndexSettings& Settings() {
+    static IndexSettings settings;
+    return settings;
+}
+
+// The database and the run of this process, opened when the first folder needs them.
+struct OpenIndex {
+    std::unique_ptr<CatalogStore> store;
+    std::int64_t run = 0;
+    bool failed = false;  // told once; the runs go on without the database
+};
+
+OpenIndex& Index() {
+    static OpenIndex index;
+    return index;
+}
+
+void ReportIndexFailure(const std::string& path, const std::string& operation,
+                        const std::string& cause) {
+    ReportNotice({"", path, operation, cause});
+    NoteOutcome(RunOutcome::DiskError);
+}
+
+CatalogStore* Store() {
+    OpenIndex& index = Index();
+    const std::optional<std::string> path = CatalogueDatabasePath();
+    if (!path || index.failed) return nullptr;
+    if (!index.store) {
+        try {
+            index.store = std::make_unique<CatalogStore>(*path);
+            // A catalogue of several processes shares the run its parent started.
+            const char* inherited = std::getenv("TAVORIN_DATABASE_RUN");
+            index.run = inherited ? std::atoll(inherited) : 0;
+            if (index.run <= 0) index.run = index.store->StartRun();
+        } catch (const IndexError& failure) {
+            index.store.reset();
+            index.failed = true;
+            ReportIndexFailure(*path, "cannot open the database", failure.what());
+            return nullptr;
+        }
+    }
+    return index.store.get();
+}
+
+std::string FolderKey(const std::string& hostPath) {
+    const HostResult<std::string> real = TheDos().Files().RealPath(hostPath);
+    return real.Ok() ? real.value : hostPath;
+}
+
+}  // namespace
+
+// Passes each record on; once the last entry of the folder is in, writes the folder whole.
+class FolderIndexing::Output : public EntryOutput {
+public:
+    Output(CatalogStore& store, std::int64_t run, std::string folder, bool webIndexAfter)
+        : database_(store, run, std::move(folder), TheDos().Files()),
+          webIndexAfter_(webIndexAfter) {}
+
+    bool NeedsHostDetails() const override { return true; }
+
+    void Entry(const EntryRecord& record) override {
+        if (failed_) return;
+        try {
+            database_.Entry(record);
+            if (record.number != Counts.FilesToProcess) return;
+            database_.Finish();
+        } catch (const IndexError& failure) {
+            failed_ = true;
+            ReportIndexFailure(CatalogueDatabasePath().value_or(""),
+                               "cannot write the folder into the database", failure.what());
+            return;
+        }
+        if (webIndexAfter_) FinishCatalogueIndex(TheDos().Files());
+    }
+
+private:
+    DatabaseOutput database_;
+    bool webIndexAfter_;
+    bool failed_ = false;
+};
+
+void ReadCatalogueIndexSettings(const EnvironmentLookup& environment) {
+    Settings().database = environment("TAVORIN_DATABASE").value_or("");
+    Settings().html = environment("TAVORIN_HTML").value_or("");
+}
+
+std::optional<std::string> CatalogueDatabasePath() {
+    const IndexSettings& settings = Settings();
+    if (!settings.database.empty()) return settings.database;
+    if (!settings.html.empty()) return settings.html + "/catalogue.db";
+    return std::nullopt;
+}
+
+FolderIndexing::FolderIndexing(bool webIndexAfter) {
+    CatalogStore* store = Store();
+    if (!store) return;
+    const std::optional<std::string> folder = HostPathOf(RunState.SourcePath);
+    if (!folder) return;
+    try {
+        output_ = std::make_unique<Output>(*store, Index().run, FolderKey(*folder), webIndexAfter);
+    } catch (const IndexError& failure) {
+        ReportIndexFailure(CatalogueDatabasePath().value_or(""), "cannot read the database",
+                           failure.what());
+        return;
+    }
+    AddEntryOutput(*output_);
+}
+
+FolderIndexing::~FolderIndexing() {
+    if (output_) RemoveEntryOutput(*output_);
+}
+
+void FinishCatalogueIndex(HostFileSystem& fs) {
+    CatalogStore* store = Store();
+    if (!store) return;
+    try {
+        store->FinishRun(Index().run);
+    } catch (const IndexError&) {
+        // The run's end time is a remark; the folders are in.
+    }
+    const std::string& html = Settings().html;
+    if (html.empty()) return;
+    const HostResult<std::string> directory = fs.RealPath(html);
+    if (!directory.Ok()) {
+        ReportIndexFailure(html, "cannot write the web index", std::strerror(directory.error));
+        return;
+    }
+    try {
+        WriteWebIndex(*store, directory.value, fs);
+    } catch (const IndexError& failure) {
+        ReportIndexFailure(html, "cannot write the web index", failure.what());
+    }
+}

@@ -1,0 +1,38 @@
+// The catalogue database and the web index as outputs of the program's runs: TAVORIN_DATABASE
+// names the database, TAVORIN_HTML the folder of the web index (whose database, without
+// TAVORIN_DATABASE, is catalogue.db in that folder). With neither set, nothing here runs.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/dos/drive_map.h"
+#include "platform/posix/host_file_system.h"
+
+void ReadCatalogueIndexSettings(const EnvironmentLookup& environment);
+
+// The database's path, when a database or a web index is wanted.
+std::optional<std::string> CatalogueDatabasePath();
+
+// The database output of one folder's run, registered while this lives; the folder's entries
+// go into the database once its last entry is in. Does nothing when no database is wanted.
+// Pre: the run state names the folder (the dialogue or the command line has run).
+class FolderIndexing {
+public:
+    // webIndexAfter: the run is this one folder, so its end is the catalogue's end
+    // (FinishCatalogueIndex follows the folder).
+    explicit FolderIndexing(bool webIndexAfter);
+    ~FolderIndexing();
+    FolderIndexing(const FolderIndexing&) = delete;
+    FolderIndexing& operator=(const FolderIndexing&) = delete;
+
+    class Output;
+
+private:
+    std::unique_ptr<Output> output_;
+};
+
+// The end of the program's catalogue, every folder done: the run is marked finished and the
+// web index written from the database. A failure is told on standard error and in the report.
+void FinishCatalogueIndex(HostFileSystem& fs);

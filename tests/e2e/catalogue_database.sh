@@ -1,0 +1,115 @@
+# Runs of the real program with TAVORIN_DATABASE: the database's rows against the listing for
+# the sample collection and a second folder beside it; a later run after files were added,
+# changed and removed; runs killed at random moments (the database opens, passes its integrity
+# check, and the folder is whole, as the last whole run left it or as this one would); search and
+# duplicates over what the runs wrote. KILL_SEED repeats a series of kills.
+source "$(dirname "$0")/lib.bash"
+samples="$(dirname "$0")/../../samples"
+command -v sqlite3 >/dev/null || { echo "sqlite3 is not installed: skipped"; exit 77; }
+
+export TZ=UTC
+database="$SCRATCH/catalogue.db"
+q() { sqlite3 -batch "$database" "$@"; }
+
+# One interactive run of the folder, no header: keys as the README gives them.
+catalogue() {  # folder
+  mkdir -p "$SCRATCH/out"
+  printf 'D:\\\rE:\\\r\ryNx' |
+    TAVORIN_DATABASE="$database" TAVORIN_DRIVE_D="$1" TAVORIN_DRIVE_E="$SCRATCH/out" \
+      "$TAVORIN" >"$SCRATCH/screen" 2>"$SCRATCH/err"
+  if [[ -s "$SCRATCH/err" ]]; then fail "standard error: $(cat "$SCRATCH/err")"; fi
+}
+
+# The listing drawn from the database's rows of the folder, in the listing's own layout.
+listing_from_database() {  # folder
+  q "SELECT printf('%-12s%10s%s ', dos_name, size_text, date_text) ||
+       CASE WHEN found THEN replace(CAST(description AS TEXT), char(13, 10),
+                                    char(13, 10) || printf('%33s', ''))
+            ELSE 'No description available for this file.' END || char(13)
+     FROM entries e JOIN folders f ON f.id = e.folder
+     WHERE f.path = '$1' AND gone_run IS NULL ORDER BY number"
+}
+
+expect_rows_match_listing() {  # what folder
+  listing_from_database "$2" >"$SCRATCH/from-database"
+  cmp -s "$SCRATCH/from-database" "$SCRATCH/out/FILES.BBS" || {
+    fail "$1: the database's rows differ from the listing"
+    diff <(iconv -f CP437 -t UTF-8 "$SCRATCH/out/FILES.BBS") \
+      <(iconv -f CP437 -t UTF-8 "$SCRATCH/from-database") | head -20 >&2
+  }
+}
+
+collection="$SCRATCH/tree/collection"
+other="$SCRATCH/tree/mirror"
+"$samples/make-collection" --copy "$collection"
+mkdir -p "$other"
+cp -p "$collection/DRAGDOOR.ZIP" "$other/DOOR.ZIP"                 # the same file again
+cp -p "$collection/README" "$other/readme.txt"
+printf 'neither here nor there\r\n' >"$other/NOTES.TXT"
+
+catalogue "$collection"
+expect_rows_match_listing "sample collection" "$collection"
+expect_equal "schema version" "$(q 'PRAGMA user_version')" "2"
+expect_equal "journal" "$(q 'PRAGMA journal_mode')" "wal"
+expect_equal "a file's checksums" "$(q "SELECT sha256, printf('%08x', crc32) FROM entries WHERE host_name = 'README'")" \
+  "$(sha256sum <"$collection/README" | cut -d' ' -f1)|$(gzip -c <"$collection/README" | tail -c8 | od -An -tx4 -N4 | tr -d ' ')"
+expect_equal "the name with blanks" "$(q "SELECT dos_name || '|' || size FROM entries WHERE host_name = 'My Long Name v2.zip'")" \
+  "MYLONG~1.ZIP|$(stat -c %s "$collection/My Long Name v2.zip")"
+expect_equal "why one has none" "$(q "SELECT missing_reason FROM entries WHERE dos_name = 'PATCH11.ZIP'")" \
+  "no FILE_ID.DIZ in the archive"
+catalogue "$other"
+expect_rows_match_listing "second folder" "$other"
+expect_equal "folders" "$(q 'SELECT count(*) FROM folders')" "2"
+expect_equal "runs" "$(q 'SELECT count(*) FROM runs WHERE finished IS NOT NULL')" "2"
+
+# Search and duplicates over the two folders.
+expect_equal "search" "$("$TAVORIN" search --database "$database" dragon keep | head -1)" \
+  "$collection/DRAGDOOR.ZIP  1,050  1995-11-02 12:00"
+"$TAVORIN" duplicates --database "$database" >"$SCRATCH/duplicates"
+grep -q "^Same file, 2 copies of 1,050 bytes" "$SCRATCH/duplicates" || fail "duplicates: $(cat "$SCRATCH/duplicates")"
+
+# A later run: one file changed, one removed, one added.
+first_run=$(q "SELECT seen_run FROM entries WHERE host_name = 'README'")
+printf 'changed\r\n' >>"$collection/README"
+touch -d '1996-07-01 12:00' "$collection/README"
+rm "$collection/SCREENS.ARJ"
+cp -p "$other/NOTES.TXT" "$collection/NOTES.TXT"
+catalogue "$collection"
+expect_rows_match_listing "after the changes" "$collection"
+second_run=$(q 'SELECT max(id) FROM runs')
+expect_equal "changed" "$(q "SELECT changed_run = $second_run AND sha256 = '$(sha256sum <"$collection/README" | cut -d' ' -f1)' FROM entries WHERE host_name = 'README'")" "1"
+expect_equal "removed" "$(q "SELECT gone_run, seen_run FROM entries WHERE host_name = 'SCREENS.ARJ'")" "$second_run|$first_run"
+expect_equal "added" "$(q "SELECT changed_run FROM entries WHERE host_name = 'NOTES.TXT' AND folder = 1")" "$second_run"
+expect_equal "kept" "$(q "SELECT changed_run || '|' || seen_run FROM entries WHERE host_name = 'ANSIART.ZIP'")" "$first_run|$second_run"
+
+# Killed at random moments while a folder of many files is catalogued after a change to it:
+# the folder is as the run before left it or as this run leaves it, never between.
+big="$SCRATCH/big"
+mkdir -p "$big"
+for i in $(seq -w 1 1500); do printf 'file %s\r\n' "$i" >"$big/F$i.TXT"; done
+catalogue "$big"
+for i in $(seq -w 1501 1800); do printf 'file %s\r\n' "$i" >"$big/F$i.TXT"; done
+before=$(q "SELECT count(*) FROM entries WHERE gone_run IS NULL AND folder = (SELECT id FROM folders WHERE path = '$big')")
+expect_equal "the folder before" "$before" "1500"
+seed=${KILL_SEED:-$RANDOM}
+echo "kill seed $seed"
+RANDOM=$seed
+for attempt in $(seq 1 12); do
+  signal=KILL
+  ((attempt % 3 == 0)) && signal=TERM
+  (exec env TAVORIN_DATABASE="$database" TAVORIN_DRIVE_D="$big" TAVORIN_DRIVE_E="$SCRATCH/out" \
+    "$TAVORIN" < <(printf 'D:\\\rE:\\\r\ryNx') >/dev/null 2>&1) &
+  program=$!
+  kill_after $((RANDOM % 400)) "$signal"
+  expect_equal "integrity after $signal (attempt $attempt)" "$(q 'PRAGMA integrity_check')" "ok"
+  state=$(q "SELECT count(*) || '|' || count(DISTINCT seen_run) FROM entries
+             WHERE gone_run IS NULL AND folder = (SELECT id FROM folders WHERE path = '$big')")
+  case $state in
+    1500\|1 | 1800\|1) ;;
+    *) fail "after $signal (attempt $attempt) the folder holds count|runs $state" ;;
+  esac
+done
+catalogue "$big"
+expect_equal "the folder after a whole run" \
+  "$(q "SELECT count(*) FROM entries WHERE gone_run IS NULL AND folder = (SELECT id FROM folders WHERE path = '$big')")" "1800"
+finish

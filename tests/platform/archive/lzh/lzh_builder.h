@@ -1,0 +1,307 @@
+// Writes LHA archives field by field, for the header levels and methods no archiver here makes on
+// request, and small encoders for -lzs-, -lz5- and -lh1- streams that say exactly which literals
+// and matches they hold.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <numeric>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/archive/crc16.h"
+
+namespace lzhtest {
+
+using Bytes = std::vector<std::uint8_t>;
+
+inline void Put16(Bytes& out, std::uint32_t v) {
+    out.push_back(static_cast<std::uint8_t>(v));
+    out.push_back(static_cast<std::uint8_t>(v >> 8));
+}
+inline void Put32(Bytes& out, std::uint32_t v) {
+    Put16(out, v & 0xFFFF);
+    Put16(out, v >> 16);
+}
+inline void Append(Bytes& out, std::string_view text) { out.insert(out.end(), text.begin(), text.end()); }
+inline void Append(Bytes& out, const Bytes& bytes) { out.insert(out.end(), bytes.begin(), bytes.end()); }
+
+struct Entry {
+    std::string name;
+    std::string method = "-lh0-";
+    Bytes packed;
+    Bytes original;       // its CRC-16 and size go in the header
+    std::string directory;  // levels 1 to 3: an extended directory header, '/' between parts
+    std::string comment;    // level 0: after a NUL in the name, as the Amiga tools wrote it
+};
+
+inline std::uint8_t Sum(const Bytes& bytes, std::size_t from) {
+    return static_cast<std::uint8_t>(std::accumulate(bytes.begin() + static_cast<long>(from),
+                                                     bytes.end(), 0u));
+}
+
+// The fields every level shares from offset 2 to 20: method, packed, original, time, attribute.
+inline void Common(Bytes& h, const Entry& e, std::uint32_t packed, std::uint8_t level) {
+    Append(h, e.method);
+    Put32(h, packed);
+    Put32(h, static_cast<std::uint32_t>(e.original.size()));
+    Put32(h, 0x5A214C21);  // a DOS date and time
+    h.push_back(0x20);
+    h.push_back(level);
+}
+
+// One extended header of type type with data, its size field sizeWidth bytes wide.
+inline Bytes Extended(std::uint8_t type, std::string_view data) {
+    Bytes ext;
+    ext.push_back(type);
+    for (char c : data) ext.push_back(c == '/' ? 0xFF : static_cast<std::uint8_t>(c));
+    return ext;
+}
+
+// The extended headers, each followed by the size of the next, the first size not included.
+inline Bytes Chain(const std::vector<Bytes>& bodies, unsigned sizeWidth) {
+    Bytes out;
+    for (std::size_t i = 0; i < bodies.size(); ++i) {
+        Append(out, bodies[i]);
+        std::uint32_t next = i + 1 < bodies.size()
+                                 ? static_cast<std::uint32_t>(bodies[i + 1].size() + sizeWidth)
+                                 : 0;
+        sizeWidth == 2 ? Put16(out, next) : Put32(out, next);
+    }
+    return out;
+}
+
+inline std::uint32_t FirstSize(const std::vector<Bytes>& bodies, unsigned sizeWidth) {
+    return bodies.empty() ? 0 : static_cast<std::uint32_t>(bodies[0].size() + sizeWidth);
+}
+
+inline Bytes Member(const Entry& e, std::uint8_t level) {
+    const std::uint16_t crc = Crc16(e.original);
+    Bytes h;
+    if (level == 0 || level == 1) {
+        std::string name = e.name;
+        if (!e.comment.empty()) name += std::string(1, '\0') + e.comment;
+        std::vector<Bytes> ext;
+        if (level == 1 && !e.directory.empty()) ext.push_back(Extended(0x02, e.directory));
+        Bytes chain = Chain(ext, 2);
+        h = {0, 0};
+        Common(h, e, static_cast<std::uint32_t>(e.packed.size() + chain.size()), level);
+        h.push_back(static_cast<std::uint8_t>(name.size()));
+        Append(h, name);
+        Put16(h, crc);
+        if (level == 1) {
+            h.push_back('M');
+            Put16(h, FirstSize(ext, 2));
+        }
+        h[0] = static_cast<std::uint8_t>(h.size() - 2);
+        h[1] = Sum(h, 2);
+        Append(h, chain);
+    } else {
+        const unsigned width = level == 2 ? 2 : 4;
+        std::vector<Bytes> ext{Extended(0x01, e.name)};
+        if (!e.directory.empty()) ext.push_back(Extended(0x02, e.directory));
+        Bytes chain = Chain(ext, width);
+        const std::size_t base = level == 2 ? 26 : 32;
+        const auto total = static_cast<std::uint32_t>(base + chain.size());
+        level == 2 ? Put16(h, total) : Put16(h, 4);
+        Common(h, e, static_cast<std::uint32_t>(e.packed.size()), level);
+        Put16(h, crc);
+        h.push_back('U');
+        if (level == 3) Put32(h, total);
+        width == 2 ? Put16(h, FirstSize(ext, width)) : Put32(h, FirstSize(ext, width));
+        Append(h, chain);
+    }
+    Append(h, e.packed);
+    return h;
+}
+
+inline Bytes Archive(const std::vector<Entry>& entries, std::uint8_t level) {
+    Bytes out;
+    for (const Entry& e : entries) Append(out, Member(e, level));
+    out.push_back(0);
+    return out;
+}
+
+inline Entry Stored(std::string name, const Bytes& bytes) {
+    return Entry{std::move(name), "-lh0-", bytes, bytes, {}, {}};
+}
+
+// Bits written most significant first.
+class MsbWriter {
+public:
+    void Put(std::uint32_t value, unsigned count) {
+        for (unsigned i = count; i-- > 0;) {
+            acc_ = static_cast<std::uint8_t>(acc_ << 1 | ((value >> i) & 1));
+            if (++n_ == 8) {
+                bytes_.push_back(acc_);
+                n_ = 0;
+                acc_ = 0;
+            }
+        }
+    }
+    Bytes Finish() {
+        while (n_ != 0) Put(0, 1);
+        return bytes_;
+    }
+
+private:
+    Bytes bytes_;
+    std::uint8_t acc_ = 0;
+    unsigned n_ = 0;
+};
+
+// An item of an LZSS stream: a literal, or a match of length bytes from position (an absolute
+// ring index for -lzs- and -lz5-, the distance - 1 for -lh1-).
+struct Item {
+    bool literal;
+    unsigned value;  // the literal, or the position
+    unsigned length = 0;
+};
+
+inline Item Lit(unsigned byte) { return {true, byte}; }
+inline Item Match(unsigned position, unsigned length) { return {false, position, length}; }
+
+inline Bytes EncodeLzs(const std::vector<Item>& items) {
+    MsbWriter w;
+    for (const Item& item : items) {
+        w.Put(item.literal ? 1 : 0, 1);
+        if (item.literal) {
+            w.Put(item.value, 8);
+        } else {
+            w.Put(item.value, 11);
+            w.Put(item.length - 2, 4);
+        }
+    }
+    return w.Finish();
+}
+
+inline Bytes EncodeLz5(const std::vector<Item>& items) {
+    Bytes out;
+    for (std::size_t group = 0; group < items.size(); group += 8) {
+        const std::size_t flagAt = out.size();
+        out.push_back(0);
+        for (std::size_t i = group; i < items.size() && i < group + 8; ++i) {
+            const Item& item = items[i];
+            if (item.literal) {
+                out[flagAt] = static_cast<std::uint8_t>(out[flagAt] | 1u << (i - group));
+                out.push_back(static_cast<std::uint8_t>(item.value));
+            } else {
+                out.push_back(static_cast<std::uint8_t>(item.value));
+                out.push_back(static_cast<std::uint8_t>((item.value >> 4 & 0xF0) | (item.length - 3)));
+            }
+        }
+    }
+    return out;
+}
+
+// -lh1-'s adaptive code from the encoder's side: the path from a symbol's leaf to the root, then
+// the same update as the decoder's, so that both trees stay alike.
+class AdaptiveEncoder {
+public:
+    static constexpr unsigned Symbols = 314, Nodes = 2 * Symbols - 1, Root = Nodes - 1;
+
+    AdaptiveEncoder() {
+        for (unsigned i = 0; i < Symbols; ++i) {
+            weight_[i] = 1;
+            child_[i] = i + Nodes;
+            parent_[i + Nodes] = i;
+        }
+        for (unsigned i = 0, j = Symbols; j <= Root; i += 2, ++j) {
+            weight_[j] = weight_[i] + weight_[i + 1];
+            child_[j] = i;
+            parent_[i] = parent_[i + 1] = j;
+        }
+        weight_[Nodes] = 0xFFFF;
+        parent_[Root] = 0;
+    }
+
+    void Encode(unsigned symbol, MsbWriter& w) {
+        std::vector<unsigned> path;  // from the leaf up: 1 for a right child
+        for (unsigned n = parent_[symbol + Nodes]; n != Root; n = parent_[n])
+            path.push_back(n - child_[parent_[n]]);
+        for (std::size_t i = path.size(); i-- > 0;) w.Put(path[i], 1);
+        Update(symbol);
+    }
+
+private:
+    void Update(unsigned symbol) {
+        if (weight_[Root] == 0x8000) Rebuild();
+        unsigned c = parent_[symbol + Nodes];
+        do {
+            unsigned k = ++weight_[c];
+            unsigned l = c + 1;
+            if (k > weight_[l]) {
+                while (k > weight_[++l]) {
+                }
+                --l;
+                weight_[c] = weight_[l];
+                weight_[l] = k;
+                unsigned i = child_[c];
+                parent_[i] = l;
+                if (i < Nodes) parent_[i + 1] = l;
+                unsigned j = child_[l];
+                child_[l] = i;
+                parent_[j] = c;
+                if (j < Nodes) parent_[j + 1] = c;
+                child_[c] = j;
+                c = l;
+            }
+            c = parent_[c];
+        } while (c != 0);
+    }
+
+    void Rebuild() {
+        unsigned j = 0;
+        for (unsigned i = 0; i < Nodes; ++i)
+            if (child_[i] >= Nodes) {
+                weight_[j] = (weight_[i] + 1) / 2;
+                child_[j] = child_[i];
+                ++j;
+            }
+        for (unsigned i = 0, k = Symbols; k < Nodes; i += 2, ++k) {
+            unsigned f = weight_[i] + weight_[i + 1];
+            unsigned p = k;
+            while (f < weight_[p - 1]) --p;
+            for (unsigned q = k; q > p; --q) {
+                weight_[q] = weight_[q - 1];
+                child_[q] = child_[q - 1];
+            }
+            weight_[p] = f;
+            child_[p] = i;
+        }
+        for (unsigned i = 0; i < Nodes; ++i) {
+            unsigned c = child_[i];
+            parent_[c] = i;
+            if (c < Nodes) parent_[c + 1] = i;
+        }
+    }
+
+    std::array<unsigned, Nodes + 1> weight_{};
+    std::array<unsigned, Nodes> child_{};
+    std::array<unsigned, Nodes + Symbols> parent_{};
+};
+
+// Items to an -lh1- stream: the position's upper 6 bits in the fixed code, the lower 6 plain.
+inline Bytes EncodeLh1(const std::vector<Item>& items) {
+    MsbWriter w;
+    AdaptiveEncoder code;
+    for (const Item& item : items) {
+        if (item.literal) {
+            code.Encode(item.value, w);
+            continue;
+        }
+        code.Encode(256 + item.length - 3, w);
+        // Canonical codes for the lengths 3 (1 symbol), 4 (3), 5 (8), 6 (12), 7 (24), 8 (16).
+        const unsigned upper = item.value >> 6;
+        static constexpr std::array<unsigned, 6> firstSymbol{0, 1, 4, 12, 24, 48};
+        static constexpr std::array<unsigned, 6> firstCode{0, 2, 10, 36, 96, 240};
+        unsigned band = 5;
+        while (upper < firstSymbol[band]) --band;
+        w.Put(firstCode[band] + (upper - firstSymbol[band]), band + 3);
+        w.Put(item.value & 63, 6);
+    }
+    return w.Finish();
+}
+
+}  // namespace lzhtest

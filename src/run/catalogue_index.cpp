@@ -1,7 +1,6 @@
 #include "run/catalogue_index.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "index/catalog_store.h"
@@ -50,10 +49,7 @@ CatalogStore* Store() {
     if (!index.store) {
         try {
             index.store = std::make_unique<CatalogStore>(*path);
-            // A catalogue of several processes shares the run its parent started.
-            const char* inherited = std::getenv("TAVORIN_DATABASE_RUN");
-            index.run = inherited ? std::atoll(inherited) : 0;
-            if (index.run <= 0) index.run = index.store->StartRun();
+            index.run = index.store->StartRun();
         } catch (const IndexError& failure) {
             index.store.reset();
             index.failed = true;

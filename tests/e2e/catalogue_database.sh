@@ -125,4 +125,17 @@ done
 catalogue "$big"
 expect_equal "the folder after a whole run" \
   "$(q "SELECT count(*) FROM entries WHERE gone_run IS NULL AND folder = (SELECT id FROM folders WHERE path = '$big')")" "1800"
+
+# Two processes writing one database at once, a folder each: both folders whole.
+for n in 1 2; do
+  mkdir -p "$SCRATCH/at-once/$n"
+  for i in $(seq -w 1 1200); do printf 'file %s\r\n' "$i" >"$SCRATCH/at-once/$n/P$i.TXT"; done
+done
+"$TAVORIN" catalog --database "$SCRATCH/shared.db" "$SCRATCH/at-once/1" 2>"$SCRATCH/err1" & first=$!
+"$TAVORIN" catalog --database "$SCRATCH/shared.db" "$SCRATCH/at-once/2" 2>"$SCRATCH/err2" & second=$!
+wait "$first" || fail "the first of two at once: $(cat "$SCRATCH/err1")"
+wait "$second" || fail "the second of two at once: $(cat "$SCRATCH/err2")"
+expect_equal "two folders at once" \
+  "$(sqlite3 "$SCRATCH/shared.db" "SELECT group_concat(n) FROM (SELECT count(*) AS n FROM entries GROUP BY folder)")" \
+  "1200,1200"
 finish

@@ -6,6 +6,7 @@
 #include "index/catalog_store.h"
 #include "index/database_output.h"
 #include "index/web_index.h"
+#include "platform/posix/posix_file_system.h"
 #include "runtime/dos_services.h"
 #include "runtime/file_table.h"
 #include "runtime/host_lookups.h"
@@ -71,10 +72,10 @@ std::string FolderKey(const std::string& hostPath) {
 class FolderIndexing::Output : public EntryOutput {
 public:
     Output(CatalogStore& store, std::int64_t run, std::string folder, bool webIndexAfter)
-        : database_(store, run, std::move(folder), TheDos().Files()),
+        : database_(store, run, std::move(folder), ProcessFileSystem()),
           webIndexAfter_(webIndexAfter) {}
 
-    bool NeedsHostDetails() const override { return true; }
+    bool NeedsHostDetails() const override { return database_.NeedsHostDetails(); }
 
     void Entry(const EntryRecord& record) override {
         if (failed_) return;

@@ -1,6 +1,8 @@
 // Replays a stored corpus through a fuzz target, so that every test run checks the inputs that
 // once crashed or hung a parser. Usage: replay_<name> <corpus directory>...
 // A corpus folder that is missing or empty fails the run: a replay of nothing checks nothing.
+// Each input is handed over in a buffer of its own size, as libFuzzer hands it, so that a read
+// past its end is one past the allocation.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -51,6 +53,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s <corpus directory>...\n", argv[0]);
         return 2;
     }
+    // libFuzzer tries the empty input before any of the corpus: so does the replay.
+    const std::uint8_t none = 0;
+    LLVMFuzzerTestOneInput(&none, 0);
     std::size_t replayed = 0;
     for (int i = 1; i < argc; ++i) {
         const auto count = ReplayFolder(argv[i]);

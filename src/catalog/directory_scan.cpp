@@ -15,6 +15,7 @@
 #include "runtime/error_dispatch.h"
 #include "runtime/file_table.h"
 #include "runtime/host_lookups.h"
+#include "runtime/run_file.h"
 #include "runtime/run_state.h"
 #include "screen/exit_screens.h"
 #include "screen/frame.h"
@@ -86,19 +87,22 @@ void ScanDirectory() {
     ShowScanNotice();
     const std::string& target = RunState.TargetPath;
     RunState.TargetPrefix = target.size() > 3 ? target + "\\" : target;
-    // DIRTEMP is the run's from the moment the directory command makes it until it is deleted: a
-    // signal that ends the program meanwhile takes it along, as it takes the description file. It
-    // is registered before it is made, under the name the command's redirect gives it, so that it
-    // is never there unregistered. (ESC leaves it, as it always has.)
-    std::optional<RemoveOnSignal> removal;
-    if (const std::optional<std::string> path =
-            HostPathForNewFile(RunState.TargetPrefix + "dirtemp"))
-        removal.emplace(*path);
+    // DIRTEMP is the run's from the moment the directory command makes it until it is deleted:
+    // every ending meanwhile (ESC, an error, a restart, a signal) takes it along, as it takes the
+    // description file. It is expected before it is made, under the name the command's redirect
+    // gives it, so that it is never there unregistered, and known by what it is once open.
+    RunFile dirtemp;
+    const std::optional<std::string> path = HostPathForNewFile(RunState.TargetPrefix + "dirtemp");
+    if (path) dirtemp.Expect(*path);
     CommandRunner("dir /a:-d /on " + RunState.SourcePath + " > " + RunState.TargetPrefix +
                   "dirtemp");
 
     ArmHandler(Handler::DiskError);
     OpenForInput(FileNumber::DirectoryListing, RunState.TargetPrefix + "dirtemp");
+    if (path) {
+        const HostStat listed = OpenFileStat(FileNumber::DirectoryListing);
+        dirtemp.Made(*path, listed.device, listed.inode);
+    }
     Counts.FilesToProcess = 0;
     Counts.ZipCount = 0;
     Counts.ArjCount = 0;
@@ -112,8 +116,11 @@ void ScanDirectory() {
         lineBefore = std::move(line);
     }
     CloseFile(FileNumber::DirectoryListing);
-    DeleteFile(RunState.TargetPrefix + "dirtemp");
-    removal.reset();
+    if (dirtemp.Known()) {
+        dirtemp.Delete();
+    } else {
+        DeleteFile(RunState.TargetPrefix + "dirtemp");
+    }
     // A listing cut short would leave entries out of the catalogue without a word.
     if (!EndsCompleteDirOutput(lineBefore, line)) RaiseError(ErrorCode::DeviceIoError, "Input");
 

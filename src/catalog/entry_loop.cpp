@@ -1,5 +1,8 @@
 #include "catalog/entry_loop.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <optional>
@@ -8,13 +11,16 @@
 #include "catalog/listing_writer.h"
 #include "catalog/text_line_reader.h"
 #include "platform/posix/signal_cleanup.h"
+#include "platform/dos/errno_mapping.h"
 #include "runtime/command_runner.h"
 #include "runtime/console_ops.h"
 #include "runtime/dos_calls.h"
+#include "runtime/dos_services.h"
 #include "runtime/error_dispatch.h"
 #include "runtime/file_table.h"
 #include "runtime/host_lookups.h"
 #include "runtime/run_control.h"
+#include "runtime/run_file.h"
 #include "runtime/run_report.h"
 #include "runtime/run_state.h"
 #include "screen/exit_screens.h"
@@ -24,35 +30,51 @@ namespace {
 
 std::string DescriptionPath() { return RunState.TargetPrefix + "file_id.diz"; }
 
-// A description file still in the target (one that could not be opened, one in another letter
-// case beside the one deleted) would be taken for the next entry's own. After the backups any
-// such file is the run's leftover, so it goes; one that cannot be deleted ends the run under
-// the disk error handler. Every delete removes one entry, so the case variants run out.
-void ClearDescriptionFile() {
-    while (EntryExists(DescriptionPath())) DeleteFile(DescriptionPath());
+// The description of the entry in hand: the file its extraction made, as the built-in processor
+// reports it (by device and inode), or, with a processor of its own (COMSPEC), whatever that
+// processor left under the name, which was free before it ran, when it is a regular file of the
+// running user's. Removed on every ending the program can catch (RunFile).
+struct EntryDescription {
+    RunFile& own;  // kept for the whole loop, so that its place with the signal handler is kept once
+    bool fromProcessor = false;  // a processor of its own ran, and told nothing of what it made
+    // While that processor runs, the names it may give the file are removed if a signal ends the
+    // program: the run has not yet seen what it made.
+    std::optional<RemoveOnSignal> asExtracted = std::nullopt;
+    std::optional<RemoveOnSignal> asOpened = std::nullopt;
+};
+
+std::string HostPathOrNothing(const std::string& dosPath) {
+    return HostPathOf(dosPath).value_or(std::string());
 }
 
-// The description file must not outlive a run that a signal ends, as it does not outlive one that
-// the user ends with ESC. It is registered for the whole loop, before any tool runs, under the
-// name the extraction gives it, so that it is never there unregistered, and under the name the
-// listing opens it by, which a processor of its own (COMSPEC) may have used. Neither name is
-// anyone else's: after the backups, a description file in the target is the run's.
-class DescriptionRemoval {
-public:
-    explicit DescriptionRemoval(const std::string& targetHostPath)
-        : asExtracted_(targetHostPath + "/FILE_ID.DIZ"),
-          asOpened_(targetHostPath + "/file_id.diz") {}
+// The entry is listed without a description because the file under the description's name is not
+// the one its extraction made; that file is left alone, and the run says so.
+void ReportOtherFile(const std::string& entryName, const std::string& cause) {
+    const RunReason reason{DescriptionPath(), HostPathOrNothing(DescriptionPath()),
+                           "not taken as the description of " + entryName, cause};
+    NoteRecordMissingReason(reason.operation + ": " + reason.cause);
+    ReportEntryReason(reason);
+}
 
-private:
-    RemoveOnSignal asExtracted_;
-    RemoveOnSignal asOpened_;
-};
+// Whether what is under the description's name may be the entry's own: the file the extraction
+// made, or, from a processor of its own, a regular file of the running user's.
+bool MayBeOwnDescription(const EntryDescription& description) {
+    if (description.own.Known()) return true;
+    if (!description.fromProcessor) return false;
+    const std::optional<std::string> path = HostPathOf(DescriptionPath());
+    if (!path) return false;
+    const HostResult<HostStat> found = TheDos().Files().Lstat(*path);
+    return found.Ok() && found.value.isRegular &&
+           found.value.owner == static_cast<std::uint32_t>(::geteuid());
+}
 
 // Only a description file that is not there is missing, or a directory in its place, which holds
 // no description. A file that is there but cannot be opened (access refused, a read error) would
 // be listed as missing although the archive holds it: that ends the run under the disk error
-// handler, as a failure to read it does.
-void OpenDescription() {
+// handler, as a failure to read it does, when the file may be the entry's own. Anything else
+// under the name (another user's file, a symlink, a FIFO) is left alone, and the entry is listed
+// without a description.
+void OpenDescription(const std::string& entryName, const EntryDescription& description) {
     ArmHandler(Handler::MissingDescription);
     const ErrorCode opened = OpenForInputOrError(FileNumber::Description, DescriptionPath());
     if (opened == ErrorCode::None) return;
@@ -61,15 +83,60 @@ void OpenDescription() {
     const bool missing =
         opened == ErrorCode::FileNotFound || opened == ErrorCode::PathNotFound ||
         (opened == ErrorCode::PathFileAccessError && IsDirectory(DescriptionPath()));
-    if (missing) ArmHandler(Handler::MissingDescription);
+    if (missing) {
+        ArmHandler(Handler::MissingDescription);
+    } else if (!MayBeOwnDescription(description)) {
+        ReportOtherFile(entryName, "not the file its extraction made; left alone");
+        MissingDescriptionHandler();
+    }
     RaiseError(opened, "Open");
 }
 
-void CopyDescription() {
+// A processor of its own may leave the description under both names it may give it (a copy in
+// another letter case, as a misbehaving tool does). Both names were free before it ran, so a
+// regular file of the running user's under either is its leftover and goes; one that cannot be
+// deleted ends the run under the disk error handler.
+void RemoveProcessorLeftovers() {
+    const std::optional<std::string> target = HostPathOf(RunState.TargetPath);
+    if (!target) return;
+    HostFileSystem& files = TheDos().Files();
+    for (const char* name : {"/FILE_ID.DIZ", "/file_id.diz"}) {
+        const std::string path = *target + name;
+        const HostResult<HostStat> found = files.Lstat(path);
+        if (!found.Ok() || !found.value.isRegular ||
+            found.value.owner != static_cast<std::uint32_t>(::geteuid()))
+            continue;
+        if (const int error = files.Unlink(path); error != 0 && error != ENOENT)
+            RaiseError(ErrorFromErrno(error, ErrnoSubject::File), "Kill");
+        TheDos().NoteRemoved(path);
+    }
+}
+
+// Whether the file open as the description is the entry's own. A processor of its own reports
+// nothing, so the file it made is taken on trust once it is seen to be the running user's.
+bool OwnDescriptionOpen(EntryDescription& description) {
+    const HostStat opened = OpenFileStat(FileNumber::Description);
+    if (description.fromProcessor && !description.own.Known() && opened.isRegular &&
+        opened.owner == static_cast<std::uint32_t>(::geteuid()))
+        description.own.Made(HostPathOrNothing(DescriptionPath()), opened.device, opened.inode);
+    description.asExtracted.reset();
+    description.asOpened.reset();
+    return description.own.IsIt(opened);
+}
+
+void CopyDescription(const std::string& entryName, EntryDescription& description) {
     Flags.DescriptionFound = true;
-    OpenDescription();
-    ++Counts.FoundCount;
+    OpenDescription(entryName, description);
     ArmHandler(Handler::DiskError);
+    if (!OwnDescriptionOpen(description)) {
+        CloseFile(FileNumber::Description);
+        ReportOtherFile(entryName, "not the file its extraction made; left alone");
+        MissingDescriptionHandler();
+    }
+    ++Counts.FoundCount;
+    // Read through the open file from here on, it leaves the target at once: no ending, not even
+    // one the program cannot catch, finds it there afterwards.
+    description.own.Delete();
     while (!NoFurtherData(FileNumber::Description)) {
         const std::string line =
             ReadTextLine(FileNumber::Description, ProgramStart.LineFeedEndsDescriptionLine);
@@ -102,21 +169,34 @@ void MissingDescriptionHandler() {
     throw DescriptionMissing{};
 }
 
-void ExtractDescription(int number) {
+void ExtractDescription(int number, EntryDescription& description) {
     const std::string& name = FileTable[number].FileName;
     const std::string archive = RunState.SourcePath + "\\" + name;
-    // A member that could not be written ends the run under the disk error handler rather than
-    // read as an archive without a description. An archive that could not be read is the
-    // source's failure: its entry is listed without a description, the run goes on, and the
-    // reason is reported.
+    std::string command;
     if (name.ends_with("ZIP"))
-        CommandRunner("pkunzip " + archive + " FILE_ID.DIZ " + RunState.TargetPath + " >nul ",
-                      HostFailures::Raised);
+        command = "pkunzip " + archive + " FILE_ID.DIZ " + RunState.TargetPath + " >nul ";
     else if (name.ends_with("ARJ"))
-        CommandRunner("ARJ e -y " + archive + " FILE_ID.DIZ " + RunState.TargetPath + " >nul",
-                      HostFailures::Raised);
+        command = "ARJ e -y " + archive + " FILE_ID.DIZ " + RunState.TargetPath + " >nul";
     else
         return;
+    if (CommandsRunInProcess()) {
+        // The file made and its registration are one step for the ending signals.
+        EndingSignalsHeld held;
+        // A member that could not be written ends the run under the disk error handler rather
+        // than read as an archive without a description.
+        CommandRunner(command, HostFailures::Raised);
+        if (const std::optional<ExtractedFile>& made = LastCommandExtractedFile())
+            description.own.Made(made->place, made->device, made->inode);
+    } else {
+        description.fromProcessor = true;
+        if (const std::optional<std::string> target = HostPathOf(RunState.TargetPath)) {
+            description.asExtracted.emplace(*target + "/FILE_ID.DIZ");
+            description.asOpened.emplace(*target + "/file_id.diz");
+        }
+        CommandRunner(command, HostFailures::Raised);
+    }
+    // An archive that could not be read is the source's failure: its entry is listed without a
+    // description, the run goes on, and the reason is reported.
     if (const std::optional<UnreadableArchive>& unreadable = LastCommandUnreadableArchive()) {
         const RunReason reason{archive, unreadable->hostPath, "cannot read",
                                std::strerror(unreadable->error)};
@@ -127,9 +207,7 @@ void ExtractDescription(int number) {
 
 void ProcessEntries() {
     const int total = Counts.FilesToProcess;
-    std::optional<DescriptionRemoval> removal;
-    if (const std::optional<std::string> target = HostPathOf(RunState.TargetPath))
-        removal.emplace(*target);
+    RunFile own;
     StartEntryFeed();
     for (int i = 1; i <= total; ++i) {
         Counts.BarCells = BarCellsFor(i, total);
@@ -141,10 +219,18 @@ void ProcessEntries() {
         if (entry.FileName.ends_with("ZIP")) ++Counts.ZipsProcessed;
         if (entry.FileName.ends_with("ARJ")) ++Counts.ArjsProcessed;
         ShowWorking();
-        ClearDescriptionFile();
-        ExtractDescription(i);
+        EntryDescription description{own};
         try {
-            CopyDescription();
+            // After the backups, a file under the description's name is not this entry's: it is
+            // left alone, and the entry listed without a description, said so for an archive.
+            if (EntryExists(DescriptionPath())) {
+                if (entry.FileName.ends_with("ZIP") || entry.FileName.ends_with("ARJ"))
+                    ReportOtherFile(entry.FileName,
+                                    "a file the run did not make has the name; left alone");
+                MissingDescriptionHandler();
+            }
+            ExtractDescription(i, description);
+            CopyDescription(entry.FileName, description);
         } catch (const DescriptionMissing&) {
             // The entry goes on behind the description step, with the disk handler armed again.
         }
@@ -152,6 +238,8 @@ void ProcessEntries() {
         FinishEntryRecord();
         ShowEntryTotals(Counts.FoundCount, Counts.FilesRemaining, Counts.ZipsProcessed,
                         Counts.ArjsProcessed, Counts.BarCells, Counts.MissingCount);
-        if (Flags.DescriptionFound) DeleteFile(DescriptionPath());
+        // A file the extraction made that was not the one opened (another took the name first).
+        description.own.Delete();
+        if (description.fromProcessor) RemoveProcessorLeftovers();
     }
 }

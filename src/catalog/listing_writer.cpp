@@ -102,7 +102,11 @@ void OpenListing() {
                   "file_id.old >nul");
     EnsureMovedAside(prefix + "file_id.diz");
     ArmHandler(Handler::DiskError);
-    CreateForOutput(FileNumber::Listing, prefix + list);
+    // The listing takes its name only when it is closed whole (at completion, or at ESC, which
+    // keeps what was written as the user asked): a run that a disk error or a signal ends never
+    // puts an unfinished listing where the next run would take it for the older one, and the
+    // last whole listing stays under the backup name.
+    CreateWholeForOutput(FileNumber::Listing, prefix + list);
     Flags.DescriptionPending = false;
     if (RunState.IncludeHeader == 1) WriteHeader();
 }
@@ -130,7 +134,4 @@ void EndEntry() {
         WriteToFile(FileNumber::Listing, LineEnd);
         Flags.DescriptionPending = false;
     }
-    // Every finished entry is on disk, so that a run ended by a signal or a lost terminal
-    // leaves the listing as ESC would: whole entries, at most the one in hand cut short.
-    FlushFile(FileNumber::Listing);
 }

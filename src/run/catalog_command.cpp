@@ -10,6 +10,7 @@
 #include "platform/dos/drive_map.h"
 #include "platform/posix/posix_file_system.h"
 #include "platform/posix/write_all.h"
+#include "platform/text/terminal_safe.h"
 #include "run/catalog_options.h"
 #include "run/catalogue_index.h"
 #include "run/command_line.h"
@@ -20,9 +21,10 @@
 
 namespace {
 
+// The text may carry the words of the command line: escaped for the terminal.
 void PrintError(const std::string& text) {
-    [[maybe_unused]] const int error =
-        WriteAll(ProcessFileSystem(), STDERR_FILENO, "tavorin: " + text + "\n");
+    [[maybe_unused]] const int error = WriteAll(ProcessFileSystem(), STDERR_FILENO,
+                                                "tavorin: " + EscapedForTerminal(text) + "\n");
 }
 
 std::string AbsoluteFolder(const std::string& path) {

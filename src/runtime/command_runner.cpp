@@ -95,6 +95,11 @@ bool RunHostProcessor(const std::string& processor, std::string_view text) {
 
 }  // namespace
 
+bool CommandsRunInProcess() {
+    const char* comspec = std::getenv("COMSPEC");
+    return comspec == nullptr || *comspec == '\0';
+}
+
 void CommandRunner(std::string_view text, HostFailures hostFailures) {
     lastConsoleText.clear();
     lastUnreadableArchive.reset();

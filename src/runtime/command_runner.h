@@ -21,6 +21,10 @@ enum class HostFailures { Ignored, Raised };
 // asked to. A processor of its own (COMSPEC) tells nothing of what failed inside it.
 void CommandRunner(std::string_view text, HostFailures hostFailures = HostFailures::Ignored);
 
+// Commands run in process, through the built-in processor (COMSPEC is unset or empty), which
+// tells what an extraction made and what it could not read.
+bool CommandsRunInProcess();
+
 // What the last command run in process wrote on the console, its messages as the processor
 // printed them; empty when it wrote nothing there. A processor started through COMSPEC writes
 // on the terminal itself and leaves this empty.

@@ -57,6 +57,14 @@ ErrorCode OpenForInputOrError(FileNumber number, std::string_view dosPath) {
     return TheDos().OpenForInput(Number(number), dosPath).Error();
 }
 
+void CreateWholeForOutput(FileNumber number, std::string_view dosPath) {
+    RaiseIfFailed(TheDos().CreateWhole(Number(number), dosPath).Error(), "Open");
+}
+
+HostStat OpenFileStat(FileNumber number) {
+    return ValueOrRaise(TheDos().OpenFileStat(Number(number)), "LOF");
+}
+
 void CreateForOutput(FileNumber number, std::string_view dosPath) {
     RaiseIfFailed(TheDos().CreateForOutput(Number(number), dosPath).Error(), "Open");
 }
@@ -89,6 +97,6 @@ void CloseFile(FileNumber number) {
 
 void CloseAllFiles() { RaiseIfFailed(TheDos().CloseAll().Error(), "Close"); }
 
-void CloseAllFilesAfterDiskError() { static_cast<void>(TheDos().CloseAll()); }
+void CloseAllFilesAfterDiskError() { TheDos().DiscardAll(); }
 
 LocalDateTime Today() { return TheDos().Today(); }

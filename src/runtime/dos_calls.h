@@ -9,6 +9,7 @@
 
 #include "platform/dos/local_time.h"
 #include "platform/error_code.h"
+#include "platform/posix/host_file_system.h"
 
 // Changes the current directory of the drive the path names; the current drive stays.
 void ChangeDirectory(std::string_view dosPath);
@@ -38,6 +39,12 @@ void OpenForInput(FileNumber number, std::string_view dosPath);
 // for a caller whose handler depends on why the open failed.
 ErrorCode OpenForInputOrError(FileNumber number, std::string_view dosPath);
 void CreateForOutput(FileNumber number, std::string_view dosPath);
+// A file that takes the name only when it is closed whole, by CloseFile or CloseAllFiles; until
+// then the name keeps what it had, and the ending after a disk error, a signal or an error report
+// leaves nothing of it.
+void CreateWholeForOutput(FileNumber number, std::string_view dosPath);
+// Which file is open under the number (device and inode), and whose.
+HostStat OpenFileStat(FileNumber number);
 void WriteToFile(FileNumber number, std::string_view bytes);
 void FlushFile(FileNumber number);
 // True when nothing follows the current position.
@@ -54,7 +61,8 @@ void CloseFile(FileNumber number);
 void CloseAllFiles();
 // As CloseAllFiles, for the ending that reports a disk error: a close that fails too (the last
 // buffered bytes of the listing not written) has nothing to add to that report, and raising it
-// there would turn the report into an error report.
+// there would turn the report into an error report. A file made by CreateWholeForOutput is not
+// whole, and goes without taking its name.
 void CloseAllFilesAfterDiskError();
 
 // The system date (and time), local.

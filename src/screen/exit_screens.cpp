@@ -58,7 +58,8 @@ void UserAbortScreen() {
     WriteLine("OPERATION INCOMPLETE.   USER ABORTED!");
     MoveCursor(14, 27);
     WriteLine("Partial Listing Created.");
-    DeleteFile(RunState.TargetPrefix + "file_id.diz");
+    // The description file being read left the target as it was opened: the entry loop reads it
+    // through the open file, and a file of its name now is not the run's to delete.
     ValidatePaths();
     FinalExit();
 }

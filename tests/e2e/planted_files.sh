@@ -74,7 +74,8 @@ grep -q 'the victim' "$drive/out/FILES.BBS" && fail "$what: the victim was read 
 
 # A symlink planted as the description once the tool has run (here by a command processor that
 # runs the built-in one and then plants it, for an archive without a description) is not read as
-# the archive's description: the run ends there.
+# the archive's description: it is left alone, that entry and the ones after it are listed without
+# a description, the archives among them said so, and the run goes on to its end.
 what="symlink FILE_ID.DIZ planted after the extraction"
 fresh
 planting="$SCRATCH/planting-processor"
@@ -86,10 +87,13 @@ case "$2" in *NODIZ.ZIP*) ln -s ../victim "%s/out/FILE_ID.DIZ" ;; esac
 chmod +x "$planting"
 (cd "$drive" && printf 'C:\\SRC\rC:\\OUT\r\ryyx' | TAVORIN_DRIVE_C="$drive" COMSPEC="$planting" timeout 20 "$TAVORIN" \
   >"$screen" 2>"$SCRATCH/err") || true
-expect_screen disk-error
+expect_screen finished
 expect_victim existing
 grep -q 'the victim' "$drive/out/FILES.BBS" && fail "$what: the victim was read as a description"
 expect_equal "$what: the entries before it whole" "$(grep -c '^[A-Z].*HEXAGRID' "$drive/out/FILES.BBS")" "2"
+expect_equal "$what: said on standard error" "$(cat "$SCRATCH/err")" \
+  "tavorin: C:\\OUT\\file_id.diz ($drive/out/FILE_ID.DIZ): not taken as the description of NODIZ.ZIP: not the file its extraction made; left alone"
+expect_equal "$what: left alone" "$(readlink "$drive/out/FILE_ID.DIZ")" "../victim"
 
 # A dangling symlink is not an older file that can be moved: the run ends before the listing is
 # created, and nothing is made where it points.

@@ -44,13 +44,14 @@ for _ in $(seq 1 200); do [[ -e "$marker" ]] && break; sleep 0.05; done
 
 if flock -n "$out" true; then fail "the target is not locked while the first run works in it"; fi
 if grep -q -- "-> $(realpath "$out")\$" "$SCRATCH/processor-fds"; then fail "the command processor holds the target open"; fi
-before=$(cd "$out" && ls -A && cat ./* | md5sum)
+contents() { (cd "$out" && ls -A && find . -type f -exec cat {} + | md5sum); }
+before=$(contents)
 status=0
 (cd "$drive" && printf 'C:\\S2\rC:\\OUT\rL2.TXT\ryyx' | TAVORIN_DRIVE_C="$drive" timeout 20 "$TAVORIN" >"$SCRATCH/screen2" 2>&1) ||
   status=$?
 expect_equal "the second run ends at once on a disk error" "$status" 4
 expect_equal "second run: disk-error screen" "$(screen "$SCRATCH/screen2")" " ABORTED DUE TO A DISK ERROR "
-expect_equal "second run: nothing written in the target" "$(cd "$out" && ls -A && cat ./* | md5sum)" "$before"
+expect_equal "second run: nothing written in the target" "$(contents)" "$before"
 
 rm "$SCRATCH/stall"
 wait "$first" || fail "the first run did not end well"

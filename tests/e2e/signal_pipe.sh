@@ -1,10 +1,12 @@
-# SIGTERM while an archive is being extracted: the program ends, and the listing on disk holds
-# every entry finished before, whole, as after ESC.
+# SIGTERM while an archive is being extracted: the program ends, the unfinished listing never takes
+# the list name, the older listing stays whole under its backup name, and nothing else of the
+# run's is left.
 source "$(dirname "$0")/lib.bash"
 need_archives
 
 drive="$SCRATCH/drive"
 mkdir -p "$drive/src" "$drive/out"
+printf 'the older listing\r\n' >"$drive/out/FILES.BBS"
 for name in FIRST SECOND THIRD; do cp "$archives/DEFLATE.ZIP" "$drive/src/$name.ZIP"; done
 marker="$SCRATCH/third-started"
 # A command processor that stalls on the third archive, so that the signal comes mid-run.
@@ -25,10 +27,6 @@ kill -TERM "$program"
 wait "$program" 2>/dev/null || true
 kill "$(cat "$marker")" 2>/dev/null || true
 
-listing="$drive/out/FILES.BBS"
-lines=$(grep -c $'\r$' "$listing" || true)
-dizlines=$(grep -c $'\r$' "$archives/DEFLATE.diz.expected")
-expect_equal "header and two whole entries" "$lines" $((5 + 2 * dizlines))
-expect_equal "ends with a line end" "$(tail -c 2 "$listing" | od -An -c | tr -d ' ')" '\r\n'
-grep -q '^THIRD' "$listing" && fail "the entry in hand reached the disk"
+expect_equal "only the older listing, under its backup name" "$(ls -A "$drive/out")" "FILES.OLD"
+expect_equal "the older listing whole" "$(cat "$drive/out/FILES.OLD")" $'the older listing\r'
 finish

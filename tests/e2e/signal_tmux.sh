@@ -1,6 +1,7 @@
 # SIGTERM or SIGHUP (the terminal closed) in a real terminal while the description of an archive
 # is in the target: the program ends with the terminal itself again, the description file it
-# made is gone, as after ESC, and the listing holds the entries finished before, whole.
+# made is gone, as after ESC, the unfinished listing never takes the list name, and the older
+# listing stays whole under its backup name.
 source "$(dirname "$0")/lib.bash"
 use_tmux
 need_archives
@@ -16,11 +17,11 @@ cat >"$processor" <<SCRIPT
 case "\$2" in *THIRD.ZIP*) echo \$\$ >'$marker'; exec sleep 20 ;; esac
 SCRIPT
 chmod +x "$processor"
-dizlines=$(grep -c $'\r$' "$archives/DEFLATE.diz.expected")
 
 for signal in TERM HUP; do
   rm -rf "$drive" "$marker"
   mkdir -p "$drive/src" "$drive/out"
+  printf 'the older listing\r\n' >"$drive/out/FILES.BBS"
   for name in FIRST SECOND THIRD; do cp "$archives/DEFLATE.ZIP" "$drive/src/$name.ZIP"; done
   session=sig$signal
   start_in_tmux "$session" "cd '$drive' && env TERM=xterm-256color COMSPEC='$processor' TAVORIN_DRIVE_C='$drive' '$TAVORIN'"
@@ -37,9 +38,8 @@ for signal in TERM HUP; do
 
   expect_terminal_restored "$session" "after SIG$signal"
   if [[ -n "$(find "$drive/out" -iname file_id.diz)" ]]; then fail "SIG$signal: the description file was left"; fi
-  listing="$drive/out/FILES.BBS"
-  expect_equal "SIG$signal: header and two whole entries" "$(grep -c $'\r$' "$listing")" $((5 + 2 * dizlines))
-  expect_equal "SIG$signal: ends with a line end" "$(tail -c 2 "$listing" | od -An -c | tr -d ' ')" '\r\n'
+  expect_equal "SIG$signal: only the older listing, under its backup name" "$(ls -A "$drive/out")" "FILES.OLD"
+  expect_equal "SIG$signal: the older listing whole" "$(cat "$drive/out/FILES.OLD")" $'the older listing\r'
   if [[ -n "$(find "$drive" -name '.*')" ]]; then fail "SIG$signal: hidden files left"; fi
 done
 finish

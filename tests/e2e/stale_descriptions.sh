@@ -1,6 +1,7 @@
 # A description file left in the target by one entry never becomes the description of the next:
-# before every extraction the target holds no description file in any letter case, and one that
-# cannot be removed ends the run with the disk-error screen.
+# what a processor of its own leaves under the description's names, a regular file of the running
+# user's, goes after the entry; anything else there (here a directory) is left alone, and the
+# entries after it are listed without a description, the archives among them said so.
 source "$(dirname "$0")/lib.bash"
 need_archives
 
@@ -44,14 +45,20 @@ expect_equal "NODIZ.ZIP shows no description of another archive" "$(listed NODIZ
 expect_equal "README.TXT shows no description of another archive" "$(listed README.TXT | cut -c 33-)" \
   " No description available for this file."
 
-# The leftover is a directory, which cannot be deleted: the run ends with the disk-error screen
-# at the entry after it, whose line stops at its date, and no entry shows a description it does
-# not hold.
-rm -f "$drive/out/"*
+# The leftover is a directory: the run goes on to the end, the archive after it is listed
+# without a description and named on standard error, the directory is left as it is.
+rm -rf "$drive/out/"*
+cp "$archives/DEFLATE.ZIP" "$drive/src/ZLAST.ZIP"
+touch -d '1995-03-15 10:23' "$drive/src/"*
 run LEAVE_DIRECTORY=1
-expect_equal "undeletable leftover: disk-error screen" "$(cells "$screen" 12 25 29)" " ABORTED DUE TO A DISK ERROR "
-expect_equal "undeletable leftover: NODIZ.ZIP" "$(listed NODIZ.ZIP | cut -c 33-)" \
+expect_equal "directory leftover: finished" "$(cells "$screen" 10 34 9)" "FINISHED!"
+expect_equal "directory leftover: NODIZ.ZIP" "$(listed NODIZ.ZIP | cut -c 33-)" \
   " No description available for this file."
-expect_equal "undeletable leftover: README.TXT begun, nothing after its date" \
-  "$(listed README.TXT | cut -c 23-)" " 03-15-95 "
+expect_equal "directory leftover: README.TXT" "$(listed README.TXT | cut -c 33-)" \
+  " No description available for this file."
+expect_equal "directory leftover: ZLAST.ZIP" "$(listed ZLAST.ZIP | cut -c 33-)" \
+  " No description available for this file."
+expect_equal "directory leftover: said for the archive" "$(cat "$SCRATCH/err")" \
+  "tavorin: C:\\OUT\\file_id.diz ($drive/out/FILE_ID.DIZ): not taken as the description of ZLAST.ZIP: a file the run did not make has the name; left alone"
+[[ -d "$drive/out/FILE_ID.DIZ/inside" ]] || fail "directory leftover: the directory was not left alone"
 finish

@@ -1,7 +1,8 @@
 # The start-up warnings name settings from the environment, which may hold control bytes: on a
 # real terminal (a pseudo-terminal that `script` opens for standard error) they arrive escaped,
 # ESC as \e and the other controls as \xNN, and no raw ESC or BEL reaches the terminal. Both
-# programs: tavorin's TAVORIN_DRIVE_<L> and COMSPEC warnings, tavorin-cmd's TAVORIN_CWD_<L>.
+# programs: tavorin's TAVORIN_DRIVE_<L> and COMSPEC warnings and the command line's usage
+# errors, tavorin-cmd's TAVORIN_CWD_<L>.
 source "$(dirname "$0")/lib.bash"
 command -v script >/dev/null || { echo "script (util-linux) is not installed: skipped"; exit 77; }
 
@@ -13,7 +14,8 @@ mkdir -p "$SCRATCH/drive"
 on_pty() {  # output file, command...
   local out=$1
   shift
-  script -qec "$(printf '%q ' "$@") </dev/null >/dev/null" /dev/null </dev/null >"$out" || true
+  # The command text is quoted for bash, which script is told to run it with.
+  SHELL=$BASH script -qec "$(printf '%q ' "$@") </dev/null >/dev/null" /dev/null </dev/null >"$out" || true
 }
 
 title=$'\e]0;retitled\a'
@@ -31,7 +33,12 @@ unset TAVORIN_DRIVE_D TAVORIN_CWD_D
 expect_equal "tavorin-cmd's warning" "$(tr -d '\r' <"$SCRATCH/cmd")" \
 "tavorin-cmd: TAVORIN_CWD_D=\\e[2J\\DL: not a path from the drive's root; drive D: stays at its root"
 
-for file in "$SCRATCH/tavorin" "$SCRATCH/cmd"; do
+# The command line's words come from outside too.
+on_pty "$SCRATCH/catalog" "$TAVORIN" catalog "--no-such$title" src target $'extra\e[2J'
+expect_equal "tavorin catalog's usage error" "$(tr -d '\r' <"$SCRATCH/catalog")" \
+'tavorin: catalog: unknown option --no-such\e]0;retitled\x07 (tavorin catalog --help lists the options)'
+
+for file in "$SCRATCH/tavorin" "$SCRATCH/cmd" "$SCRATCH/catalog"; do
   if LC_ALL=C grep -q $'[\x1b\x07]' "$file"; then fail "a raw control byte reached the terminal ($file)"; fi
 done
 finish

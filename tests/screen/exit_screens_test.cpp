@@ -174,12 +174,14 @@ cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc
 tttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttttt
 )";
 
-TEST_F(ExitScreens, UserAbortDeletesTheDescriptionAndReturnsToTheStart) {
+// The description being read left the target as it was opened (the entry loop's tests show
+// that): a file of its name now is not the run's, and stays.
+TEST_F(ExitScreens, UserAbortReturnsToTheStartLeavingAFileItDidNotMake) {
     std::ofstream(drives.Host("LISTS/file_id.diz")) << "partial";
     drives.ChangeTo("C:\\DL");
     ExpectEnd(UserAbortScreen);
     EXPECT_TRUE(ShowsScreen(con.Model(), UserAborted, UserAbortedColours, Colours));
-    EXPECT_FALSE(std::filesystem::exists(drives.Host("LISTS/file_id.diz")));
+    EXPECT_TRUE(std::filesystem::exists(drives.Host("LISTS/file_id.diz")));
     EXPECT_EQ(drives.CurrentDirectory(), "");
     ExpectLeftFor(con, 24);
 }

@@ -6,3 +6,6 @@
 #include <span>
 
 std::uint16_t Crc16(std::span<const std::uint8_t> bytes, std::uint16_t crc = 0);
+
+// The same, in the form the engine's member checks take.
+inline std::uint32_t Crc16Of(std::span<const std::uint8_t> bytes) { return Crc16(bytes); }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "platform/archive/archive_engine.h"
@@ -26,6 +27,17 @@ struct DecodeResult {
 };
 
 inline DecodeResult DecodeFailure(DecodeError error) { return DecodeResult{error, {}}; }
+
+// The member decoded by decode(std::span<std::uint8_t> out) into originalSize bytes, kept only
+// when it gives None.
+template <typename Decode>
+DecodeResult DecodeToSize(std::uint32_t originalSize, Decode decode) {
+    DecodeResult result;
+    result.bytes.resize(originalSize);
+    result.error = decode(std::span<std::uint8_t>(result.bytes));
+    if (result.error != DecodeError::None) result.bytes.clear();
+    return result;
+}
 
 // What a decoder's error means to the engine's caller: the cap and an unknown method say so;
 // every fault of the data is Corrupt.

@@ -4,6 +4,30 @@
 
 namespace archive {
 
+Extraction ExtractPacked(const ByteSource& archive, const PackedMember& member,
+                         const MemberCodec& codec) {
+    Extraction result;
+    result.outcome = OutcomeOf(codec.check(member.method, member.originalSize));
+    if (result.outcome == ExtractOutcome::Extracted && member.packedSize > MaxPackedSize)
+        result.outcome = ExtractOutcome::TooLarge;
+    if (result.outcome != ExtractOutcome::Extracted) return result;
+    std::vector<std::uint8_t> packed(member.packedSize);
+    archive.ReadAfresh();
+    if (archive.ReadAt(member.packedOffset, packed) != packed.size()) {
+        result.outcome = ExtractOutcome::Corrupt;
+        return result;
+    }
+    DecodeResult decoded = codec.decode(member.method, packed, member.originalSize);
+    result.outcome = OutcomeOf(decoded.error);
+    if (result.outcome != ExtractOutcome::Extracted) return result;
+    if (codec.crcOf(decoded.bytes) != member.crc) {
+        result.outcome = ExtractOutcome::Corrupt;
+        return result;
+    }
+    result.bytes = std::move(decoded.bytes);
+    return result;
+}
+
 ExtractOutcome ExtractToFile(HostFileSystem& fs, const HostPlace& archive,
                              std::string_view memberName, const HostPlace& target,
                              ExtractDetails* details, RootMemberExtractor extract) {

@@ -14,15 +14,21 @@ DosFile::DosFile(HostFileSystem& fs, HostFd fd, Kind kind)
     if (kind_ == Kind::Output) buffer_.reserve(kBufferSize);
 }
 
+DosFile::DosFile(HostFileSystem& fs, std::unique_ptr<PendingFile> pending, HostPlace place)
+    : fs_(fs), pending_(std::move(pending)), pendingPlace_(std::move(place)), kind_(Kind::Output) {
+    buffer_.reserve(kBufferSize);
+}
+
+// A file still waiting for its name is not whole: it goes without one.
 DosFile::~DosFile() {
-    if (kind_ == Kind::Output) Flush();
+    if (kind_ == Kind::Output && !pending_) Flush();
 }
 
 DosStatus DosFile::Fill() {
     if (!input_) input_ = std::make_unique_for_overwrite<std::uint8_t[]>(kBufferSize);
     inputSize_ = 0;
     position_ = 0;
-    const HostResult<std::size_t> count = fs_.Read(fd_.Get(), std::span(input_.get(), kBufferSize));
+    const HostResult<std::size_t> count = fs_.Read(Fd(), std::span(input_.get(), kBufferSize));
     if (!count.Ok()) return ErrorFromErrno(count.error, ErrnoSubject::Transfer);
     inputSize_ = count.value;
     if (count.value == 0) endReached_ = true;
@@ -65,14 +71,15 @@ DosStatus DosFile::Write(std::string_view bytes) {
     if (buffer_.size() < kBufferSize) return {};
     // A full buffer goes out before the caller has asked: until it does, a signal must not leave
     // the file ending inside what it is writing (a listing's entry in hand).
-    if (!uncommitted_) uncommitted_.emplace(fd_.Get(), written_);
+    // (A file without its name yet has nothing of it to show.)
+    if (!uncommitted_ && !pending_) uncommitted_.emplace(Fd(), written_);
     return WriteBuffer();
 }
 
 // Bytes that could not be written are dropped with the report, so that closing after a failure
 // does not fail a second time on the same bytes.
 DosStatus DosFile::WriteBuffer() {
-    const int error = WriteAll(fs_, fd_.Get(), buffer_);
+    const int error = WriteAll(fs_, Fd(), buffer_);
     written_ += buffer_.size();
     buffer_.clear();
     if (error != 0) return ErrorFromErrno(error, ErrnoSubject::Transfer);
@@ -89,8 +96,22 @@ DosStatus DosFile::Flush() {
 DosStatus DosFile::Close() {
     DosStatus status;
     if (kind_ == Kind::Output) status = Flush();
+    if (pending_) {
+        const int error = status ? pending_->Commit(pendingPlace_) : 0;
+        if (status && error != 0) status = ErrorFromErrno(error, ErrnoSubject::File);
+        pending_.reset();
+    }
     const int error = fd_.Close();
     if (status && error != 0) status = ErrorFromErrno(error, ErrnoSubject::Transfer);
     kind_ = Kind::NullDevice;
     return status;
+}
+
+void DosFile::Discard() {
+    if (pending_) {
+        buffer_.clear();
+        pending_.reset();
+        kind_ = Kind::NullDevice;
+    }
+    static_cast<void>(Close());
 }

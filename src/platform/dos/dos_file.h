@@ -1,5 +1,6 @@
 // One file open by number: buffered input with a byte of look-ahead, or buffered output whose
-// bytes reach the host by Close at the latest. A failed transfer is reported once, by the call
+// bytes reach the host by Close at the latest. An output file may be one that takes its name only
+// at Close, whole: until then it has none, and discarding it leaves nothing. A failed transfer is reported once, by the call
 // during which it happened. An output file that a signal ends the program with holds what it held
 // at the last Flush or Close: bytes that went out since, because the buffer filled, are cut off.
 #pragma once
@@ -8,12 +9,14 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/dos/dos_result.h"
 #include "platform/posix/host_fd.h"
 #include "platform/posix/host_file_system.h"
+#include "platform/posix/pending_file.h"
 #include "platform/posix/signal_cleanup.h"
 
 class DosFile {
@@ -22,6 +25,9 @@ public:
 
     // For the null device the descriptor is -1: reads find the end at once, writes vanish.
     DosFile(HostFileSystem& fs, HostFd fd, Kind kind);
+    // Output that takes the host path's name at Close, whole (PendingFile::Commit).
+    // Pre: pending has no Error().
+    DosFile(HostFileSystem& fs, std::unique_ptr<PendingFile> pending, HostPlace place);
 
     DosFile(const DosFile&) = delete;
     DosFile& operator=(const DosFile&) = delete;
@@ -47,14 +53,24 @@ public:
     DosStatus Flush();
 
     // Writes what is buffered and releases the descriptor, which is gone even when this fails.
+    // A file that takes its name at Close takes it now, or is discarded when it cannot.
     DosStatus Close();
+    // Releases the descriptor; a file that takes its name at Close is discarded, any other is
+    // closed as Close does, its failures unreported.
+    void Discard();
+
+    // The host's account of the open file.
+    HostResult<HostStat> Stat() { return fs_.Fstat(Fd()); }
 
 private:
     DosStatus Fill();
     DosStatus WriteBuffer();
+    int Fd() const { return pending_ ? pending_->Fd() : fd_.Get(); }
 
     HostFileSystem& fs_;
     HostFd fd_;
+    std::unique_ptr<PendingFile> pending_;  // output named at Close, and the name it takes
+    HostPlace pendingPlace_;
     Kind kind_;
     std::vector<std::uint8_t> buffer_;  // output
     // Input: the bytes read ahead, never cleared before use, and how many of them there are.

@@ -116,6 +116,12 @@ public:
     DosStatus OpenForInput(int number, std::string_view dosPath);
     // An existing file is emptied.
     DosStatus CreateForOutput(int number, std::string_view dosPath);
+    // A new file for output that takes the name only when Close finishes it whole, replacing a
+    // regular file of that name then; until then the name keeps what it had. DiscardAll, or the
+    // program's end without a Close, leaves nothing of it.
+    DosStatus CreateWhole(int number, std::string_view dosPath);
+    // The host's account of the open file: which file it is, whose, how long.
+    DosResult<HostStat> OpenFileStat(int number);
     bool IsOpen(int number) const { return files_.IsOpen(number); }
     DosResult<bool> AtEnd(int number);
     DosResult<std::uint8_t> PeekByte(int number);
@@ -129,6 +135,8 @@ public:
     DosStatus Flush(int number);
     DosStatus Close(int number);
     DosStatus CloseAll();
+    // Closes every file without a report, and discards every file that CreateWhole made.
+    void DiscardAll() { files_.DiscardAll(); }
     DosStatus Delete(std::string_view dosPath);
 
     // --- The host calls, for the command processor's own file work ---

@@ -40,6 +40,27 @@ DosStatus DosMachine::OpenNumbered(int number, std::string_view dosPath, bool fo
     return {};
 }
 
+DosStatus DosMachine::CreateWhole(int number, std::string_view dosPath) {
+    if (const DosStatus free = files_.CheckFree(number); !free) return free;
+    const DosResult<HostLocation> location = ResolveForCreate(dosPath);
+    if (!location) return location.Error();
+    const HostLocation& target = location.Value();
+    if (target.device != DosDevice::None) return ErrorCode::DeviceUnavailable;
+    if (target.isDirectory) return ErrorCode::PathFileAccessError;
+    auto pending = std::make_unique<PendingFile>(fs_, target.place.Parent());
+    if (pending->Error() != 0) return ErrorFromErrno(pending->Error(), ErrnoSubject::Directory);
+    files_.Attach(number, std::make_unique<DosFile>(fs_, std::move(pending), target.place));
+    return {};
+}
+
+DosResult<HostStat> DosMachine::OpenFileStat(int number) {
+    const DosResult<DosFile*> file = OpenFile(number);
+    if (!file) return file.Error();
+    const HostResult<HostStat> stat = file.Value()->Stat();
+    if (!stat.Ok()) return ErrorFromErrno(stat.error, ErrnoSubject::Transfer);
+    return stat.value;
+}
+
 DosStatus DosMachine::OpenForInput(int number, std::string_view dosPath) {
     return OpenNumbered(number, dosPath, false);
 }

@@ -35,3 +35,11 @@ DosStatus OpenFileTable::CloseAll() {
     }
     return first;
 }
+
+void OpenFileTable::DiscardAll() {
+    for (int number = 1; number <= kHighestNumber; ++number) {
+        if (!IsOpen(number)) continue;
+        files_[static_cast<std::size_t>(number)]->Discard();
+        files_[static_cast<std::size_t>(number)].reset();
+    }
+}

@@ -22,6 +22,8 @@ public:
     DosStatus Close(int number);
     // Closes every file; closing with nothing open is not an error. Reports the first failure.
     DosStatus CloseAll();
+    // Closes every file, and discards every one that would take its name at its close.
+    void DiscardAll();
 
 private:
     static bool IsValid(int number) { return number >= 1 && number <= kHighestNumber; }

@@ -40,6 +40,7 @@ struct HostStat {
     std::int64_t changedNanoseconds = 0;
     std::uint64_t inode = 0;
     std::uint64_t device = 0;  // with the inode, names one file whatever path reaches it
+    std::uint32_t owner = 0;   // the owning user's id
 };
 
 struct HostDirectoryEntry {

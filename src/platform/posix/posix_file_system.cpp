@@ -52,6 +52,7 @@ HostStat ToHostStat(const struct stat& info) {
     result.changedSeconds = info.st_ctim.tv_sec;
     result.changedNanoseconds = info.st_ctim.tv_nsec;
     result.inode = info.st_ino;
+    result.owner = info.st_uid;
     result.device = info.st_dev;
     return result;
 }

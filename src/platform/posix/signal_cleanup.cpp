@@ -1,6 +1,7 @@
 #include "platform/posix/signal_cleanup.h"
 
 #include <limits.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -15,15 +16,19 @@ namespace {
 constexpr int EndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 constexpr std::size_t SlotCount = 32;
 
-enum SlotState : int { SlotFree, SlotFilling, SlotArmed };
+enum SlotState : int { SlotFree, SlotFilling, SlotArmed, SlotIdle };
 
 // A handler reads only slots marked SlotArmed, whose path is complete; a registration fills a slot
-// while it is marked SlotFilling, so an interrupted one is skipped. A slot with a descriptor cuts
-// that file back to length; one without removes the path.
+// while it is marked SlotFilling, so an interrupted one is skipped, and a kept place waits as
+// SlotIdle. A slot with a descriptor cuts that file back to length; one without removes the path,
+// when it names a file by device and inode only while the path still leads to that file.
 struct Slot {
     std::atomic<int> state{SlotFree};
     int fd = -1;
     off_t length = 0;
+    bool identified = false;
+    dev_t device = 0;
+    ino_t inode = 0;
     char path[PATH_MAX];
 };
 static_assert(std::atomic<int>::is_always_lock_free, "read from a signal handler");
@@ -49,7 +54,7 @@ sigset_t EndingSet() {
 // Set while the handler runs: a handler installed before it may hand the signal back to it.
 volatile std::sig_atomic_t handling = 0;
 
-// Async-signal-safe: unlink, ftruncate, the handler that was there before, and raise.
+// Async-signal-safe: lstat, unlink, ftruncate, the handler that was there before, and raise.
 void RemoveAndEnd(int signalNumber, siginfo_t* info, void* context) {
     if (handling) return;
     handling = 1;
@@ -58,8 +63,13 @@ void RemoveAndEnd(int signalNumber, siginfo_t* info, void* context) {
         if (slot.state.load() != SlotArmed) continue;
         if (slot.fd >= 0) {
             [[maybe_unused]] const int ignored = ::ftruncate(slot.fd, slot.length);
-        } else {
+        } else if (!slot.identified) {
             ::unlink(slot.path);
+        } else {
+            struct stat found {};
+            if (::lstat(slot.path, &found) == 0 && found.st_dev == slot.device &&
+                found.st_ino == slot.inode)
+                ::unlink(slot.path);
         }
     }
     const struct sigaction& previous = before[IndexOf(signalNumber)];
@@ -93,7 +103,8 @@ void PutHandlerOnTop() {
     }
 }
 
-// The slot taken for a path (fd -1) or a descriptor, or -1 when every one is taken.
+// The slot taken for a path (fd -1) or a descriptor, or -1 when every one is taken. An empty path
+// without a descriptor keeps the place idle.
 int Arm(const std::string& path, int fd, off_t length) {
     EndingSignalsHeld held;
     PutHandlerOnTop();
@@ -103,7 +114,8 @@ int Arm(const std::string& path, int fd, off_t length) {
         std::memcpy(slots[i].path, path.c_str(), path.size() + 1);
         slots[i].fd = fd;
         slots[i].length = length;
-        slots[i].state.store(SlotArmed);
+        slots[i].identified = false;
+        slots[i].state.store(fd < 0 && path.empty() ? SlotIdle : SlotArmed);
         return static_cast<int>(i);
     }
     return -1;
@@ -123,6 +135,38 @@ RemoveOnSignal::RemoveOnSignal(const std::string& path) {
         return;
     }
     slot_ = Arm(path, -1, 0);
+}
+
+RemoveOnSignal::RemoveOnSignal() : slot_(Arm("", -1, 0)) {}
+
+namespace {
+
+void Fill(Slot& slot, const std::string& path, bool identified, std::uint64_t device,
+          std::uint64_t inode) {
+    slot.state.store(SlotFilling);
+    if (path.size() >= PATH_MAX) {
+        slot.state.store(SlotIdle);
+        return;
+    }
+    std::memcpy(slot.path, path.c_str(), path.size() + 1);
+    slot.identified = identified;
+    slot.device = static_cast<dev_t>(device);
+    slot.inode = static_cast<ino_t>(inode);
+    slot.state.store(SlotArmed);
+}
+
+}  // namespace
+
+void RemoveOnSignal::Watch(const std::string& path, std::uint64_t device, std::uint64_t inode) {
+    if (slot_ >= 0) Fill(slots[static_cast<std::size_t>(slot_)], path, true, device, inode);
+}
+
+void RemoveOnSignal::Watch(const std::string& path) {
+    if (slot_ >= 0) Fill(slots[static_cast<std::size_t>(slot_)], path, false, 0, 0);
+}
+
+void RemoveOnSignal::Unwatch() {
+    if (slot_ >= 0) slots[static_cast<std::size_t>(slot_)].state.store(SlotIdle);
 }
 
 RemoveOnSignal::RemoveOnSignal(RemoveOnSignal&& other) noexcept

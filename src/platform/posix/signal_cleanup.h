@@ -20,6 +20,16 @@ class RemoveOnSignal {
 public:
     // Not armed when every place is taken or the path is too long to keep.
     explicit RemoveOnSignal(const std::string& path);
+    // A place kept for a file not made yet: nothing is removed until Watch names it. Keeping the
+    // place costs host calls once; Watch and Unwatch cost none, so a loop can use it per file.
+    RemoveOnSignal();
+    // When Armed(): from now on the file at the path is removed if, and only if, it is still the
+    // file of that device and inode (one put in its place meanwhile is not the program's).
+    void Watch(const std::string& path, std::uint64_t device, std::uint64_t inode);
+    // When Armed(): from now on the path is removed, whatever file it leads to.
+    void Watch(const std::string& path);
+    // When Armed(): nothing is removed any more; the place stays kept for the next Watch.
+    void Unwatch();
     RemoveOnSignal(RemoveOnSignal&& other) noexcept;
     RemoveOnSignal& operator=(RemoveOnSignal&&) = delete;
     RemoveOnSignal(const RemoveOnSignal&) = delete;

@@ -31,7 +31,7 @@ struct UnreadableArchive {
 
 // A member file that PKUNZIP or ARJ made, as it was when it took its name.
 struct ExtractedFile {
-    std::string hostPath;
+    HostPlace place;
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
 };

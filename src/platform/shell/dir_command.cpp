@@ -69,18 +69,19 @@ std::optional<std::string> ParseDirArguments(std::span<const std::string> argume
     return std::nullopt;
 }
 
-// "C:\DOWNLOADS": the directory under the DOS names of its parts.
-std::string DirectoryHeading(DosMachine& dos, const HostLocation& directory) {
+// "C:\DOWNLOADS": the directory under the DOS names of its parts. A parent that cannot be read
+// gives no heading: its names are not known.
+DosResult<std::string> DirectoryHeading(DosMachine& dos, const HostLocation& directory) {
     std::string heading = std::string(1, directory.drive) + ":\\";
     std::string walked = heading;
     for (std::size_t i = 0; i < directory.components.size(); ++i) {
         std::string name = UpperAscii(directory.components[i]);
-        if (const auto entries = dos.ListDirectory(walked)) {
-            for (const DirectoryEntry& entry : entries.Value()) {
-                if (entry.hostName != directory.components[i]) continue;
-                name = entry.dosBase;
-                if (!entry.dosExtension.empty()) name += "." + std::string(entry.dosExtension);
-            }
+        const auto entries = dos.ListDirectory(walked);
+        if (!entries) return entries.Error();
+        for (const DirectoryEntry& entry : entries.Value()) {
+            if (entry.hostName != directory.components[i]) continue;
+            name = entry.dosBase;
+            if (!entry.dosExtension.empty()) name += "." + std::string(entry.dosExtension);
         }
         if (i > 0) heading += "\\";
         heading += name;
@@ -180,10 +181,16 @@ void RunDir(const CommandCall& call) {
         call.output.WriteLine(DriveFailureMessage(freeBytes.Error(), "reading", drive));
         return;
     }
+    const DosResult<std::string> heading = DirectoryHeading(dos, directory.Value());
+    if (!heading) {
+        call.output.WriteLine(
+            DriveFailureMessage(NotFoundAsDirSays(heading.Error()), "reading", drive));
+        return;
+    }
 
     call.output.WriteLine(std::string(" Volume in drive ") + drive + " has no label");
     call.output.WriteLine(SerialNumberLine);
-    call.output.WriteLine(" Directory of " + DirectoryHeading(dos, directory.Value()));
+    call.output.WriteLine(" Directory of " + heading.Value());
     call.output.WriteLine("");
     WriteListing(std::move(entries).Value(), options, freeBytes.Value(), call.output);
 }

@@ -209,4 +209,24 @@ TEST_F(DirFailures, AListingWithItsSummaryIsWhole) {
     EXPECT_GT(readFailures, 0);
 }
 
+// The heading names the directory by its DOS names, which a parent that cannot be read does not
+// give: whatever call fails, a listing that has its heading has the right one.
+TEST(DirHeading, NeverGuessedFromTheHostNames) {
+    ShellDrives drives;
+    WriteFile(drives.C("Down Loads/game1.zip"), "game");
+    for (int nth = 1;; ++nth) {
+        SCOPED_TRACE("call " + std::to_string(nth));
+        drives.Faults().FailCall(nth, EIO);
+        const std::string printed = drives.Run("dir /a:-d /on C:\\DOWNLO~1");
+        if (printed.find(" Directory of ") != std::string::npos) {
+            EXPECT_NE(printed.find(" Directory of C:\\DOWNLO~1\r\n"), std::string::npos)
+                << printed;
+        }
+        if (!drives.Faults().Injected()) {
+            EXPECT_NE(printed.find(" bytes free"), std::string::npos) << printed;
+            break;
+        }
+    }
+}
+
 }  // namespace

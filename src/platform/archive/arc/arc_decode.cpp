@@ -1,8 +1,7 @@
 #include "platform/archive/arc/arc_decode.h"
 
-#include <algorithm>
-
 #include "platform/archive/arc/arc_output.h"
+#include "platform/archive/lzw_decode.h"
 
 namespace arc {
 namespace {
@@ -10,13 +9,6 @@ namespace {
 // The width byte that opens method 8's data; no archiver wrote another.
 constexpr std::uint8_t CrunchBits = 12;
 constexpr unsigned SquashBits = 13;
-
-DecodeError Stored(std::span<const std::uint8_t> packed, std::span<std::uint8_t> out) {
-    if (packed.size() < out.size()) return DecodeError::Truncated;
-    if (packed.size() > out.size()) return DecodeError::BadLength;
-    std::copy(packed.begin(), packed.end(), out.begin());
-    return DecodeError::None;
-}
 
 DecodeError Unpack(std::span<const std::uint8_t> packed, std::span<std::uint8_t> out) {
     Rle90Output output(out);
@@ -30,7 +22,7 @@ DecodeError Decode(std::uint8_t method, std::span<const std::uint8_t> packed,
                    std::span<std::uint8_t> out) {
     switch (method) {
         case 1:
-        case 2: return Stored(packed, out);
+        case 2: return archive::CopyStored(packed, out);
         case 3: return Unpack(packed, out);
         case 4: return Unsqueeze(packed, out);
         case 5: return Uncrunch(packed, CrunchHash::Old, false, out);
@@ -47,6 +39,17 @@ DecodeError Decode(std::uint8_t method, std::span<const std::uint8_t> packed,
 
 }  // namespace
 
+DecodeError UncompressLzw(std::span<const std::uint8_t> packed, unsigned maxBits, bool runLengths,
+                          std::span<std::uint8_t> out) {
+    const archive::LzwForm form{maxBits, true, false};
+    if (runLengths) {
+        Rle90Output output(out);
+        return archive::DecodeLzw(packed, form, output);
+    }
+    PlainOutput output(out);
+    return archive::DecodeLzw(packed, form, output);
+}
+
 DecodeError CheckMember(std::uint8_t method, std::uint32_t originalSize) {
     if (method < 1 || method > 9) return DecodeError::UnsupportedMethod;
     if (originalSize > MaxMemberSize) return DecodeError::TooLarge;
@@ -57,11 +60,8 @@ DecodeResult DecodeMember(std::uint8_t method, std::span<const std::uint8_t> pac
                           std::uint32_t originalSize) {
     if (DecodeError error = CheckMember(method, originalSize); error != DecodeError::None)
         return DecodeFailure(error);
-    DecodeResult result;
-    result.bytes.resize(originalSize);
-    result.error = Decode(method, packed, result.bytes);
-    if (result.error != DecodeError::None) result.bytes.clear();
-    return result;
+    return DecodeToSize(originalSize,
+                        [&](std::span<std::uint8_t> out) { return Decode(method, packed, out); });
 }
 
 }  // namespace arc

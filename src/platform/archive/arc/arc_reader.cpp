@@ -86,20 +86,13 @@ std::optional<Member> ArchiveWalker::Next() {
 }
 
 Listing ListMembers(const archive::ByteSource& archive) {
-    Listing listing;
-    ArchiveWalker walker(archive);
-    while (auto member = walker.Next()) listing.members.push_back(std::move(*member));
-    listing.error = walker.Error();
-    return listing;
+    return archive::ListAll<ArchiveWalker, Member, ReadError>(archive);
 }
 
 Lookup FindRootMember(const archive::ByteSource& archive, std::string_view memberName) {
-    ArchiveWalker walker(archive);
-    while (auto member = walker.Next()) {
-        if (member->IsFile() && IsRootMemberNamed(member->name, memberName))
-            return {ReadError::None, std::move(member)};
-    }
-    return {walker.Error(), std::nullopt};
+    return archive::FindFirst<ArchiveWalker, Member, ReadError>(archive, [&](const Member& m) {
+        return m.IsFile() && IsRootMemberNamed(m.name, memberName);
+    });
 }
 
 }  // namespace arc

@@ -6,7 +6,8 @@
 //   an 8.3 DOS name), the packed size, the DOS date and time, the CRC-16 of the original bytes
 //   and the original size, little-endian: 29 bytes. Method 1's header has no original size
 //   (25 bytes): its data is stored.
-// - Methods 1 to 11 are members. The later archivers' 20 to 29 carry information about the
+// - Methods 1 to 11 are members (12 to 19 too, of methods unknown). The later archivers' 20 to 29
+// carry information about the
 //   archive and 30 a folder, whose data is an archive of its own: none is a member at the root.
 // - Headers carry no CRC of their own, and an encrypted member is not marked as one: only its
 //   CRC tells.
@@ -22,6 +23,7 @@
 #include <vector>
 
 #include "platform/archive/byte_source.h"
+#include "platform/archive/member_walk.h"
 
 namespace arc {
 
@@ -35,7 +37,8 @@ enum class ReadError {
 inline constexpr std::uint8_t Marker = 0x1A;
 inline constexpr std::uint8_t MethodEnd = 0;
 inline constexpr std::uint8_t MethodOldStored = 1;
-inline constexpr std::uint8_t LastMemberMethod = 11;
+// Below the information entries every method is a member's, known or not.
+inline constexpr std::uint8_t FirstInformationMethod = 20;
 
 struct Member {
     std::string name;  // the stored bytes up to the NUL, no transcoding
@@ -45,7 +48,7 @@ struct Member {
     std::uint64_t packedOffset = 0;  // the packed data lies inside the source's size
     std::uint32_t packedSize = 0;
 
-    bool IsFile() const { return method >= 1 && method <= LastMemberMethod; }
+    bool IsFile() const { return method >= 1 && method < FirstInformationMethod; }
 };
 
 // How surely the leading bytes of a file are an ARC or PAK archive: 0 when they are not one,
@@ -73,19 +76,11 @@ private:
     ReadError error_ = ReadError::None;
 };
 
-struct Listing {
-    ReadError error = ReadError::None;  // the error that ended the walk, if any
-    std::vector<Member> members;        // every entry read before it
-};
-
+using Listing = archive::Listing<Member, ReadError>;
 Listing ListMembers(const archive::ByteSource& archive);
 
 // The first member (IsFile) whose stored name is memberName (IsRootMemberNamed).
-struct Lookup {
-    ReadError error = ReadError::None;  // why no member was found, when the walk failed first
-    std::optional<Member> member;
-};
-
+using Lookup = archive::Lookup<Member, ReadError>;
 Lookup FindRootMember(const archive::ByteSource& archive, std::string_view memberName);
 
 }  // namespace arc

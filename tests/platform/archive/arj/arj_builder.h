@@ -9,22 +9,17 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/archive/archive_test_bytes.h"
 #include "platform/archive/arj/arj_reader.h"
 #include "platform/archive/crc32.h"
 
 namespace arjtest {
 
-using Bytes = std::vector<std::uint8_t>;
+using archivetest::Bytes;
+using archivetest::Put16;
+using archivetest::Put32;
+using archivetest::Text;
 
-inline void Put16(Bytes& out, std::uint32_t v) {
-    out.push_back(static_cast<std::uint8_t>(v));
-    out.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-inline void Put32(Bytes& out, std::uint32_t v) {
-    Put16(out, v & 0xFFFF);
-    Put16(out, v >> 16);
-}
-inline Bytes Text(std::string_view text) { return Bytes(text.begin(), text.end()); }
 inline Bytes Cat(std::initializer_list<Bytes> parts) {
     Bytes out;
     for (const Bytes& part : parts) out.insert(out.end(), part.begin(), part.end());

@@ -1,0 +1,36 @@
+#include "platform/archive/zoo/zoo_decode.h"
+
+#include "platform/archive/bounded_output.h"
+#include "platform/archive/lzw_decode.h"
+
+namespace zoo {
+namespace {
+
+constexpr std::uint8_t MethodStored = 0;
+constexpr std::uint8_t MethodLzw = 1;
+constexpr archive::LzwForm LzwForm{13, false, true};
+
+DecodeError Decode(std::uint8_t method, std::span<const std::uint8_t> packed,
+                   std::span<std::uint8_t> out) {
+    archive::BoundedOutput output(out);
+    if (method == MethodLzw) return archive::DecodeLzw(packed, LzwForm, output);
+    return archive::CopyStored(packed, out);
+}
+
+}  // namespace
+
+DecodeError CheckMember(std::uint8_t method, std::uint32_t originalSize) {
+    if (method != MethodStored && method != MethodLzw) return DecodeError::UnsupportedMethod;
+    if (originalSize > MaxMemberSize) return DecodeError::TooLarge;
+    return DecodeError::None;
+}
+
+DecodeResult DecodeMember(std::uint8_t method, std::span<const std::uint8_t> packed,
+                          std::uint32_t originalSize) {
+    if (DecodeError error = CheckMember(method, originalSize); error != DecodeError::None)
+        return DecodeFailure(error);
+    return DecodeToSize(originalSize,
+                        [&](std::span<std::uint8_t> out) { return Decode(method, packed, out); });
+}
+
+}  // namespace zoo

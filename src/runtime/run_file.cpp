@@ -1,0 +1,45 @@
+#include "runtime/run_file.h"
+
+#include <cerrno>
+
+#include "platform/dos/errno_mapping.h"
+#include "runtime/dos_services.h"
+#include "runtime/error_dispatch.h"
+
+RunFile::~RunFile() { static_cast<void>(Remove()); }
+
+void RunFile::Expect(const HostPlace& place) {
+    file_ = Identity{place, false, 0, 0};
+    onSignal_.Watch(place.path);
+}
+
+void RunFile::Made(const HostPlace& place, std::uint64_t device, std::uint64_t inode) {
+    file_ = Identity{place, true, device, inode};
+    onSignal_.Watch(place.path, device, inode);
+}
+
+bool RunFile::IsIt(const HostStat& file) const {
+    return Known() && file.device == file_->device && file.inode == file_->inode;
+}
+
+int RunFile::Remove() {
+    if (!file_) return 0;
+    HostFileSystem& files = TheDos().Files();
+    const HostResult<HostStat> found = files.Lstat(file_->place);
+    int error = 0;
+    if (!found.Ok()) {
+        error = found.error == ENOENT ? 0 : found.error;
+    } else if (file_->identified ? IsIt(found.value) : found.value.isRegular) {
+        error = files.Unlink(file_->place);
+        if (error == 0) TheDos().NoteRemoved(file_->place.path);
+    }
+    if (error != 0) return error;
+    onSignal_.Unwatch();
+    file_.reset();
+    return 0;
+}
+
+void RunFile::Delete() {
+    if (const int error = Remove(); error != 0)
+        RaiseError(ErrorFromErrno(error, ErrnoSubject::File), "Kill");
+}

@@ -1,0 +1,158 @@
+// Small encoders for the LZW forms that no tool here writes: ZOO's method 1 (9 to 13 bits, a
+// clear when the table is full, the end code) and ARC's first crunching (12-bit codes into a
+// hashed table, methods 5 to 7), and the run-length packing that ARC applies before most of its
+// methods. Written from the formats' descriptions, apart from the engine's decoders, so that an
+// independent extractor can check them.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <utility>
+#include <vector>
+
+namespace lzwtest {
+
+using Bytes = std::vector<std::uint8_t>;
+
+class LsbBits {
+public:
+    void Put(unsigned value, unsigned width) {
+        for (unsigned i = 0; i < width; ++i, ++bit_) {
+            if (bit_ % 8 == 0) bytes_.push_back(0);
+            if ((value >> i) & 1) bytes_.back() |= static_cast<std::uint8_t>(1u << (bit_ % 8));
+        }
+    }
+    Bytes Take() { return std::move(bytes_); }
+
+private:
+    Bytes bytes_;
+    std::size_t bit_ = 0;
+};
+
+// ZOO method 1. The width follows the decoder's table, which is one string behind the
+// encoder's: the decoder adds a string for every code after the first since the last clear.
+inline Bytes ZooLzw(const Bytes& input) {
+    constexpr unsigned Clear = 256, Stop = 257, FirstFree = 258, MaxBits = 13;
+    constexpr unsigned TableSize = 1u << MaxBits;
+    LsbBits out;
+    unsigned width = 9, decoderNext = FirstFree;
+    bool firstAfterClear = true;
+    auto emit = [&](unsigned code) {
+        while (width < MaxBits && decoderNext > (1u << width) - 1) ++width;
+        out.Put(code, width);
+        if (code == Clear) {
+            width = 9;
+            decoderNext = FirstFree;
+            firstAfterClear = true;
+        } else if (code != Stop) {
+            if (!firstAfterClear && decoderNext < TableSize) ++decoderNext;
+            firstAfterClear = false;
+        }
+    };
+    std::map<std::pair<unsigned, std::uint8_t>, unsigned> table;
+    unsigned next = FirstFree;
+    emit(Clear);
+    if (!input.empty()) {
+        unsigned string = input[0];
+        for (std::size_t i = 1; i < input.size(); ++i) {
+            auto found = table.find({string, input[i]});
+            if (found != table.end()) {
+                string = found->second;
+                continue;
+            }
+            emit(string);
+            if (next < TableSize) {
+                table[{string, input[i]}] = next++;
+            } else {
+                emit(Clear);
+                table.clear();
+                next = FirstFree;
+            }
+            string = input[i];
+        }
+        emit(string);
+    }
+    emit(Stop);
+    return out.Take();
+}
+
+// ARC's first crunching; fast picks method 7's hash over that of methods 5 and 6.
+inline Bytes ArcOldCrunch(const Bytes& input, bool fast) {
+    constexpr unsigned TableSize = 4096, NoPrefix = 0xFFFF;
+    struct Slot {
+        bool used = false;
+        unsigned chain = 0;
+    };
+    std::vector<Slot> slots(TableSize);
+    std::map<std::pair<unsigned, std::uint8_t>, unsigned> table;
+    unsigned count = 0;
+    auto add = [&](unsigned prefix, std::uint8_t byte) {
+        const unsigned sum = (prefix + byte) & 0xFFFF;
+        unsigned slot = fast ? (sum * 15073u) & 0xFFF
+                             : static_cast<unsigned>(
+                                   (std::uint64_t{sum | 0x800} * std::uint64_t{sum | 0x800}) >> 6) &
+                                   0xFFF;
+        if (slots[slot].used) {
+            while (slots[slot].chain != 0) slot = slots[slot].chain;
+            unsigned free = (slot + 101) % TableSize;
+            while (slots[free].used) free = (free + 1) % TableSize;
+            slots[slot].chain = free;
+            slot = free;
+        }
+        slots[slot].used = true;
+        table[{prefix, byte}] = slot;
+        ++count;
+    };
+    for (unsigned byte = 0; byte < 256; ++byte) add(NoPrefix, static_cast<std::uint8_t>(byte));
+    std::vector<unsigned> codes;
+    if (!input.empty()) {
+        unsigned string = table[{NoPrefix, input[0]}];
+        for (std::size_t i = 1; i < input.size(); ++i) {
+            auto found = table.find({string, input[i]});
+            if (found != table.end()) {
+                string = found->second;
+                continue;
+            }
+            codes.push_back(string);
+            if (count < TableSize) add(string, input[i]);
+            string = table[{NoPrefix, input[i]}];
+        }
+        codes.push_back(string);
+    }
+    Bytes out;  // two 12-bit codes in three bytes, most significant bit first
+    for (std::size_t i = 0; i < codes.size(); i += 2) {
+        out.push_back(static_cast<std::uint8_t>(codes[i] >> 4));
+        if (i + 1 == codes.size()) {
+            out.push_back(static_cast<std::uint8_t>((codes[i] & 0xF) << 4));
+            break;
+        }
+        out.push_back(static_cast<std::uint8_t>((codes[i] & 0xF) << 4 | codes[i + 1] >> 8));
+        out.push_back(static_cast<std::uint8_t>(codes[i + 1]));
+    }
+    return out;
+}
+
+// ARC's packing: runs of three or more as byte, 0x90, count; 0x90 itself as 0x90 0.
+inline Bytes Rle90(const Bytes& input) {
+    Bytes out;
+    for (std::size_t i = 0; i < input.size();) {
+        const std::uint8_t byte = input[i];
+        if (byte == 0x90) {
+            out.insert(out.end(), {0x90, 0});
+            ++i;
+            continue;
+        }
+        std::size_t run = 1;
+        while (i + run < input.size() && input[i + run] == byte && run < 255) ++run;
+        out.push_back(byte);
+        if (run >= 3) {
+            out.insert(out.end(), {0x90, static_cast<std::uint8_t>(run)});
+        } else if (run == 2) {
+            out.push_back(byte);
+        }
+        i += run;
+    }
+    return out;
+}
+
+}  // namespace lzwtest

@@ -1,0 +1,69 @@
+// ZOO archives built by the tests' own writer and LZW encoder (no archiver here makes them),
+// decoded by the engine and, where it is installed, by an independent extractor, which tells
+// whether they follow the format as the archives of the era did.
+#include <gtest/gtest.h>
+
+#include "platform/archive/archive_engine.h"
+#include "platform/archive/lzw_test_encoder.h"
+#include "platform/archive/zoo/zoo_builder.h"
+#include "platform/archive/zoo/zoo_extract.h"
+#include "platform/archive/zoo/zoo_reader.h"
+#include "support/host_files.h"
+#include "support/real_files.h"
+#include "support/sample_data.h"
+
+namespace {
+
+using zootest::Bytes;
+
+// Long enough for every code width and for the table to fill and be cleared more than once.
+std::vector<std::pair<std::string, Bytes>> Contents() {
+    return {{"FILE_ID.DIZ", SampleText(900, 1)},
+            {"EMPTY.TXT", {}},
+            {"ONE.TXT", {'x'}},
+            {"KWKWK.TXT", Bytes(5000, 'a')},
+            {"BIG.BIN",
+             JoinSamples({SampleText(90000, 4), SampleNoise(60000, 5), SampleText(40000, 6)})}};
+}
+
+class ZooEncoded : public ::testing::TestWithParam<int> {};
+
+TEST_P(ZooEncoded, EngineAndTheIndependentExtractorGiveTheOriginal) {
+    const auto method = static_cast<std::uint8_t>(GetParam());
+    std::vector<zootest::Entry> entries;
+    for (const auto& [name, original] : Contents()) {
+        Bytes packed = method == 1 ? lzwtest::ZooLzw(original) : original;
+        entries.push_back({name, method, packed, original, false, false, "", ""});
+    }
+    const Bytes bytes = zootest::Archive(entries);
+    archive::SpanSource archive(bytes);
+    zoo::Listing listing = zoo::ListMembers(archive);
+    ASSERT_EQ(listing.error, zoo::ReadError::None);
+    ASSERT_EQ(listing.members.size(), entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        SCOPED_TRACE(entries[i].name);
+        archive::Extraction extraction = zoo::ExtractMember(archive, listing.members[i]);
+        ASSERT_EQ(extraction.outcome, ExtractOutcome::Extracted);
+        EXPECT_EQ(extraction.bytes, entries[i].original);
+    }
+    ScratchDir dir;
+    WriteFileBytes(dir.Path() / "TEST.ZOO", bytes);
+    auto target = dir.Path() / "out.diz";
+    ASSERT_EQ(ExtractZooMember(RealFiles(), dir.Path() / "TEST.ZOO", "file_id.diz", target),
+              ExtractOutcome::Extracted);
+    EXPECT_EQ(ReadFileBytes(target), entries[0].original);
+
+    if (!HaveTool("unar")) GTEST_SKIP() << "unar is not installed: the engine alone was checked";
+    // One member a run: the extractor (1.10.1) stops on the member after an LZW one whose codes
+    // grew past 9 bits, though it decodes each alone, and its test of the whole archive passes.
+    for (const zootest::Entry& e : entries) {
+        SCOPED_TRACE(e.name);
+        ASSERT_EQ(RunTool({"unar", "-q", "-o", "unar", "-D", "TEST.ZOO", e.name}, dir.Path()), 0);
+        EXPECT_EQ(ReadFileBytes(dir.Path() / "unar" / e.name), e.original);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Methods, ZooEncoded, ::testing::Values(0, 1),
+                         [](const auto& test) { return "m" + std::to_string(test.param); });
+
+}  // namespace

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "catalog/listing_encoding.h"
+#include "catalog/listing_layout.h"
 #include "catalog/listing_names.h"
 #include "runtime/command_runner.h"
 #include "runtime/dos_calls.h"
@@ -10,6 +12,7 @@
 #include "runtime/host_lookups.h"
 #include "runtime/list_name.h"
 #include "runtime/product_texts.h"
+#include "runtime/run_report.h"
 #include "runtime/run_state.h"
 
 namespace {
@@ -19,9 +22,27 @@ constexpr std::size_t SizeEndColumn = 22;
 constexpr std::size_t LongestDosName = 12;
 constexpr std::size_t ContinuationIndent = 33;
 
-void WriteListingLine(const std::string& text) {
-    WriteToFile(FileNumber::Listing, text + std::string(LineEnd));
+// The listing of the run in hand: its layout and character set, and the entry in hand for a
+// layout that writes an entry whole.
+struct ListingOutput {
+    const ListingLayout* layout = &StandardLayout();
+    bool utf8 = false;
+    LayoutEntry entry;
+};
+
+ListingOutput& Output() {
+    static ListingOutput output;
+    return output;
 }
+
+void WriteListing(std::string_view bytes) {
+    if (Output().utf8)
+        WriteToFile(FileNumber::Listing, ListingUtf8(bytes));
+    else
+        WriteToFile(FileNumber::Listing, bytes);
+}
+
+void WriteListingLine(const std::string& text) { WriteListing(text + std::string(LineEnd)); }
 
 // A description line is written once per line of every description: it is put together in one
 // buffer kept from line to line, and goes to the listing in one write, as any line does.
@@ -30,7 +51,20 @@ void WriteIndentedLine(std::size_t indent, const std::string& text) {
     line.assign(indent, ' ');
     line += text;
     line += LineEnd;
-    WriteToFile(FileNumber::Listing, line);
+    WriteListing(line);
+}
+
+// An importer that keeps only so much of a description keeps what fits of one cut after a whole
+// line, where one written whole would be cut in a line or refused.
+void CutToLimit(const ListingLayout& layout, LayoutEntry& entry,
+                std::size_t (*encodedSize)(std::string_view text)) {
+    const std::size_t kept = LinesWithinLimit(layout, entry, encodedSize);
+    if (kept == entry.lines.size()) return;
+    ReportNotice({RunState.SourcePath + "\\" + entry.name, {},
+                  "description cut after " + std::to_string(kept) + " of " +
+                      std::to_string(entry.lines.size()) + " lines",
+                  "the " + std::string(layout.name) + " layout's importer keeps no more"});
+    entry.lines.resize(kept);
 }
 
 std::string HeaderDate() {
@@ -102,36 +136,58 @@ void OpenListing() {
                   "file_id.old >nul");
     EnsureMovedAside(prefix + "file_id.diz");
     ArmHandler(Handler::DiskError);
+    ListingOutput& output = Output();
+    const ListingLayout* layout = FindListingLayout(ProgramStart.ListingLayout);
+    output.layout = layout ? layout : &StandardLayout();
+    output.utf8 = ProgramStart.ListingInUtf8;
     // The listing takes its name only when it is closed whole (at completion, or at ESC, which
     // keeps what was written as the user asked): a run that a disk error or a signal ends never
     // puts an unfinished listing where the next run would take it for the older one, and the
     // last whole listing stays under the backup name.
     CreateWholeForOutput(FileNumber::Listing, prefix + list);
     Flags.DescriptionPending = false;
-    if (RunState.IncludeHeader == 1) WriteHeader();
+    if (RunState.IncludeHeader == 1 && output.layout->writesHeader) WriteHeader();
 }
 
 void BeginEntry(int number) {
     const FileTableEntry& entry = FileTable[number];
+    ListingOutput& output = Output();
+    Flags.DescriptionPending = true;
+    if (!output.layout->streams) {
+        output.entry = LayoutEntry{LayoutListedName(*output.layout, entry.FileName),
+                                   entry.SizeText, entry.DateText, false, {}};
+        return;
+    }
     const std::string name =
         ProgramStart.ListHostNames ? HostListedName(entry.FileName) : entry.FileName;
-    WriteToFile(FileNumber::Listing, EntryLineStart(name, entry.SizeText, entry.DateText));
-    Flags.DescriptionPending = true;
+    WriteListing(EntryLineStart(name, entry.SizeText, entry.DateText));
 }
 
 void WriteDescriptionLine(const std::string& text) {
-    WriteIndentedLine(Flags.DescriptionPending ? 1 : ContinuationIndent, text);
+    ListingOutput& output = Output();
+    if (!output.layout->streams) {
+        AppendSplitAtLineFeeds(output.entry.lines, text);
+    } else {
+        WriteIndentedLine(Flags.DescriptionPending ? 1 : ContinuationIndent, text);
+    }
     Flags.DescriptionPending = false;
 }
 
 void WriteNoDescription() {
-    WriteListingLine(" No description available for this file.");
+    if (Output().layout->streams) WriteListingLine(" No description available for this file.");
     Flags.DescriptionPending = false;
 }
 
 void EndEntry() {
-    if (Flags.DescriptionPending) {
-        WriteToFile(FileNumber::Listing, LineEnd);
+    ListingOutput& output = Output();
+    if (!output.layout->streams) {
+        output.entry.described = Flags.DescriptionFound;
+        CutToLimit(*output.layout, output.entry,
+                   output.utf8 ? ListingUtf8Size : Cp437Size);
+        WriteListing(output.layout->entryText(output.entry));
+        Flags.DescriptionPending = false;
+    } else if (Flags.DescriptionPending) {
+        WriteListing(LineEnd);
         Flags.DescriptionPending = false;
     }
 }

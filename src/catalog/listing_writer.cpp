@@ -1,6 +1,9 @@
 #include "catalog/listing_writer.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "catalog/listing_encoding.h"
 #include "catalog/listing_layout.h"
@@ -89,7 +92,9 @@ void WriteHeader() {
 // still there, in any letter case, would be emptied or taken for the run's own: the run ends
 // under the disk error handler instead, before anything is created.
 void EnsureMovedAside(const std::string& dosPath) {
-    if (EntryExists(dosPath)) RaiseError(ErrorCode::PathFileAccessError, "Name");
+    if (EntryExists(dosPath))
+        RaiseFailure({ErrorCode::PathFileAccessError, "Name", dosPath, "cannot move aside", {},
+                      "still there after the move"});
 }
 
 // Before anything is moved, each older file must be one that its move can take whole to its
@@ -99,17 +104,32 @@ void EnsureMovedAside(const std::string& dosPath) {
 // - A directory under the backup name would take the older file in under its own name, where it
 //   no longer bears the backup name and where, in a shared folder, the directory's owner may
 //   delete it or put a symlink in its place; a symlink, FIFO or device there the move refuses.
+// "FILES.BBS and files.bbs both present", in byte order.
+std::string BothPresent(std::vector<std::string> names) {
+    std::ranges::sort(names);
+    std::string text;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
+    return text + (names.size() == 2 ? " both present" : " all present");
+}
+
 void EnsureMovable(const std::string& name, const std::string& backup) {
     const std::string& prefix = RunState.TargetPrefix;
-    if (NameCaseVariants(RunState.TargetPath, name) > 1 ||
-        (EntryExists(prefix + name) && HeldByOtherThanFile(prefix + backup)))
-        RaiseError(ErrorCode::PathFileAccessError, "Name");
+    const std::vector<std::string> variants = NameCaseVariants(RunState.TargetPath, name);
+    if (variants.size() > 1)
+        RaiseFailure({ErrorCode::PathFileAccessError, "Name", prefix + name, "cannot move aside",
+                      {}, BothPresent(variants)});
+    if (EntryExists(prefix + name) && HeldByOtherThanFile(prefix + backup))
+        RaiseFailure({ErrorCode::PathFileAccessError, "Name", prefix + name, "cannot move aside",
+                      {}, prefix + backup + " is not a file"});
 }
 
 }  // namespace
 
 std::string BackupName(const std::string& listName) {
-    if (listName.size() < 3) RaiseError(ErrorCode::IllegalFunctionCall, "Left$");
+    if (listName.size() < 3)
+        RaiseFailure({ErrorCode::IllegalFunctionCall, "Left$", RunState.TargetPrefix + listName,
+                      "has no backup name", {}, "a list name of fewer than 3 characters"});
     return ListBackupName(listName);
 }
 

@@ -40,7 +40,7 @@ std::optional<RunReason> FolderRefusal(const std::string& path) {
     std::error_code error;
     if (std::filesystem::is_directory(path, error)) return std::nullopt;
     RunReason reason;
-    reason.hostPath = path;
+    reason.dosPath = path;  // no drive names it yet
     reason.operation = "cannot catalogue";
     reason.cause = error ? error.message() : std::string(std::strerror(ENOTDIR));
     return reason;

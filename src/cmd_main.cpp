@@ -7,6 +7,7 @@
 
 #include "platform/dos/dos_machine.h"
 #include "platform/dos/inherited_directories.h"
+#include "platform/dos/local_time.h"
 #include "platform/posix/posix_file_system.h"
 #include "platform/shell/command_processor.h"
 #include "platform/shell/standard_output_console.h"
@@ -41,6 +42,7 @@ int main(int argc, char** argv) {
         if (i > 2) text += ' ';
         text += argv[i];
     }
+    SetUpLocalTime();
     PosixFileSystem fileSystem;
     const EnvironmentLookup environment = ProcessEnvironment();
     DosMachine dos(fileSystem, environment);

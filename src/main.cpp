@@ -3,6 +3,7 @@
 #include <span>
 #include <string>
 
+#include "platform/dos/local_time.h"
 #include "run/program_commands.h"
 #include "run/interactive_program.h"
 
@@ -20,6 +21,7 @@ std::string JoinTail(std::span<char* const> words) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    SetUpLocalTime();
     const std::span<char* const> words(argv + 1, static_cast<std::size_t>(argc - 1));
     if (!words.empty()) {
         if (const ProgramCommand* command = FindProgramCommand(words.front()))

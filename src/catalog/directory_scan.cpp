@@ -83,6 +83,20 @@ bool ExamineLine(const std::string& line) {
     return true;
 }
 
+namespace {
+
+// A directory listing that is not there was not made: the reason is why the command could not
+// make it, when it knows.
+void OpenDirectoryListing() {
+    const std::string dirtemp = RunState.TargetPrefix + "dirtemp";
+    const DosError made = LastCommandHostFailure();
+    if (made.code != ErrorCode::None && made.host.error != 0 && !EntryExists(dirtemp))
+        RaiseFailure({made.code, "Open", dirtemp, "cannot create", made.host, {}});
+    OpenForInput(FileNumber::DirectoryListing, dirtemp);
+}
+
+}  // namespace
+
 void ScanDirectory() {
     ShowScanNotice();
     const std::string& target = RunState.TargetPath;
@@ -98,7 +112,7 @@ void ScanDirectory() {
                   "dirtemp");
 
     ArmHandler(Handler::DiskError);
-    OpenForInput(FileNumber::DirectoryListing, RunState.TargetPrefix + "dirtemp");
+    OpenDirectoryListing();
     if (path) {
         const HostStat listed = OpenFileStat(FileNumber::DirectoryListing);
         dirtemp.Made(*path, listed.device, listed.inode);

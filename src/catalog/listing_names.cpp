@@ -1,8 +1,10 @@
 #include "catalog/listing_names.h"
 
+#include "catalog/listing_layout.h"
 #include "platform/console/key_decoder.h"
 #include "platform/text/cp437.h"
 #include "runtime/host_lookups.h"
+#include "runtime/run_report.h"
 #include "runtime/run_state.h"
 
 namespace {
@@ -28,6 +30,13 @@ std::optional<std::string> AsCodePage(std::string_view hostName) {
     return text;
 }
 
+// "README.   ", the table's form of an extension-less name, is the DOS file "README.".
+std::string SourceDosPath(const std::string& dosFileName) {
+    std::string dosName = dosFileName;
+    while (!dosName.empty() && dosName.back() == ' ') dosName.pop_back();
+    return RunState.SourcePath + "\\" + dosName;
+}
+
 bool IsControlCode(char c) {
     const auto byte = static_cast<unsigned char>(c);
     return byte < 32 || byte == 127;
@@ -35,12 +44,18 @@ bool IsControlCode(char c) {
 
 }  // namespace
 
-std::optional<std::string> ListingFormOfHostName(std::string_view hostName) {
+std::optional<std::string> CodePageFormOfHostName(std::string_view hostName) {
     if (hostName.empty()) return std::nullopt;
     std::optional<std::string> text = AsCodePage(hostName);
     if (!text) return std::nullopt;
     for (char c : *text)
         if (IsControlCode(c) || c == '"') return std::nullopt;
+    return text;
+}
+
+std::optional<std::string> ListingFormOfHostName(std::string_view hostName) {
+    std::optional<std::string> text = CodePageFormOfHostName(hostName);
+    if (!text) return std::nullopt;
     // Importers take the name up to the first blank, or a quoted name whole.
     const bool hasBlank = text->find_first_of(std::string{' ', NoBreakBlank}) != std::string::npos;
     if (hasBlank) *text = '"' + *text + '"';
@@ -49,10 +64,27 @@ std::optional<std::string> ListingFormOfHostName(std::string_view hostName) {
 }
 
 std::string HostListedName(const std::string& dosFileName) {
-    // "README.   ", the table's form of an extension-less name, is the DOS file "README.".
-    std::string dosName = dosFileName;
-    while (!dosName.empty() && dosName.back() == ' ') dosName.pop_back();
-    const std::optional<std::string> hostName = HostNameOf(RunState.SourcePath + "\\" + dosName);
+    const std::optional<std::string> hostName = HostNameOf(SourceDosPath(dosFileName));
     if (!hostName) return dosFileName;
     return ListingFormOfHostName(*hostName).value_or(dosFileName);
+}
+
+std::string LayoutListedName(const ListingLayout& layout, const std::string& dosFileName) {
+    const std::string dosPath = SourceDosPath(dosFileName);
+    std::string dosName = dosPath.substr(RunState.SourcePath.size() + 1);
+    if (dosName.ends_with('.')) dosName.pop_back();  // README. is the file README
+    const std::optional<std::string> hostName = HostNameOf(dosPath);
+    if (!hostName) return dosName;
+    if (const std::optional<std::string> text = CodePageFormOfHostName(*hostName)) {
+        const bool hasBlank =
+            text->find_first_of(std::string{' ', NoBreakBlank}) != std::string::npos;
+        std::string listed = hasBlank && layout.quotesBlanks ? '"' + *text + '"' : *text;
+        if (listed.size() <= LongestListedName && layout.carriesName(*text)) return listed;
+    }
+    if (*hostName != dosName)
+        ReportNotice({dosPath, HostPathOf(dosPath).value_or(std::string{}),
+                      "listed as " + dosName,
+                      "the " + std::string(layout.name) + " layout cannot carry the name " +
+                          *hostName});
+    return dosName;
 }

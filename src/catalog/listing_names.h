@@ -16,6 +16,16 @@ inline constexpr std::size_t LongestListedName = 64;
 // control code, invalid UTF-8, a double quote, or more than LongestListedName characters.
 std::optional<std::string> ListingFormOfHostName(std::string_view hostName);
 
+// The host name as code page 437 text, unquoted; nothing where ListingFormOfHostName gives
+// nothing for a reason other than its length.
+std::optional<std::string> CodePageFormOfHostName(std::string_view hostName);
+
 // The name for the entry line of the table's FileName: the listing form of the host name of
 // SourcePath + "\" + that name, or the DOS name itself when there is none.
 std::string HostListedName(const std::string& dosFileName);
+
+struct ListingLayout;
+// The name a layout's entry line gives the table's FileName: the host name, which importers on
+// Linux look up on disk, where the layout carries it (in double quotes with a blank, if the
+// layout writes those); else the DOS name, and the run is told which file that is and why.
+std::string LayoutListedName(const ListingLayout& layout, const std::string& dosFileName);

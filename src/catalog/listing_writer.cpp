@@ -2,9 +2,14 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
+#include <string>
+#include <vector>
 
+#include "catalog/listing_encoding.h"
+#include "catalog/listing_layout.h"
 #include "catalog/listing_names.h"
 #include "platform/archive/archive_engine.h"
 #include "platform/dos/errno_mapping.h"
@@ -16,6 +21,7 @@
 #include "runtime/host_lookups.h"
 #include "runtime/list_name.h"
 #include "runtime/product_texts.h"
+#include "runtime/run_report.h"
 #include "runtime/run_state.h"
 
 namespace {
@@ -25,9 +31,27 @@ constexpr std::size_t SizeEndColumn = 22;
 constexpr std::size_t LongestDosName = 12;
 constexpr std::size_t ContinuationIndent = 33;
 
-void WriteListingLine(const std::string& text) {
-    WriteToFile(FileNumber::Listing, text + std::string(LineEnd));
+// The listing of the run in hand: its layout and character set, and the entry in hand for a
+// layout that writes an entry whole.
+struct ListingOutput {
+    const ListingLayout* layout = &StandardLayout();
+    bool utf8 = false;
+    LayoutEntry entry;
+};
+
+ListingOutput& Output() {
+    static ListingOutput output;
+    return output;
 }
+
+void WriteListing(std::string_view bytes) {
+    if (Output().utf8)
+        WriteToFile(FileNumber::Listing, ListingUtf8(bytes));
+    else
+        WriteToFile(FileNumber::Listing, bytes);
+}
+
+void WriteListingLine(const std::string& text) { WriteListing(text + std::string(LineEnd)); }
 
 // A description line is written once per line of every description: it is put together in one
 // buffer kept from line to line, and goes to the listing in one write, as any line does.
@@ -36,7 +60,20 @@ void WriteIndentedLine(std::size_t indent, const std::string& text) {
     line.assign(indent, ' ');
     line += text;
     line += LineEnd;
-    WriteToFile(FileNumber::Listing, line);
+    WriteListing(line);
+}
+
+// An importer that keeps only so much of a description keeps what fits of one cut after a whole
+// line, where one written whole would be cut in a line or refused.
+void CutToLimit(const ListingLayout& layout, LayoutEntry& entry,
+                std::size_t (*encodedSize)(std::string_view text)) {
+    const std::size_t kept = LinesWithinLimit(layout, entry, encodedSize);
+    if (kept == entry.lines.size()) return;
+    ReportNotice({RunState.SourcePath + "\\" + entry.name, {},
+                  "description cut after " + std::to_string(kept) + " of " +
+                      std::to_string(entry.lines.size()) + " lines",
+                  "the " + std::string(layout.name) + " layout's importer keeps no more"});
+    entry.lines.resize(kept);
 }
 
 std::string HeaderDate() {
@@ -61,7 +98,9 @@ void WriteHeader() {
 // still there, in any letter case, would be emptied or taken for the run's own: the run ends
 // under the disk error handler instead, before anything is created.
 void EnsureMovedAside(const std::string& dosPath) {
-    if (EntryExists(dosPath)) RaiseError(ErrorCode::PathFileAccessError, "Name");
+    if (EntryExists(dosPath))
+        RaiseFailure({ErrorCode::PathFileAccessError, "Name", dosPath, "cannot move aside", {},
+                      "still there after the move"});
 }
 
 // Before anything is moved, each older file must be one that its move can take whole to its
@@ -71,11 +110,24 @@ void EnsureMovedAside(const std::string& dosPath) {
 // - A directory under the backup name would take the older file in under its own name, where it
 //   no longer bears the backup name and where, in a shared folder, the directory's owner may
 //   delete it or put a symlink in its place; a symlink, FIFO or device there the move refuses.
+// "FILES.BBS and files.bbs both present", in byte order.
+std::string BothPresent(std::vector<std::string> names) {
+    std::ranges::sort(names);
+    std::string text;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
+    return text + (names.size() == 2 ? " both present" : " all present");
+}
+
 void EnsureMovable(const std::string& name, const std::string& backup) {
     const std::string& prefix = RunState.TargetPrefix;
-    if (NameCaseVariants(RunState.TargetPath, name) > 1 ||
-        (EntryExists(prefix + name) && HeldByOtherThanFile(prefix + backup)))
-        RaiseError(ErrorCode::PathFileAccessError, "Name");
+    const std::vector<std::string> variants = NameCaseVariants(RunState.TargetPath, name);
+    if (variants.size() > 1)
+        RaiseFailure({ErrorCode::PathFileAccessError, "Name", prefix + name, "cannot move aside",
+                      {}, BothPresent(variants)});
+    if (EntryExists(prefix + name) && HeldByOtherThanFile(prefix + backup))
+        RaiseFailure({ErrorCode::PathFileAccessError, "Name", prefix + name, "cannot move aside",
+                      {}, prefix + backup + " is not a file"});
 }
 
 // A description file that a run before this one made and could not remove (the disk refused even
@@ -95,7 +147,9 @@ void RemoveLeftDescription() {
 }  // namespace
 
 std::string BackupName(const std::string& listName) {
-    if (listName.size() < 3) RaiseError(ErrorCode::IllegalFunctionCall, "Left$");
+    if (listName.size() < 3)
+        RaiseFailure({ErrorCode::IllegalFunctionCall, "Left$", RunState.TargetPrefix + listName,
+                      "has no backup name", {}, "a list name of fewer than 3 characters"});
     return ListBackupName(listName);
 }
 
@@ -123,36 +177,58 @@ void OpenListing() {
                   "file_id.old >nul");
     EnsureMovedAside(prefix + "file_id.diz");
     ArmHandler(Handler::DiskError);
+    ListingOutput& output = Output();
+    const ListingLayout* layout = FindListingLayout(ProgramStart.ListingLayout);
+    output.layout = layout ? layout : &StandardLayout();
+    output.utf8 = ProgramStart.ListingInUtf8;
     // The listing takes its name only when it is closed whole (at completion, or at ESC, which
     // keeps what was written as the user asked): a run that a disk error or a signal ends never
     // puts an unfinished listing where the next run would take it for the older one, and the
     // last whole listing stays under the backup name.
     CreateWholeForOutput(FileNumber::Listing, prefix + list);
     Flags.DescriptionPending = false;
-    if (RunState.IncludeHeader == 1) WriteHeader();
+    if (RunState.IncludeHeader == 1 && output.layout->writesHeader) WriteHeader();
 }
 
 void BeginEntry(int number) {
     const FileTableEntry& entry = FileTable[number];
+    ListingOutput& output = Output();
+    Flags.DescriptionPending = true;
+    if (!output.layout->streams) {
+        output.entry = LayoutEntry{LayoutListedName(*output.layout, entry.FileName),
+                                   entry.SizeText, entry.DateText, false, {}};
+        return;
+    }
     const std::string name =
         ProgramStart.ListHostNames ? HostListedName(entry.FileName) : entry.FileName;
-    WriteToFile(FileNumber::Listing, EntryLineStart(name, entry.SizeText, entry.DateText));
-    Flags.DescriptionPending = true;
+    WriteListing(EntryLineStart(name, entry.SizeText, entry.DateText));
 }
 
 void WriteDescriptionLine(const std::string& text) {
-    WriteIndentedLine(Flags.DescriptionPending ? 1 : ContinuationIndent, text);
+    ListingOutput& output = Output();
+    if (!output.layout->streams) {
+        AppendSplitAtLineFeeds(output.entry.lines, text);
+    } else {
+        WriteIndentedLine(Flags.DescriptionPending ? 1 : ContinuationIndent, text);
+    }
     Flags.DescriptionPending = false;
 }
 
 void WriteNoDescription() {
-    WriteListingLine(" No description available for this file.");
+    if (Output().layout->streams) WriteListingLine(" No description available for this file.");
     Flags.DescriptionPending = false;
 }
 
 void EndEntry() {
-    if (Flags.DescriptionPending) {
-        WriteToFile(FileNumber::Listing, LineEnd);
+    ListingOutput& output = Output();
+    if (!output.layout->streams) {
+        output.entry.described = Flags.DescriptionFound;
+        CutToLimit(*output.layout, output.entry,
+                   output.utf8 ? ListingUtf8Size : Cp437Size);
+        WriteListing(output.layout->entryText(output.entry));
+        Flags.DescriptionPending = false;
+    } else if (Flags.DescriptionPending) {
+        WriteListing(LineEnd);
         Flags.DescriptionPending = false;
     }
 }

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "catalog/listing_layout.h"
 #include "platform/dos/drive_map.h"
 #include "platform/posix/posix_file_system.h"
 #include "platform/posix/write_all.h"
@@ -18,6 +19,7 @@
 #include "run/report_output.h"
 #include "run/settings.h"
 #include "runtime/run_report.h"
+#include "runtime/run_state.h"
 
 namespace {
 
@@ -38,7 +40,7 @@ std::optional<RunReason> FolderRefusal(const std::string& path) {
     std::error_code error;
     if (std::filesystem::is_directory(path, error)) return std::nullopt;
     RunReason reason;
-    reason.hostPath = path;
+    reason.dosPath = path;  // no drive names it yet
     reason.operation = "cannot catalogue";
     reason.cause = error ? error.message() : std::string(std::strerror(ENOTDIR));
     return reason;
@@ -56,11 +58,19 @@ int CatalogCommand(std::span<char* const> words) {
     if (request.HelpAsked)
         return PrintText(CatalogHelpText()) ? 0 : ExitStatusOf(RunOutcome::RunTimeError);
     ReadSettings(ProcessEnvironment());
+    // A layout or encoding the program does not know would write another listing than the one
+    // asked for: the line is refused.
+    for (const std::string& warning : ListingSettingWarnings(ProcessEnvironment())) {
+        PrintError("catalog: " + warning.substr(0, warning.find(';')));
+        return ExitStatusOf(RunOutcome::Usage);
+    }
 
     FolderAnswers answers;
     answers.Source = AbsoluteFolder(request.Source);
     answers.Target = request.Target.empty() ? answers.Source : AbsoluteFolder(request.Target);
-    answers.ListName = request.ListName;
+    const ListingLayout* layout = FindListingLayout(ProgramStart.ListingLayout);
+    answers.ListName = request.ListGiven || !layout ? request.ListName
+                                                    : std::string(layout->offeredListName);
     answers.ArchivesOnly = request.ArchivesOnly;
     answers.IncludeHeader = request.IncludeHeader;
     for (const std::string& folder : {answers.Source, answers.Target}) {

@@ -8,7 +8,10 @@
 
 namespace {
 
-void SetList(CatalogRequest& request, const std::string& value) { request.ListName = value; }
+void SetList(CatalogRequest& request, const std::string& value) {
+    request.ListName = value;
+    request.ListGiven = true;
+}
 void SetArchivesOnly(CatalogRequest& request, const std::string&) { request.ArchivesOnly = true; }
 void SetNoHeader(CatalogRequest& request, const std::string&) { request.IncludeHeader = false; }
 void SetHelp(CatalogRequest& request, const std::string&) { request.HelpAsked = true; }
@@ -24,6 +27,10 @@ constexpr CatalogOption Options[] = {
      "the listing names files by their host names", nullptr},
     {"--line-ends", OptionValue::Text, "lf", "TAVORIN_LINE_ENDS",
      "a lone line feed ends a description line too", nullptr},
+    {"--layout", OptionValue::Text, "NAME", "TAVORIN_LAYOUT",
+     "listing layout: synchronet, maximus, enigma or descript", nullptr},
+    {"--encoding", OptionValue::Text, "utf-8", "TAVORIN_ENCODING",
+     "the listing in UTF-8 instead of code page 437", nullptr},
     {"--database", OptionValue::Path, "FILE", "TAVORIN_DATABASE",
      "keeps each folder's entries in the SQLite database FILE", nullptr},
     {"--html", OptionValue::Path, "DIR", "TAVORIN_HTML",

@@ -13,6 +13,7 @@ struct CatalogRequest {
     std::string Source;  // host directories, as given
     std::string Target;  // empty: the source
     std::string ListName = "FILES.BBS";
+    bool ListGiven = false;  // --list given: else the layout's own list name (DESCRIPT.ION)
     bool ArchivesOnly = false;
     bool IncludeHeader = true;
     bool Recursive = false;

@@ -26,6 +26,7 @@ namespace {
 // answered again, the command line has nobody to ask: the run ends refused.
 [[noreturn]] void RefusedPathHandler() {
     NoteOutcome(RunOutcome::Refused);
+    ReportEndReason(ReasonOfLastFailure());
     throw EndProgram{};
 }
 

@@ -26,6 +26,8 @@ void WarnOfSettings(DosMachine& dos) {
         std::fprintf(stderr, "tavorin: %s\n", EscapedForTerminal(warning).c_str());
     if (const auto warning = CommandProcessorWarning(ProcessEnvironment()))
         std::fprintf(stderr, "tavorin: %s\n", EscapedForTerminal(*warning).c_str());
+    for (const std::string& warning : ListingSettingWarnings(ProcessEnvironment()))
+        std::fprintf(stderr, "tavorin: %s\n", EscapedForTerminal(warning).c_str());
 }
 
 // The run on the console; returns once the console has shown its last screen and the terminal

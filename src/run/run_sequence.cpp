@@ -4,6 +4,7 @@
 
 #include "catalog/catalogue.h"
 #include "catalog/entry_loop.h"
+#include "catalog/listing_layout.h"
 #include "run/catalogue_index.h"
 #include "run/command_line.h"
 #include "run/start_directory.h"
@@ -19,7 +20,9 @@
 
 void SetDefaults() {
     RunState.ProgressBarText = std::string(40, '\xB2');
-    RunState.ListName = "FILES.BBS";
+    // The name the importer of the listing's layout reads: FILES.BBS, or DESCRIPT.ION.
+    const ListingLayout* layout = FindListingLayout(ProgramStart.ListingLayout);
+    RunState.ListName = std::string(layout ? layout->offeredListName : "FILES.BBS");
     RunState.BlankLine = std::string(66, ' ');
 }
 

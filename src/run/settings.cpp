@@ -1,5 +1,6 @@
 #include "run/settings.h"
 
+#include "catalog/listing_layout.h"
 #include "platform/posix/program_lookup.h"
 #include "run/catalogue_index.h"
 #include "runtime/run_state.h"
@@ -8,7 +9,36 @@ void ReadSettings(const EnvironmentLookup& environment) {
     // Only the one value turns it on; anything else keeps the DOS names, as without it.
     ProgramStart.ListHostNames = environment("TAVORIN_NAMES") == "host";
     ProgramStart.LineFeedEndsDescriptionLine = environment("TAVORIN_LINE_ENDS") == "lf";
+    if (const std::optional<std::string> layout = environment("TAVORIN_LAYOUT"))
+        SetListingLayout(*layout);
+    if (const std::optional<std::string> encoding = environment("TAVORIN_ENCODING"))
+        SetListingEncoding(*encoding);
     ReadCatalogueIndexSettings(environment);
+}
+
+bool SetListingLayout(const std::string& name) {
+    if (!FindListingLayout(name)) return false;
+    ProgramStart.ListingLayout = name;
+    return true;
+}
+
+bool SetListingEncoding(const std::string& name) {
+    if (name != "cp437" && name != "utf-8") return false;
+    ProgramStart.ListingInUtf8 = name == "utf-8";
+    return true;
+}
+
+std::vector<std::string> ListingSettingWarnings(const EnvironmentLookup& environment) {
+    std::vector<std::string> warnings;
+    const std::optional<std::string> layout = environment("TAVORIN_LAYOUT");
+    if (layout && !layout->empty() && !FindListingLayout(*layout))
+        warnings.push_back("TAVORIN_LAYOUT=" + *layout + ": no such layout (" +
+                           ListingLayoutNames() + "); the standard layout is written");
+    const std::optional<std::string> encoding = environment("TAVORIN_ENCODING");
+    if (encoding && !encoding->empty() && *encoding != "cp437" && *encoding != "utf-8")
+        warnings.push_back("TAVORIN_ENCODING=" + *encoding +
+                           ": no such encoding (cp437, utf-8); the listing is code page 437");
+    return warnings;
 }
 
 std::optional<std::string> CommandProcessorWarning(const EnvironmentLookup& environment) {

@@ -59,6 +59,7 @@ private:
 std::string lastConsoleText;
 std::optional<UnreadableArchive> lastUnreadableArchive;
 std::optional<ExtractedFile> lastExtractedFile;
+DosError lastHostFailure;
 
 // The console a command writes on, keeping a copy of what it wrote: the screen that follows a
 // command may draw over its messages before anyone has read them.
@@ -93,6 +94,11 @@ bool RunHostProcessor(const std::string& processor, std::string_view text) {
     return SpawnAndWait(request);  // the processor's exit status is not read
 }
 
+// How a reason names the command that failed.
+std::string CommandOperation(std::string_view text) {
+    return "command \"" + std::string(text) + "\"";
+}
+
 }  // namespace
 
 bool CommandsRunInProcess() {
@@ -104,13 +110,18 @@ void CommandRunner(std::string_view text, HostFailures hostFailures, MemberMark 
     lastConsoleText.clear();
     lastUnreadableArchive.reset();
     lastExtractedFile.reset();
-    if (text.size() > CommandTextLimit) RaiseError(ErrorCode::IllegalFunctionCall, "Shell");
+    lastHostFailure = {};
+    if (text.size() > CommandTextLimit)
+        RaiseFailure({ErrorCode::IllegalFunctionCall, "Shell", "", CommandOperation(text),
+                      {}, "longer than the 124 characters a command line holds"});
     const char* comspec = std::getenv("COMSPEC");
     if (comspec != nullptr && *comspec != '\0') {
         // A processor of its own tells nothing of what failed inside it: its outcome is judged by
         // what it left on disk alone, and an archive it could not read reads as one without a
         // description.
-        if (!RunHostProcessor(comspec, text)) RaiseError(ErrorCode::FileNotFound, "Shell");
+        if (!RunHostProcessor(comspec, text))
+            RaiseFailure({ErrorCode::FileNotFound, "Shell", "", CommandOperation(text),
+                          {}, "COMSPEC=" + std::string(comspec) + " cannot be started"});
         return;
     }
     TeletypeConsole screen(TheConsole());
@@ -120,6 +131,7 @@ void CommandRunner(std::string_view text, HostFailures hostFailures, MemberMark 
     const ErrorCode failure = RunCommandText(text, context);
     lastUnreadableArchive = std::move(context.unreadableArchive);
     lastExtractedFile = std::move(context.extracted);
+    lastHostFailure = {failure, context.hostFailureDetail};
     // Messages are shown at once; a command that said nothing leaves the screen to its pacing,
     // so that a run of silent commands (one per entry) does not repaint it each time.
     if (lastConsoleText.empty()) {
@@ -127,10 +139,12 @@ void CommandRunner(std::string_view text, HostFailures hostFailures, MemberMark 
     } else {
         TheConsole().Present();
     }
-    if (hostFailures == HostFailures::Raised) RaiseIfFailed(failure, "Shell");
+    if (hostFailures == HostFailures::Raised && failure != ErrorCode::None)
+        RaiseFailure({failure, "Shell", "", CommandOperation(text), {}, {}});
 }
 
 const std::string& LastCommandConsoleText() { return lastConsoleText; }
+const DosError& LastCommandHostFailure() { return lastHostFailure; }
 
 const std::optional<UnreadableArchive>& LastCommandUnreadableArchive() {
     return lastUnreadableArchive;

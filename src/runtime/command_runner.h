@@ -40,3 +40,6 @@ const std::string& LastCommandConsoleText();
 // A processor started through COMSPEC tells neither.
 const std::optional<UnreadableArchive>& LastCommandUnreadableArchive();
 const std::optional<ExtractedFile>& LastCommandExtractedFile();
+// The first failure of the host the last command run in process met, with the host's errno and
+// path when it had them, ignored or not: why a file it was to make is not there.
+const DosError& LastCommandHostFailure();

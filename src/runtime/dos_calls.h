@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/dos/local_time.h"
 #include "platform/error_code.h"
@@ -23,9 +24,10 @@ std::string DriveCurrentDirectory(char driveLetter);
 // letter case); a device name is no entry of a directory.
 // A lookup that fails for any other reason than a missing name raises: the name may be there.
 bool EntryExists(std::string_view dosPath);
-// How many entries of the directory bear the host name in some letter case, whatever each is (a
-// dangling symlink too). A directory that cannot be read raises: the name may be there.
-int NameCaseVariants(std::string_view dosDirectory, std::string_view name);
+// The entries of the directory that bear the host name in some letter case, whatever each is (a
+// dangling symlink too), by their host names. A directory that cannot be read raises: the name
+// may be there.
+std::vector<std::string> NameCaseVariants(std::string_view dosDirectory, std::string_view name);
 
 // The files a run opens, by the numbers the DOS services know them by.
 enum class FileNumber : int {

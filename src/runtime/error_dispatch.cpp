@@ -1,6 +1,7 @@
 #include "runtime/error_dispatch.h"
 
 #include <array>
+#include <cstring>
 #include <string>
 
 #include "runtime/active_console.h"
@@ -10,6 +11,7 @@
 namespace {
 
 std::array<HandlerBody, 4> bodies{};
+RaisedFailure lastFailure;
 
 HandlerBody BodyOf(Handler handler) { return bodies[static_cast<std::size_t>(handler)]; }
 
@@ -22,6 +24,23 @@ void SetHandlerBody(Handler handler, HandlerBody body) {
 void ArmHandler(Handler handler) { RunState.ArmedHandler = handler; }
 
 void RaiseError(ErrorCode code, std::string_view place) {
+    RaiseFailure({code, std::string(place), {}, {}, {}, {}});
+}
+
+RunReason ReasonOfLastFailure() {
+    const RaisedFailure& failure = lastFailure;
+    const std::string cause = failure.host.error != 0 ? std::strerror(failure.host.error)
+                              : !failure.cause.empty() ? failure.cause
+                                                       : std::string(ErrorMessage(failure.code));
+    const std::string operation =
+        failure.operation.empty() ? "failed at " + failure.place : failure.operation;
+    return {failure.dosPath, failure.host.hostPath, operation, cause};
+}
+
+void RaiseFailure(RaisedFailure failure) {
+    lastFailure = std::move(failure);
+    const ErrorCode code = lastFailure.code;
+    const std::string place = lastFailure.place;
     const HandlerBody body = BodyOf(RunState.ArmedHandler);
     if (RunState.ArmedHandler == Handler::None || RunState.HandlerRunning == 1 || body == nullptr)
         StandardErrorReport(code, place);

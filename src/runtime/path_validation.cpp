@@ -33,7 +33,14 @@ void ValidatePaths() {
     ArmHandler(Handler::PathError);
     // The list name is refused as a path is, before any directory is entered: the run it would
     // start could only lose a file or report one that was never written.
-    if (!ListNameRefusal(RunState.ListName).empty()) RaiseError(ErrorCode::BadFileName, "Name");
+    if (std::string refusal = ListNameRefusal(RunState.ListName); !refusal.empty()) {
+        if (refusal.back() == '.') refusal.pop_back();  // a sentence on the screen, a reason here
+        // A blank in the name would not show at the end of it, nor tell where the name ends.
+        const std::string& name = RunState.ListName;
+        const bool blank = name.find(' ') != std::string::npos;
+        RaiseFailure({ErrorCode::BadFileName, "Name", blank ? '"' + name + '"' : name,
+                      "refused as the list name", {}, refusal});
+    }
     EnterAndCanonicalise(RunState.SourcePath);
     EnterAndCanonicalise(RunState.TargetPath);
     const std::string& start = RunState.StartDirectory;

@@ -40,6 +40,11 @@ struct ProgramStartFields {
     // does, for descriptions written on Linux, whose further lines would otherwise start in the
     // listing's first column and read as entries to an importer.
     bool LineFeedEndsDescriptionLine = false;
+    // TAVORIN_LAYOUT: the layout the listing is written in, by its name in the table of
+    // layouts; "standard" is the one every listing had before layouts.
+    std::string ListingLayout = "standard";
+    // TAVORIN_ENCODING=utf-8: the listing is written in UTF-8 instead of code page 437.
+    bool ListingInUtf8 = false;
 };
 
 extern ProgramStartFields ProgramStart;

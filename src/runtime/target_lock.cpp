@@ -27,7 +27,8 @@ DirectoryLock LockTargetDirectory() {
     DirectoryLock lock(TheDos().Files(), *target);
     if (lock.Error() == EWOULDBLOCK) {
         ArmHandler(Handler::DiskError);
-        RaiseError(ErrorCode::PermissionDenied, "Lock");
+        RaiseFailure({ErrorCode::PermissionDenied, "Lock", RunState.TargetPath, "cannot lock",
+                      {0, *target}, "is in use by another run"});
     }
     // Any other failure (a read error, no descriptor left) is no answer to whether another run
     // holds the target: the run ends rather than go on unguarded.

@@ -6,6 +6,7 @@
 #include "platform/ascii_case.h"
 #include "runtime/console_ops.h"
 #include "runtime/dos_calls.h"
+#include "runtime/error_dispatch.h"
 #include "runtime/path_validation.h"
 #include "runtime/run_report.h"
 #include "runtime/run_control.h"
@@ -66,6 +67,7 @@ void UserAbortScreen() {
 
 void DiskErrorScreen() {
     NoteOutcome(RunOutcome::DiskError);
+    ReportEndReason(ReasonOfLastFailure());  // the screen says "Cannot write to" for every cause
     CloseAllFilesAfterDiskError();
     TitleBanner();
     SetPaletteEntry(0, 0);

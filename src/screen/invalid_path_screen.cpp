@@ -5,6 +5,7 @@
 
 #include "platform/ascii_case.h"
 #include "runtime/console_ops.h"
+#include "runtime/error_dispatch.h"
 #include "runtime/list_name.h"
 #include "runtime/run_report.h"
 #include "runtime/run_state.h"
@@ -46,6 +47,7 @@ void PathErrorHandler() {
 
 void InvalidPathScreen() {
     NoteOutcome(RunOutcome::Refused);
+    ReportEndReason(ReasonOfLastFailure());
     TitleBanner();
     ShowPath(10, "Source : ", RunState.SourcePath);
     ShowPath(11, "Target : ", RunState.TargetPath);

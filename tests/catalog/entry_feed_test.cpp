@@ -30,7 +30,7 @@ private:
 
 // Catalogues SRC into OUT with every registered output, answering the dialogue itself.
 void RunCatalogue() {
-    StringKeyboard keyboard("C:\\SRC\rC:\\OUT\r\ryn");
+    StringKeyboard keyboard("C:\\SRC\rC:\\OUT\r\ryn ");
     SilentDisplay display;
     Console console(display, keyboard);
     ConsoleBinding binding(console, false);

@@ -61,4 +61,19 @@ done
 TAVORIN_NAMES=host "$TAVORIN" catalog --no-header "$SCRATCH/env-src"
 cmp -s "$SCRATCH/env-src/FILES.BBS" "$SCRATCH/6-command-out/FILES.BBS" ||
   fail "TAVORIN_NAMES=host differs from --names host"
+
+# The reasons of the command line name the drives it mapped: the source D:, the target E:.
+mkdir -p "$SCRATCH/variants"
+printf 'upper\r\n' >"$SCRATCH/variants/FILES.BBS"
+printf 'lower\r\n' >"$SCRATCH/variants/files.bbs"
+status=0
+"$TAVORIN" catalog "$SCRATCH/env-src" "$SCRATCH/variants" 2>"$SCRATCH/err" || status=$?
+expect_equal "case variants: exit status" "$status" 4
+expect_equal "case variants: the reason" "$(cat "$SCRATCH/err")" \
+  'tavorin: E:\FILES.BBS: cannot move aside: FILES.BBS and files.bbs both present'
+status=0
+"$TAVORIN" catalog "$SCRATCH/env-src" "$SCRATCH/no such folder" 2>"$SCRATCH/err" || status=$?
+expect_equal "a missing target: exit status" "$status" 3
+expect_equal "a missing target: the reason" "$(cat "$SCRATCH/err")" \
+  "tavorin: $SCRATCH/no such folder: cannot catalogue: No such file or directory"
 finish

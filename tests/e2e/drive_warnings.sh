@@ -14,6 +14,10 @@ expect_equal "warnings" "$(cat "$SCRATCH/errors")" \
 tavorin: TAVORIN_DRIVE_E=$SCRATCH/missing: no such directory; drive E: is not mapped
 tavorin: TAVORIN_DRIVE_F=$SCRATCH/plain-file: not a directory; drive F: is not mapped"
 
+# An empty TAVORIN_DRIVE_C is drive C's default, "/", which maps: nothing to tell.
+printf '\r' | env TAVORIN_DRIVE_C= "$TAVORIN" >"$SCRATCH/screen" 2>"$SCRATCH/errors" || true
+expect_equal "an empty TAVORIN_DRIVE_C" "$(cat "$SCRATCH/errors")" ""
+
 # The unmapped drive is no drive: the invalid-path screen restarts the run, whose dialogue then
 # finds the keys at their end.
 status=0

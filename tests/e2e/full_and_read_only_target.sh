@@ -37,21 +37,28 @@ fresh() {
 # program; what the target holds afterwards is copied to $left, the only view of it that
 # outlives the namespace.
 left="$SCRATCH/left"
-run() {
+run() {  # before after [words for tavorin: the command line in place of the dialogue]
   rm -rf "$left"
+  local words=${3:-}
   (cd "$drive" && printf 'C:\\SRC\rC:\\OUT\r\ryyx' |
     "${private_mounts[@]}" env TAVORIN_DRIVE_C="$drive" DRIVE="$drive" LEFT="$left" \
-      OLDER_LISTING="$older_listing" OLDER_DESCRIPTION="$older_description" bash -c "set -e; $1"'
+      OLDER_LISTING="$older_listing" OLDER_DESCRIPTION="$older_description" WORDS="$words" bash -c "set -e; $1"'
         printf "%s\n" "$OLDER_LISTING" >"$DRIVE/out/FILES.BBS"
         printf "%s\n" "$OLDER_DESCRIPTION" >"$DRIVE/out/file_id.diz"
         '"$2"'
         set +e
-        timeout 20 "$0"
+        timeout 20 "$0" $WORDS
         status=$?
         cp -a "$DRIVE/out" "$LEFT"
         exit $status' "$TAVORIN" >"$screen" 2>"$SCRATCH/err") || status=$?
   [[ ${status:-0} -ne 124 ]] || fail "$what: the run blocked"
+  run_status=${status:-0}
   unset status
+}
+# The run ended on a disk error, and said why on standard error in its last line.
+expect_reason() {  # what, the line's pattern
+  expect_equal "$1: exit status" "$run_status" 4
+  [[ $(tail -n 1 "$SCRATCH/err") =~ ^$2$ ]] || fail "$1: the reason: $(cat "$SCRATCH/err")"
 }
 
 # The whole listing, on a healthy disk.
@@ -75,6 +82,7 @@ for size in 12k 20k 40k 80k; do
   fresh
   run "mount -t tmpfs -o size=$size tmpfs \"\$DRIVE/out\"" ""
   expect_equal "$what: disk-error screen" "$(cells "$screen" 12 25 29)" " ABORTED DUE TO A DISK ERROR "
+  expect_reason "$what" "tavorin: C:\\\\OUT\\\\[A-Za-z_.]+ \\($drive/out/[A-Za-z_.]+\\): cannot (create|write): No space left on device"
   expect_equal "$what: older listing kept" "$(cat "$left/FILES.OLD")" "$older_listing"
   expect_equal "$what: older description kept" "$(cat "$left/file_id.old")" "$older_description"
   if [[ -e "$left/FILES.BBS" ]]; then
@@ -94,4 +102,15 @@ run "" 'mount --bind "$DRIVE/out" "$DRIVE/out" && mount -o remount,bind,ro "$DRI
 expect_equal "$what: disk-error screen" "$(cells "$screen" 12 25 29)" " ABORTED DUE TO A DISK ERROR "
 expect_equal "$what: the target as it was" "$(ls "$left")" $'FILES.BBS\nfile_id.diz'
 expect_equal "$what: older listing kept" "$(cat "$left/FILES.BBS")" "$older_listing"
+expect_reason "$what" "tavorin: C:\\\\OUT\\\\dirtemp \\($drive/out/dirtemp\\): cannot create: Read-only file system"
+
+# The command line says the same, naming the drives it mapped.
+what="full disk, command line"
+fresh
+run 'mount -t tmpfs -o size=20k tmpfs "$DRIVE/out"' "" "catalog src out"
+expect_reason "$what" "tavorin: E:\\\\[A-Za-z_.]+ \\($drive/out/[A-Za-z_.]+\\): cannot (create|write): No space left on device"
+what="read-only target, command line"
+fresh
+run "" 'mount --bind "$DRIVE/out" "$DRIVE/out" && mount -o remount,bind,ro "$DRIVE/out"' "catalog src out"
+expect_reason "$what" "tavorin: E:\\\\dirtemp \\($drive/out/dirtemp\\): cannot create: Read-only file system"
 finish

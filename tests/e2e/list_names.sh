@@ -21,17 +21,17 @@ fill_target() {
   printf 'precious\n' >"$drive/tgt/ABC.OLD"
 }
 snapshot() { (cd "$drive" && find . -type f -exec md5sum {} + | sort -k2); }
-run() {  # keys
+run() {  # keys [exit status expected, 0 unless told]
   status=0
   (cd "$drive" && printf "$1" | TAVORIN_DRIVE_C="$drive" "$TAVORIN" >"$screen" 2>"$SCRATCH/err") || status=$?
-  expect_equal "exit status" "$?" 0
+  expect_equal "exit status" "$status" "${2:-0}"
 }
 
 notOneName="A list name is one DOS name: up to 8 characters, a dot, up to 3."
 while IFS='|' read -r name shown why; do
   fill_target
   before=$(snapshot)
-  run "C:\\\\SRC\rC:\\\\TGT\r$name\ryy"
+  run "C:\\\\SRC\rC:\\\\TGT\r$name\ryy" 3
   # Input ends while the screen waits: its two line ends on row 24 scroll it up by two rows.
   expect_equal "$name: source" "$(cells "$screen" 8 25 16)" "Source : C:\\SRC\\"
   expect_equal "$name: target" "$(cells "$screen" 9 25 16)" "Target : C:\\TGT\\"
@@ -40,7 +40,11 @@ while IFS='|' read -r name shown why; do
   expect_equal "$name: reason" "$(sed -n 13p "$screen" | sed 's/^ *//')" "${why//@/$shown}"
   expect_equal "$name: prompt" "$(cells "$screen" 21 27 25)" "PRESS ANY KEY TO CONTINUE"
   expect_equal "$name: nothing changed" "$(snapshot)" "$before"
-  if [[ -s "$SCRATCH/err" ]]; then fail "$name: standard error: $(cat "$SCRATCH/err")"; fi
+  reason=${why//@/$shown}
+  named=$shown
+  [[ $name == *' '* ]] && named="\"${name//\"/}\"" && named=${named^^}
+  expect_equal "$name: the reason on standard error" "$(cat "$SCRATCH/err")" \
+    "tavorin: $named: refused as the list name: ${reason%.}"
 done <<EOF_NAMES
 FILE_ID.OLD|FILE_ID.OLD|@ is a file the program makes there itself.
 file_id.diz|FILE_ID.DIZ|@ is a file the program makes there itself.

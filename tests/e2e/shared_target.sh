@@ -50,6 +50,8 @@ status=0
 (cd "$drive" && printf 'C:\\S2\rC:\\OUT\rL2.TXT\ryyx' | TAVORIN_DRIVE_C="$drive" timeout 20 "$TAVORIN" >"$SCRATCH/screen2" 2>&1) ||
   status=$?
 expect_equal "the second run ends at once on a disk error" "$status" 4
+expect_equal "second run: the reason" "$(grep '^tavorin: ' "$SCRATCH/screen2")" \
+  "tavorin: C:\\OUT ($(realpath "$out")): cannot lock: is in use by another run"
 expect_equal "second run: disk-error screen" "$(screen "$SCRATCH/screen2")" " ABORTED DUE TO A DISK ERROR "
 expect_equal "second run: nothing written in the target" "$(contents)" "$before"
 

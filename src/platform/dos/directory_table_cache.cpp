@@ -139,15 +139,18 @@ DirectoryTableCache::Cached* DirectoryTableCache::KeptTable(const std::string& d
 // Pre: the change is done. The times are taken now, which makes the next change by anyone stamp
 // them anew: a file system of fine stamps stamps finely only a change after its times were
 // looked at, and a coarse stamp may be no later than the clock read when the change was noted.
+// A held directory was looked at by its path in this DOS call already: its times are taken from
+// the handle.
 void DirectoryTableCache::NoteChange(const std::string& directory, Cached& cached) {
     const auto heldEntry = held_.find(directory);
-    const DosResult<HostStat> info =
-        Look(directory, heldEntry == held_.end() ? nullptr : &heldEntry->second);
-    if (!info || info.Value().inode != cached.times.inode) {
+    const bool checked = heldEntry != held_.end() && heldEntry->second.checkedCall == call_;
+    const HostResult<HostStat> info =
+        checked ? fs_.Fstat(heldEntry->second.fd) : fs_.Stat(directory);
+    if (!info.Ok() || info.value.inode != cached.times.inode) {
         tables_.erase(directory);
         return;
     }
-    const Times now = TimesOf(info.Value());
+    const Times now = TimesOf(info.value);
     const bool settled = Settled(cached, now);
     cached.settled = cached.settled && settled;
     cached.times = now;

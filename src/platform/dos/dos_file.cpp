@@ -9,13 +9,18 @@ constexpr std::size_t kBufferSize = std::size_t{64} * 1024;
 
 }  // namespace
 
-DosFile::DosFile(HostFileSystem& fs, HostFd fd, Kind kind)
-    : fs_(fs), fd_(std::move(fd)), kind_(kind) {
+DosFile::DosFile(HostFileSystem& fs, HostFd fd, Kind kind, std::string hostPath)
+    : fs_(fs), fd_(std::move(fd)), kind_(kind), hostPath_(std::move(hostPath)) {
     if (kind_ == Kind::Output) buffer_.reserve(kBufferSize);
 }
 
-DosFile::DosFile(HostFileSystem& fs, std::unique_ptr<PendingFile> pending, HostPlace place)
-    : fs_(fs), pending_(std::move(pending)), pendingPlace_(std::move(place)), kind_(Kind::Output) {
+DosFile::DosFile(HostFileSystem& fs, std::unique_ptr<PendingFile> pending, HostPlace place,
+                 std::string hostPath)
+    : fs_(fs),
+      pending_(std::move(pending)),
+      pendingPlace_(std::move(place)),
+      kind_(Kind::Output),
+      hostPath_(std::move(hostPath)) {
     buffer_.reserve(kBufferSize);
 }
 
@@ -29,7 +34,7 @@ DosStatus DosFile::Fill() {
     inputSize_ = 0;
     position_ = 0;
     const HostResult<std::size_t> count = fs_.Read(Fd(), std::span(input_.get(), kBufferSize));
-    if (!count.Ok()) return ErrorFromErrno(count.error, ErrnoSubject::Transfer);
+    if (!count.Ok()) return HostError(count.error, ErrnoSubject::Transfer, hostPath_);
     inputSize_ = count.value;
     if (count.value == 0) endReached_ = true;
     return {};
@@ -40,13 +45,13 @@ DosResult<bool> DosFile::AtEnd() {
     if (kind_ == Kind::NullDevice) return true;
     if (position_ < inputSize_) return false;
     if (endReached_) return true;
-    if (const DosStatus status = Fill(); !status) return status.Error();
+    if (const DosStatus status = Fill(); !status) return status.Failure();
     return inputSize_ == 0;
 }
 
 DosResult<std::uint8_t> DosFile::PeekByte() {
     const DosResult<bool> atEnd = AtEnd();
-    if (!atEnd) return atEnd.Error();
+    if (!atEnd) return atEnd.Failure();
     if (atEnd.Value()) return ErrorCode::InputPastEndOfFile;
     return input_[position_];
 }
@@ -59,7 +64,7 @@ DosResult<std::uint8_t> DosFile::ReadByte() {
 
 DosResult<std::span<const std::uint8_t>> DosFile::Buffered() {
     const DosResult<bool> atEnd = AtEnd();
-    if (!atEnd) return atEnd.Error();
+    if (!atEnd) return atEnd.Failure();
     if (atEnd.Value()) return std::span<const std::uint8_t>();
     return std::span<const std::uint8_t>(input_.get() + position_, inputSize_ - position_);
 }
@@ -82,7 +87,7 @@ DosStatus DosFile::WriteBuffer() {
     const int error = WriteAll(fs_, Fd(), buffer_);
     written_ += buffer_.size();
     buffer_.clear();
-    if (error != 0) return ErrorFromErrno(error, ErrnoSubject::Transfer);
+    if (error != 0) return HostError(error, ErrnoSubject::Transfer, hostPath_);
     return {};
 }
 
@@ -98,11 +103,11 @@ DosStatus DosFile::Close() {
     if (kind_ == Kind::Output) status = Flush();
     if (pending_) {
         const int error = status ? pending_->Commit(pendingPlace_) : 0;
-        if (status && error != 0) status = ErrorFromErrno(error, ErrnoSubject::File);
+        if (status && error != 0) status = HostError(error, ErrnoSubject::File, hostPath_);
         pending_.reset();
     }
     const int error = fd_.Close();
-    if (status && error != 0) status = ErrorFromErrno(error, ErrnoSubject::Transfer);
+    if (status && error != 0) status = HostError(error, ErrnoSubject::Transfer, hostPath_);
     kind_ = Kind::NullDevice;
     return status;
 }

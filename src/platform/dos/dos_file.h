@@ -24,10 +24,12 @@ public:
     enum class Kind { Input, Output, NullDevice };
 
     // For the null device the descriptor is -1: reads find the end at once, writes vanish.
-    DosFile(HostFileSystem& fs, HostFd fd, Kind kind);
+    // hostPath names the file in the errors of its transfers.
+    DosFile(HostFileSystem& fs, HostFd fd, Kind kind, std::string hostPath = {});
     // Output that takes the host path's name at Close, whole (PendingFile::Commit).
     // Pre: pending has no Error().
-    DosFile(HostFileSystem& fs, std::unique_ptr<PendingFile> pending, HostPlace place);
+    DosFile(HostFileSystem& fs, std::unique_ptr<PendingFile> pending, HostPlace place,
+            std::string hostPath = {});
 
     DosFile(const DosFile&) = delete;
     DosFile& operator=(const DosFile&) = delete;
@@ -72,6 +74,7 @@ private:
     std::unique_ptr<PendingFile> pending_;  // output named at Close, and the name it takes
     HostPlace pendingPlace_;
     Kind kind_;
+    std::string hostPath_;
     std::vector<std::uint8_t> buffer_;  // output
     // Input: the bytes read ahead, never cleared before use, and how many of them there are.
     std::unique_ptr<std::uint8_t[]> input_;

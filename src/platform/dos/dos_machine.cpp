@@ -79,7 +79,7 @@ DosStatus DosMachine::ChangeDirectory(std::string_view dosPath) {
     if (text.Value().size() > kLongestCurrentDirectory) return ErrorCode::PathNotFound;
     if (directory.drive == currentDrive_) {
         if (const int error = fs_.ChangeDirectory(directory.hostPath); error != 0) {
-            return ErrorFromErrno(error, ErrnoSubject::Directory);
+            return HostError(error, ErrnoSubject::Directory, directory.hostPath);
         }
     }
     CurrentComponents(directory.drive) = directory.components;

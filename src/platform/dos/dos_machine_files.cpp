@@ -9,7 +9,7 @@ DosStatus DosMachine::OpenNumbered(int number, std::string_view dosPath, bool fo
     if (const DosStatus free = files_.CheckFree(number); !free) return free;
     const DosResult<HostLocation> location =
         forOutput ? ResolveForCreate(dosPath) : ResolveExisting(dosPath);
-    if (!location) return location.Error();
+    if (!location) return location.Failure();
     const HostLocation& target = location.Value();
     if (target.device == DosDevice::Nul) {
         files_.Attach(number,
@@ -30,13 +30,16 @@ DosStatus DosMachine::OpenNumbered(int number, std::string_view dosPath, bool fo
     if (!fd.Ok()) {
         // A refused creation is the directory's doing.
         const bool creating = mode == HostOpenMode::CreateExclusive;
-        return ErrorFromErrno(fd.error, creating && fd.error != EEXIST ? ErrnoSubject::Directory
-                                                                       : ErrnoSubject::File);
+        return HostError(fd.error,
+                         creating && fd.error != EEXIST ? ErrnoSubject::Directory
+                                                        : ErrnoSubject::File,
+                         target.hostPath);
     }
     if (mode == HostOpenMode::CreateExclusive) NoteCreated(target.hostPath);
     files_.Attach(number, std::make_unique<DosFile>(
                               fs_, HostFd(fs_, fd.value),
-                              forOutput ? DosFile::Kind::Output : DosFile::Kind::Input));
+                              forOutput ? DosFile::Kind::Output : DosFile::Kind::Input,
+                              target.hostPath));
     return {};
 }
 
@@ -48,8 +51,10 @@ DosStatus DosMachine::CreateWhole(int number, std::string_view dosPath) {
     if (target.device != DosDevice::None) return ErrorCode::DeviceUnavailable;
     if (target.isDirectory) return ErrorCode::PathFileAccessError;
     auto pending = std::make_unique<PendingFile>(fs_, target.place.Parent());
-    if (pending->Error() != 0) return ErrorFromErrno(pending->Error(), ErrnoSubject::Directory);
-    files_.Attach(number, std::make_unique<DosFile>(fs_, std::move(pending), target.place));
+    if (pending->Error() != 0)
+        return HostError(pending->Error(), ErrnoSubject::Directory, target.hostPath);
+    files_.Attach(number,
+                  std::make_unique<DosFile>(fs_, std::move(pending), target.place, target.hostPath));
     return {};
 }
 
@@ -121,12 +126,12 @@ DosStatus DosMachine::CloseAll() { return files_.CloseAll(); }
 
 DosStatus DosMachine::Delete(std::string_view dosPath) {
     const DosResult<HostLocation> location = ResolveExisting(dosPath);
-    if (!location) return location.Error();
+    if (!location) return location.Failure();
     if (location.Value().device != DosDevice::None || location.Value().isDirectory) {
         return ErrorCode::PathFileAccessError;
     }
     if (const int error = fs_.Unlink(location.Value().place); error != 0) {
-        return ErrorFromErrno(error, ErrnoSubject::File);
+        return HostError(error, ErrnoSubject::File, location.Value().hostPath);
     }
     NoteRemoved(location.Value().hostPath);
     return {};

@@ -36,3 +36,7 @@ ErrorCode ErrorFromErrno(int error, ErrnoSubject subject) {
         default: return ErrorCode::DeviceIoError;
     }
 }
+
+DosError HostError(int error, ErrnoSubject subject, std::string hostPath) {
+    return {ErrorFromErrno(error, subject), {error, std::move(hostPath)}};
+}

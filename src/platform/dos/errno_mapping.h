@@ -2,6 +2,9 @@
 // a directory or a transfer of bytes.
 #pragma once
 
+#include <string>
+
+#include "platform/dos/dos_result.h"
 #include "platform/error_code.h"
 
 enum class ErrnoSubject {
@@ -11,3 +14,6 @@ enum class ErrnoSubject {
 };
 
 ErrorCode ErrorFromErrno(int error, ErrnoSubject subject);
+
+// The DOS error of a failed host call on hostPath, with the host's errno and path kept.
+DosError HostError(int error, ErrnoSubject subject, std::string hostPath);

@@ -13,3 +13,9 @@ struct LocalDateTime {
 };
 
 LocalDateTime ToLocalDateTime(std::int64_t secondsSinceEpoch);
+
+// Reads the time zone once for the whole process. Without TZ, the C library reads the zone
+// afresh (a stat of /etc/localtime) on every conversion to a calendar time, as libzip makes for
+// each member of an archive; TZ naming that same file, set when it is unset, keeps the zone the
+// system's and lets the library read it once. Children inherit the same zone.
+void SetUpLocalTime();

@@ -6,14 +6,19 @@
 #include "platform/shell/command_words.h"
 #include "platform/shell/output_targets.h"
 
-void NoteHostFailure(ShellContext& context, ErrorCode error) {
-    if (context.hostFailure == ErrorCode::None) context.hostFailure = error;
+void NoteHostFailure(ShellContext& context, ErrorCode error) { NoteHostFailure(context, {error, {}}); }
+
+void NoteHostFailure(ShellContext& context, const DosError& error) {
+    if (context.hostFailure != ErrorCode::None) return;
+    context.hostFailure = error.code;
+    context.hostFailureDetail = error.host;
 }
 
 ErrorCode RunCommandText(std::string_view text, ShellContext& context) {
     // One command is one DOS call: the directories the run holds are checked once for it.
     const DosMachine::CallScope call(context.dos);
     context.hostFailure = ErrorCode::None;
+    context.hostFailureDetail = {};
     context.unreadableArchive.reset();
     context.extracted.reset();
     const CommandWords command = SplitCommandText(text);

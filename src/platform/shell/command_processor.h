@@ -42,6 +42,8 @@ struct ShellContext {
     EnvironmentLookup environment;  // TAVORIN_PRN names the printer command
     // The first failure of the host the command met (NoteHostFailure), or None.
     ErrorCode hostFailure = ErrorCode::None;
+    // The host's errno and path behind it, when the failure came with them.
+    HostFailure hostFailureDetail = {};
     // Set by an extraction, for a caller that tells the archive's failures from the target's
     // and takes only the file the extraction made. Both are cleared as a command text begins.
     // Asked by the caller: member files carry RunFileMark (archive_engine.h).
@@ -61,6 +63,7 @@ constexpr bool IsHostFailure(ErrorCode error) {
 // kept. None notes nothing. A lookup's answer that a name is not there is for the caller to leave
 // out (IsHostFailure).
 void NoteHostFailure(ShellContext& context, ErrorCode error);
+void NoteHostFailure(ShellContext& context, const DosError& error);
 
 // Runs the text to its end. Failures print the processor's messages to the output and raise
 // nothing; a caller judges the outcome by what is left on disk. A redirected output that could

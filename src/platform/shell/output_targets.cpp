@@ -84,7 +84,7 @@ std::unique_ptr<CommandOutput> OpenOutputTarget(const OutputRedirection& redirec
     HostFileSystem& fs = context.dos.Files();
     const HostResult<int> fd = fs.Open(location.Value().place, mode);
     if (!fd.Ok()) {
-        NoteHostFailure(context, ErrorFromErrno(fd.error, ErrnoSubject::File));
+        NoteHostFailure(context, HostError(fd.error, ErrnoSubject::File, location.Value().hostPath));
         PrintCreationError(context);
         return nullptr;
     }

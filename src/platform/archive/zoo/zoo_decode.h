@@ -4,7 +4,7 @@
 //
 //   method 0   stored
 //   method 1   LZW of 9 to 13 bits with a clear and an end code (lzw_decode.h)
-//   method 2   LZH with an 8 KB window, as LHA's -lh5-
+//   method 2   LZH with an 8 KB window: LHA's -lh5- block stream (lzh_blocks.h)
 #pragma once
 
 #include <cstdint>

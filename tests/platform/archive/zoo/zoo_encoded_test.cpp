@@ -1,7 +1,9 @@
-// ZOO archives built by the tests' own writer and LZW encoder (no archiver here makes them),
-// decoded by the engine and, where it is installed, by an independent extractor, which tells
-// whether they follow the format as the archives of the era did.
+// ZOO archives built by the tests' own writer (no archiver here makes them), with the tests' own
+// LZW encoder and with -lh5- streams taken from the reference LHA archiver, decoded by the engine
+// and, where it is installed, by an independent extractor, which tells whether they follow the
+// format as the archives of the era did.
 #include <gtest/gtest.h>
+#include <optional>
 
 #include "platform/archive/archive_engine.h"
 #include "platform/archive/lzw_test_encoder.h"
@@ -56,6 +58,52 @@ TEST_P(ZooEncoded, EngineAndTheIndependentExtractorGiveTheOriginal) {
     if (!HaveTool("unar")) GTEST_SKIP() << "unar is not installed: the engine alone was checked";
     // One member a run: the extractor (1.10.1) stops on the member after an LZW one whose codes
     // grew past 9 bits, though it decodes each alone, and its test of the whole archive passes.
+    for (const zootest::Entry& e : entries) {
+        SCOPED_TRACE(e.name);
+        ASSERT_EQ(RunTool({"unar", "-q", "-o", "unar", "-D", "TEST.ZOO", e.name}, dir.Path()), 0);
+        EXPECT_EQ(ReadFileBytes(dir.Path() / "unar" / e.name), e.original);
+    }
+}
+
+// Method 2 is LHA's -lh5- stream: the reference LHA archiver makes it, and the test moves it
+// into a ZOO entry.
+std::optional<Bytes> Lh5Stream(const Bytes& original, const std::filesystem::path& dir) {
+    WriteFileBytes(dir / "IN.BIN", original);
+    std::filesystem::remove(dir / "LH5.LZH");
+    if (RunTool({"lha", "a0o5", "LH5.LZH", "IN.BIN"}, dir) != 0) return std::nullopt;
+    const Bytes lzh = ReadFileBytes(dir / "LH5.LZH");
+    // A level 0 header: its size in the first byte, the method at 2, the packed size at 7.
+    if (lzh.size() < 22 || std::string(lzh.begin() + 2, lzh.begin() + 7) != "-lh5-")
+        return std::nullopt;
+    const std::size_t start = 2 + std::size_t{lzh[0]};
+    const std::size_t size = lzh[7] | lzh[8] << 8 | lzh[9] << 16 | std::size_t{lzh[10]} << 24;
+    if (start + size > lzh.size()) return std::nullopt;
+    return Bytes(lzh.begin() + static_cast<std::ptrdiff_t>(start),
+                 lzh.begin() + static_cast<std::ptrdiff_t>(start + size));
+}
+
+TEST(ZooEncodedLh5, EngineAndTheIndependentExtractorGiveTheOriginal) {
+    if (!HaveTool("lha")) GTEST_SKIP() << "lha is not installed";
+    ScratchDir dir;
+    std::vector<zootest::Entry> entries;
+    for (const auto& [name, original] : Contents()) {
+        if (original.size() < 100) continue;  // the archiver stores what it cannot shrink
+        std::optional<Bytes> packed = Lh5Stream(original, dir.Path());
+        ASSERT_TRUE(packed) << name;
+        entries.push_back({name, 2, *packed, original, false, false, "", ""});
+    }
+    const Bytes bytes = zootest::Archive(entries);
+    archive::SpanSource archive(bytes);
+    zoo::Listing listing = zoo::ListMembers(archive);
+    ASSERT_EQ(listing.members.size(), entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        SCOPED_TRACE(entries[i].name);
+        archive::Extraction extraction = zoo::ExtractMember(archive, listing.members[i]);
+        ASSERT_EQ(extraction.outcome, ExtractOutcome::Extracted);
+        EXPECT_EQ(extraction.bytes, entries[i].original);
+    }
+    if (!HaveTool("unar")) GTEST_SKIP() << "unar is not installed: the engine alone was checked";
+    WriteFileBytes(dir.Path() / "TEST.ZOO", bytes);
     for (const zootest::Entry& e : entries) {
         SCOPED_TRACE(e.name);
         ASSERT_EQ(RunTool({"unar", "-q", "-o", "unar", "-D", "TEST.ZOO", e.name}, dir.Path()), 0);

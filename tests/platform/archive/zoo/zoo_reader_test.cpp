@@ -43,8 +43,8 @@ ExtractOutcome Extract(const Bytes& archive, Bytes* bytes = nullptr) {
 TEST(ZooReader, WhichEntryIsTheDescription) {
     Entry deleted = Stored("FILE_ID.DIZ", Text("old one"));
     deleted.deleted = true;
-    Entry lh5 = Stored("FILE_ID.DIZ");
-    lh5.method = 2;
+    Entry unknown = Stored("FILE_ID.DIZ");
+    unknown.method = 3;
     Entry badCrc = Stored("FILE_ID.DIZ");
     badCrc.original = Text("something else");
     struct Case {
@@ -65,7 +65,7 @@ TEST(ZooReader, WhichEntryIsTheDescription) {
         {"long name is another file",
          {Extended("file_id.diz.bak", "")},
          ExtractOutcome::NoSuchMember},
-        {"a method the engine does not know", {lh5}, ExtractOutcome::UnsupportedMethod},
+        {"a method the engine does not know", {unknown}, ExtractOutcome::UnsupportedMethod},
         {"a CRC that does not match", {badCrc}, ExtractOutcome::Corrupt},
     };
     for (const Case& c : cases) {
@@ -148,7 +148,7 @@ TEST(ZooDecode, HandMadeStreams) {
         {"lzw code past the table", 1, "41 06 02", 2, DecodeError::BadData, ""},
         // 258 first, before any string was defined.
         {"lzw first code no byte", 1, "02 01", 1, DecodeError::BadData, ""},
-        {"lh5 not yet", 2, "", 0, DecodeError::UnsupportedMethod, ""},
+        {"lh5, no data", 2, "", 1, DecodeError::Truncated, ""},
         {"no method 3", 3, "", 0, DecodeError::UnsupportedMethod, ""},
         {"over the cap", 0, "", MaxMemberSize + 1, DecodeError::TooLarge, ""},
     };

@@ -121,6 +121,9 @@ CatalogStore::CatalogStore(const std::string& path)
     db_->Execute("PRAGMA journal_mode = WAL");
     db_->Execute("PRAGMA synchronous = NORMAL");
     db_->Execute("PRAGMA foreign_keys = ON");
+    // A folder's transaction keeps its pages in memory rather than spilling them to the file
+    // before the commit.
+    db_->Execute("PRAGMA cache_size = -65536");
     UpgradeSchema(*db_);
 }
 
@@ -167,64 +170,80 @@ std::unordered_map<std::string, KnownFile> CatalogStore::KnownFiles(const std::s
 
 FolderChanges CatalogStore::WriteFolder(std::int64_t run, const std::string& folder,
                                         const std::vector<CataloguedEntry>& entries) {
-    Database& db = *db_;
-    FolderChanges changes;
-    Transaction transaction(db);
-    const std::int64_t folderId = FolderId(db, run, folder);
+    FolderWriter writer(*this, run, folder);
+    for (const CataloguedEntry& entry : entries) writer.Write(entry);
+    return writer.Commit();
+}
 
+struct FolderWriter::Rows {
+    explicit Rows(Database& db)
+        : insert(db,
+                 "INSERT INTO entries(number, host_name, name, dos_name, size, modified, "
+                 "size_text, date_text, format, method, crc32, sha256, description, "
+                 "description_utf8, found, missing_reason, folder, seen_run, changed_run) "
+                 "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, "
+                 "?16, ?17, ?18, ?18)"),
+          update(db,
+                 "UPDATE entries SET number = ?1, host_name = ?2, name = ?3, dos_name = ?4, "
+                 "size = ?5, modified = ?6, size_text = ?7, date_text = ?8, format = ?9, "
+                 "method = ?10, crc32 = ?11, sha256 = ?12, description = ?13, "
+                 "description_utf8 = ?14, found = ?15, missing_reason = ?16, "
+                 "seen_run = ?18, changed_run = ?18, gone_run = NULL WHERE id = ?17"),
+          keep(db, "UPDATE entries SET seen_run = ?1, gone_run = NULL WHERE id = ?2"),
+          markGone(db, "UPDATE entries SET gone_run = ?1 WHERE id = ?2") {}
+
+    Statement insert;
+    Statement update;
+    Statement keep;
+    Statement markGone;
     std::unordered_map<std::string, StoredRow> stored;
-    {
-        Statement rows(db, std::string("SELECT ") + RowColumns +
-                               " FROM entries WHERE folder = ?");
-        rows.Bind(1, folderId);
-        while (rows.Step()) {
-            StoredRow row = ReadRow(rows);
-            std::string key = row.entry.record.hostName;
-            stored.emplace(std::move(key), std::move(row));
-        }
-    }
-
-    Statement insert(db,
-                     "INSERT INTO entries(number, host_name, name, dos_name, size, modified, "
-                     "size_text, date_text, format, method, crc32, sha256, description, "
-                     "description_utf8, found, missing_reason, folder, seen_run, changed_run) "
-                     "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, "
-                     "?16, ?17, ?18, ?18)");
-    Statement update(db,
-                     "UPDATE entries SET number = ?1, host_name = ?2, name = ?3, dos_name = ?4, "
-                     "size = ?5, modified = ?6, size_text = ?7, date_text = ?8, format = ?9, "
-                     "method = ?10, crc32 = ?11, sha256 = ?12, description = ?13, "
-                     "description_utf8 = ?14, found = ?15, missing_reason = ?16, "
-                     "seen_run = ?18, changed_run = ?18, gone_run = NULL WHERE id = ?17");
-    Statement keep(db, "UPDATE entries SET seen_run = ?1, gone_run = NULL WHERE id = ?2");
     std::unordered_set<std::int64_t> present;
-    for (const CataloguedEntry& entry : entries) {
-        const auto found = stored.find(entry.record.hostName);
-        if (found == stored.end()) {
-            BindEntry(insert, entry);
-            insert.Bind(17, folderId).Bind(18, run).Run();
-            ++changes.added;
-            continue;
-        }
-        const StoredRow& row = found->second;
-        if (!present.insert(row.id).second) continue;  // a name given twice: the first holds
-        if (!row.gone && SameEntry(row, entry)) {
-            keep.Bind(1, run).Bind(2, row.id).Run();
-            ++changes.kept;
-        } else {
-            BindEntry(update, entry);
-            update.Bind(17, row.id).Bind(18, run).Run();
-            if (row.gone) ++changes.added;
-            else ++changes.changed;
-        }
-    }
+};
 
-    Statement markGone(db, "UPDATE entries SET gone_run = ?1 WHERE id = ?2");
-    for (const auto& [name, row] : stored) {
-        if (row.gone || present.count(row.id)) continue;
-        markGone.Bind(1, run).Bind(2, row.id).Run();
-        ++changes.gone;
+FolderWriter::FolderWriter(CatalogStore& store, std::int64_t run, const std::string& folder)
+    : db_(store.Db()), run_(run), transaction_(std::make_unique<Transaction>(db_)),
+      folderId_(FolderId(db_, run, folder)), rows_(std::make_unique<Rows>(db_)) {
+    Statement rows(db_, std::string("SELECT ") + RowColumns + " FROM entries WHERE folder = ?");
+    rows.Bind(1, folderId_);
+    while (rows.Step()) {
+        StoredRow row = ReadRow(rows);
+        std::string key = row.entry.record.hostName;
+        rows_->stored.emplace(std::move(key), std::move(row));
     }
-    transaction.Commit();
-    return changes;
+}
+
+FolderWriter::~FolderWriter() = default;
+
+void FolderWriter::Write(const CataloguedEntry& entry) {
+    Rows& rows = *rows_;
+    const auto found = rows.stored.find(entry.record.hostName);
+    if (found == rows.stored.end()) {
+        BindEntry(rows.insert, entry);
+        rows.insert.Bind(17, folderId_).Bind(18, run_).Run();
+        ++changes_.added;
+        return;
+    }
+    const StoredRow& row = found->second;
+    if (!rows.present.insert(row.id).second) return;  // a name given twice: the first holds
+    if (!row.gone && SameEntry(row, entry)) {
+        rows.keep.Bind(1, run_).Bind(2, row.id).Run();
+        ++changes_.kept;
+    } else {
+        BindEntry(rows.update, entry);
+        rows.update.Bind(17, row.id).Bind(18, run_).Run();
+        if (row.gone) ++changes_.added;
+        else ++changes_.changed;
+    }
+}
+
+FolderChanges FolderWriter::Commit() {
+    Rows& rows = *rows_;
+    for (const auto& [name, row] : rows.stored) {
+        if (row.gone || rows.present.count(row.id)) continue;
+        rows.markGone.Bind(1, run_).Bind(2, row.id).Run();
+        ++changes_.gone;
+    }
+    rows_.reset();  // the statements go before the transaction ends
+    transaction_->Commit();
+    return changes_;
 }

@@ -51,7 +51,7 @@ public:
     std::unordered_map<std::string, KnownFile> KnownFiles(const std::string& folder);
 
     // Pre: run came from StartRun (of this process or another). The folder's rows made to
-    // match `entries`, all in one transaction: new and changed entries written, unchanged ones
+    // match `entries` (a FolderWriter given them all), all in one transaction: new and changed entries written, unchanged ones
     // kept (their seen run moved on), entries not among them marked gone in `run`.
     FolderChanges WriteFolder(std::int64_t run, const std::string& folder,
                               const std::vector<CataloguedEntry>& entries);
@@ -63,6 +63,30 @@ private:
     CatalogStore(const std::string& path, ReadOnly);
 
     std::unique_ptr<Database> db_;
+};
+
+// One folder's rows made to match its entries, written as they come, in one transaction that
+// holds the database's write lock from the construction (which waits for another writer) to
+// Commit. Gone without Commit, it leaves the folder as it was.
+class FolderWriter {
+public:
+    FolderWriter(CatalogStore& store, std::int64_t run, const std::string& folder);
+    ~FolderWriter();
+    FolderWriter(const FolderWriter&) = delete;
+    FolderWriter& operator=(const FolderWriter&) = delete;
+
+    void Write(const CataloguedEntry& entry);
+    // The entries not written are marked gone; then the transaction commits.
+    FolderChanges Commit();
+
+private:
+    struct Rows;
+    Database& db_;
+    std::int64_t run_;
+    std::unique_ptr<Transaction> transaction_;
+    std::int64_t folderId_;
+    std::unique_ptr<Rows> rows_;
+    FolderChanges changes_;
 };
 
 // The forms of a description the database keeps: the bytes as the description file held them

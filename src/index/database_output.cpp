@@ -1,5 +1,6 @@
 #include "index/database_output.h"
 
+#include <memory>
 #include <utility>
 
 #include "index/file_checksums.h"
@@ -7,21 +8,83 @@
 DatabaseOutput::DatabaseOutput(CatalogStore& store, std::int64_t run, std::string folder,
                                HostFileSystem& fs)
     : store_(store), run_(run), folder_(std::move(folder)), fs_(fs),
-      known_(store.KnownFiles(folder_)) {}
+      known_(store.KnownFiles(folder_)), worker_([this] { Work(); }) {}
+
+DatabaseOutput::~DatabaseOutput() {
+    {
+        const std::lock_guard lock(mutex_);
+        abandoned_ = true;
+    }
+    wake_.notify_one();
+    if (worker_.joinable()) worker_.join();
+}
 
 void DatabaseOutput::Entry(const EntryRecord& record) {
+    bool wasEmpty = false;
+    {
+        const std::lock_guard lock(mutex_);
+        wasEmpty = waiting_.empty();
+        waiting_.push_back(record);
+    }
+    // The thread takes every waiting entry at each wake, so only the first needs to wake it.
+    if (wasEmpty) wake_.notify_one();
+}
+
+FolderChanges DatabaseOutput::Finish() {
+    {
+        const std::lock_guard lock(mutex_);
+        ended_ = true;
+    }
+    wake_.notify_one();
+    worker_.join();
+    if (failure_) std::rethrow_exception(failure_);
+    return changes_;
+}
+
+CataloguedEntry DatabaseOutput::Checksummed(const EntryRecord& record) {
     CataloguedEntry entry{record, std::nullopt, {}};
+    if (entry.record.hostPath.empty()) entry.record.hostPath = folder_ + "/" + record.hostName;
+    if (const HostResult<HostStat> facts = fs_.Stat(entry.record.hostPath); facts.Ok()) {
+        entry.record.size = facts.value.size;
+        entry.record.modified = facts.value.modifiedSeconds;
+    }
     // The quick check of a file that did not change: same size, same time.
     const auto known = known_.find(record.hostName);
-    if (known != known_.end() && known->second.size == record.size &&
-        known->second.modified == record.modified && !known->second.sha256.empty()) {
+    if (known != known_.end() && known->second.size == entry.record.size &&
+        known->second.modified == entry.record.modified && !known->second.sha256.empty()) {
         entry.crc32 = known->second.crc32;
         entry.sha256 = known->second.sha256;
-    } else if (const auto sums = ReadFileChecksums(fs_, record.hostPath)) {
+    } else if (const auto sums = ReadFileChecksums(fs_, entry.record.hostPath)) {
         entry.crc32 = sums->crc32;
         entry.sha256 = sums->sha256;
     }
-    entries_.push_back(std::move(entry));
+    return entry;
 }
 
-FolderChanges DatabaseOutput::Finish() { return store_.WriteFolder(run_, folder_, entries_); }
+// The writing thread: the folder's transaction begins with its first entry (waiting there for
+// another process's folder, while the run goes on) and commits once the run has ended whole.
+void DatabaseOutput::Work() {
+    std::unique_ptr<FolderWriter> writer;
+    try {
+        std::deque<EntryRecord> taken;
+        for (;;) {
+            {
+                std::unique_lock lock(mutex_);
+                wake_.wait(lock, [this] { return !waiting_.empty() || ended_ || abandoned_; });
+                if (abandoned_) return;
+                if (waiting_.empty()) break;  // ended, every entry written
+                taken.swap(waiting_);
+            }
+            for (const EntryRecord& record : taken) {
+                const CataloguedEntry entry = Checksummed(record);
+                if (!writer) writer = std::make_unique<FolderWriter>(store_, run_, folder_);
+                writer->Write(entry);
+            }
+            taken.clear();
+        }
+        if (!writer) writer = std::make_unique<FolderWriter>(store_, run_, folder_);
+        changes_ = writer->Commit();
+    } catch (...) {
+        failure_ = std::current_exception();
+    }
+}

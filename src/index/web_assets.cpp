@@ -40,7 +40,7 @@ nav { margin-bottom: 1rem; }
 table.folders { border-collapse: collapse; }
 table.folders th, table.folders td { padding: .15rem .75rem .15rem 0; text-align: right; }
 table.folders th:first-child, table.folders td:first-child { text-align: left; }
-table.folders td:first-child { overflow-wrap: anywhere; }
+table.folders td:first-child { overflow-wrap: break-word; }
 .entry {
   display: grid;
   grid-template-columns: minmax(12ch, max-content) 10ch 11ch minmax(0, 1fr);

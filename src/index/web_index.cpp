@@ -215,11 +215,16 @@ WebIndexTotals WriteWebIndex(CatalogStore& store, const std::string& directory,
     std::string index = PageHead("File index", "File index") + SearchBox +
                         "<table class=\"folders\">\n<thead><tr><th>Folder</th><th>Files</th>"
                         "<th>Archives</th><th>Described</th><th>Bytes</th></tr></thead>\n<tbody>\n";
-    for (const Folder& folder : folders)
-        index += "<tr><td><a href=\"" + folder.page + "\">" + HtmlEscaped(folder.shown) +
+    for (const Folder& folder : folders) {
+        // A long path may break after each of its slashes on a narrow screen.
+        std::string shown = HtmlEscaped(folder.shown);
+        for (std::size_t at = shown.find('/'); at != std::string::npos; at = shown.find('/', at + 6))
+            shown.insert(at + 1, "<wbr>");
+        index += "<tr><td><a href=\"" + folder.page + "\">" + shown +
                  "</a></td><td>" + std::to_string(folder.entries) + "</td><td>" +
                  std::to_string(folder.archives) + "</td><td>" + std::to_string(folder.described) +
                  "</td><td>" + GroupedNumber(folder.bytes) + "</td></tr>\n";
+    }
     index += "</tbody>\n</table>\n</body>\n</html>\n";
 
     WriteFile(fs, directory, "style.css", WebStyleSheet);

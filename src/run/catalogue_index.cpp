@@ -1,12 +1,12 @@
 #include "run/catalogue_index.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "index/catalog_store.h"
 #include "index/database_output.h"
 #include "index/web_index.h"
+#include "platform/posix/posix_file_system.h"
 #include "runtime/dos_services.h"
 #include "runtime/file_table.h"
 #include "runtime/host_lookups.h"
@@ -50,10 +50,7 @@ CatalogStore* Store() {
     if (!index.store) {
         try {
             index.store = std::make_unique<CatalogStore>(*path);
-            // A catalogue of several processes shares the run its parent started.
-            const char* inherited = std::getenv("TAVORIN_DATABASE_RUN");
-            index.run = inherited ? std::atoll(inherited) : 0;
-            if (index.run <= 0) index.run = index.store->StartRun();
+            index.run = index.store->StartRun();
         } catch (const IndexError& failure) {
             index.store.reset();
             index.failed = true;
@@ -75,10 +72,10 @@ std::string FolderKey(const std::string& hostPath) {
 class FolderIndexing::Output : public EntryOutput {
 public:
     Output(CatalogStore& store, std::int64_t run, std::string folder, bool webIndexAfter)
-        : database_(store, run, std::move(folder), TheDos().Files()),
+        : database_(store, run, std::move(folder), ProcessFileSystem()),
           webIndexAfter_(webIndexAfter) {}
 
-    bool NeedsHostDetails() const override { return true; }
+    bool NeedsHostDetails() const override { return database_.NeedsHostDetails(); }
 
     void Entry(const EntryRecord& record) override {
         if (failed_) return;

@@ -68,6 +68,19 @@ expect_equal "search" "$("$TAVORIN" search --database "$database" dragon keep | 
 "$TAVORIN" duplicates --database "$database" >"$SCRATCH/duplicates"
 grep -q "^Same file, 2 copies of 1,050 bytes" "$SCRATCH/duplicates" || fail "duplicates: $(cat "$SCRATCH/duplicates")"
 
+# The command line's way in fills the same database; a database that cannot be opened is told,
+# the listing is written all the same, and the run ends with status 4.
+"$TAVORIN" catalog --no-header --database "$SCRATCH/cli.db" "$other" "$SCRATCH/out" 2>"$SCRATCH/err" ||
+  fail "catalog --database: status $? $(cat "$SCRATCH/err")"
+expect_equal "catalog --database" "$(sqlite3 "$SCRATCH/cli.db" 'SELECT group_concat(host_name) FROM entries ORDER BY number')" \
+  "DOOR.ZIP,NOTES.TXT,readme.txt"
+rm "$SCRATCH/out/FILES.BBS"
+status=0
+"$TAVORIN" catalog --database "$SCRATCH/no/such/folder.db" "$other" "$SCRATCH/out" 2>"$SCRATCH/err" || status=$?
+expect_equal "an unusable database's status" "$status" "4"
+grep -q 'folder.db.*cannot open the database' "$SCRATCH/err" || fail "not told: $(cat "$SCRATCH/err")"
+[[ -s "$SCRATCH/out/FILES.BBS" ]] || fail "no listing beside an unusable database"
+
 # A later run: one file changed, one removed, one added.
 first_run=$(q "SELECT seen_run FROM entries WHERE host_name = 'README'")
 printf 'changed\r\n' >>"$collection/README"
@@ -112,4 +125,17 @@ done
 catalogue "$big"
 expect_equal "the folder after a whole run" \
   "$(q "SELECT count(*) FROM entries WHERE gone_run IS NULL AND folder = (SELECT id FROM folders WHERE path = '$big')")" "1800"
+
+# Two processes writing one database at once, a folder each: both folders whole.
+for n in 1 2; do
+  mkdir -p "$SCRATCH/at-once/$n"
+  for i in $(seq -w 1 1200); do printf 'file %s\r\n' "$i" >"$SCRATCH/at-once/$n/P$i.TXT"; done
+done
+"$TAVORIN" catalog --database "$SCRATCH/shared.db" "$SCRATCH/at-once/1" 2>"$SCRATCH/err1" & first=$!
+"$TAVORIN" catalog --database "$SCRATCH/shared.db" "$SCRATCH/at-once/2" 2>"$SCRATCH/err2" & second=$!
+wait "$first" || fail "the first of two at once: $(cat "$SCRATCH/err1")"
+wait "$second" || fail "the second of two at once: $(cat "$SCRATCH/err2")"
+expect_equal "two folders at once" \
+  "$(sqlite3 "$SCRATCH/shared.db" "SELECT group_concat(n) FROM (SELECT count(*) AS n FROM entries GROUP BY folder)")" \
+  "1200,1200"
 finish

@@ -7,6 +7,7 @@
 #include "platform/archive/arc/arc_builder.h"
 #include "platform/archive/arc/arc_extract.h"
 #include "platform/archive/arc/arc_reader.h"
+#include "platform/archive/independent_extractor.h"
 #include "platform/archive/lzw_test_encoder.h"
 #include "support/host_files.h"
 #include "support/sample_data.h"
@@ -66,9 +67,7 @@ TEST_P(ArcEncoded, EngineAndTheIndependentExtractorGiveTheOriginal) {
             EXPECT_EQ(ReadFileBytes(dir.Path() / "nomarch" / e.name), e.original) << e.name;
     }
     if (!HaveTool("unar")) GTEST_SKIP() << "unar is not installed: the engine alone was checked";
-    ASSERT_EQ(RunTool({"unar", "-q", "-o", "unar", "-D", "TEST.ARC"}, dir.Path()), 0);
-    for (const arctest::Entry& e : entries)
-        EXPECT_EQ(ReadFileBytes(dir.Path() / "unar" / e.name), e.original) << e.name;
+    ExpectUnarGives(dir.Path(), "TEST.ARC", Contents());
 }
 
 INSTANTIATE_TEST_SUITE_P(Methods, ArcEncoded, ::testing::Values(3, 5, 6, 7, 10),

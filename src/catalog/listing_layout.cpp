@@ -85,11 +85,14 @@ bool MaximusName(std::string_view name) {
     });
 }
 
+// An empty first line followed by others is a further line of its own, so that the listing
+// reads back with it.
 std::string MaximusEntry(const LayoutEntry& entry) {
     std::string text = entry.name;
-    if (!entry.lines.empty() && !entry.lines[0].empty()) text += " " + entry.lines[0];
+    const bool firstHasText = !entry.lines.empty() && !entry.lines[0].empty();
+    if (firstHasText) text += " " + entry.lines[0];
     text += LineEnd;
-    return text + MarkedLines(entry.lines, 1);
+    return text + MarkedLines(entry.lines, firstHasText ? 1 : 0);
 }
 
 // --- enigma: the importer's dialect with a download count: a name of up to 12 characters
@@ -131,16 +134,18 @@ std::string DescriptEntry(const LayoutEntry& entry) {
 }
 
 constexpr std::array<ListingLayout, 5> Layouts = {{
-    {"standard", "FILES.BBS", true, true, AnyName, true, {}, StandardEntry},
+    {"standard", "FILES.BBS", true, true, AnyName, true, {}, StandardEntry, ReadStandardEntries},
     // LEN_EXTDESC is 4,000 bytes in Synchronet 3.19 and 5,000 later; each line is stored with
     // its CR LF.
     {"synchronet", "FILES.BBS", false, false, SynchronetName, false, {4000, 2, false},
-     SynchronetEntry},
+     SynchronetEntry, ReadMarkedEntries},
     // FB joins an entry into one line of at most 1,024 bytes; a further line that would not fit
     // is dropped with every line after it.
-    {"maximus", "FILES.BBS", false, false, MaximusName, false, {1020, 1, true}, MaximusEntry},
-    {"enigma", "FILES.BBS", false, false, EnigmaName, false, {}, EnigmaEntry},
-    {"descript", "DESCRIPT.ION", false, false, DescriptName, true, {}, DescriptEntry},
+    {"maximus", "FILES.BBS", false, false, MaximusName, false, {1020, 1, true}, MaximusEntry,
+     ReadMarkedEntries},
+    {"enigma", "FILES.BBS", false, false, EnigmaName, false, {}, EnigmaEntry, ReadCountedEntries},
+    {"descript", "DESCRIPT.ION", false, false, DescriptName, true, {}, DescriptEntry,
+     ReadDescriptEntries},
 }};
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "catalog/listing_reader.h"
+
 // One entry as a layout writes it.
 struct LayoutEntry {
     std::string name;      // as the listing gives it, code page 437 (quoted where the row says)
@@ -43,6 +45,8 @@ struct ListingLayout {
     // The entry's bytes in code page 437, every line ended by CR LF; empty when the layout writes
     // no line for the entry.
     std::string (*entryText)(const LayoutEntry& entry);
+    // Reads the entries of an older listing of the layout back.
+    void (*readBack)(const std::vector<std::string>& lines, OlderListing& into);
 };
 
 std::span<const ListingLayout> ListingLayouts();

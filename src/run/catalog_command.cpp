@@ -2,7 +2,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -14,7 +16,10 @@
 #include "platform/text/terminal_safe.h"
 #include "run/catalog_options.h"
 #include "run/catalogue_index.h"
+#include "run/catalog_progress.h"
 #include "run/command_line.h"
+#include "run/folder_jobs.h"
+#include "run/folder_tree.h"
 #include "run/folder_run.h"
 #include "run/report_output.h"
 #include "run/settings.h"
@@ -46,6 +51,54 @@ std::optional<RunReason> FolderRefusal(const std::string& path) {
     return reason;
 }
 
+// Every folder of the tree that holds files, each into the same relative folder under the
+// target, made as needed; the results in the order of the folders, whichever ends first.
+void CatalogueTree(const CatalogRequest& request, const FolderAnswers& root,
+                   ProgressOutput progress, TreeTally& tally) {
+    const TreeFolders tree = FoldersOfTree(root.Source, root.Target, root.ListName);
+    for (const std::string& link : tree.NotFollowed) tally.NotFollowed.push_back(root.Source + "/" + link);
+    std::vector<FolderAnswers> folders;
+    std::vector<std::string> labels;
+    for (const std::string& relative : tree.Folders) {
+        FolderAnswers answers = root;
+        answers.Source = relative.empty() ? root.Source : root.Source + "/" + relative;
+        answers.Target = relative.empty() ? root.Target : root.Target + "/" + relative;
+        std::error_code error;
+        std::filesystem::create_directories(answers.Target, error);
+        folders.push_back(answers);
+        labels.push_back(answers.Source);
+    }
+    std::size_t done = 0;
+    const int jobs = request.Jobs > 0 ? request.Jobs
+                                      : std::max(1, static_cast<int>(::sysconf(_SC_NPROCESSORS_ONLN)));
+    const std::vector<FolderResult> results =
+        RunFolderJobs(folders, jobs, [&](std::size_t index, const FolderResult& result) {
+            ++done;
+            if (progress.Quiet) return;
+            if (progress.Terminal) {
+                WriteToStandardError("\r" + std::to_string(done) + " of " +
+                                     std::to_string(folders.size()) + " folders, last " +
+                                     FolderLine(labels[index], result) + "\x1b[K");
+            } else {
+                WriteToStandardError("tavorin: " + FolderLine(labels[index], result) + "\n");
+            }
+        });
+    if (progress.Terminal && !progress.Quiet && done > 0) WriteToStandardError("\r\x1b[K");
+    // In the order of the folders, whatever order they ended in.
+    for (std::size_t i = 0; i < results.size(); ++i) {
+        PrintRunReport(results[i].Report, false);
+        AddToTally(tally, labels[i], results[i]);
+    }
+    for (const auto& [relative, reason] : tree.Unreadable) {
+        FolderResult result;
+        result.Ran = false;
+        result.Report.outcome = RunOutcome::Refused;
+        result.Report.endReason = reason;
+        PrintRunReport(result.Report, false);
+        AddToTally(tally, reason.dosPath, result);
+    }
+}
+
 }  // namespace
 
 int CatalogCommand(std::span<char* const> words) {
@@ -58,32 +111,36 @@ int CatalogCommand(std::span<char* const> words) {
     if (request.HelpAsked)
         return PrintText(CatalogHelpText()) ? 0 : ExitStatusOf(RunOutcome::RunTimeError);
     ReadSettings(ProcessEnvironment());
-    // A layout or encoding the program does not know would write another listing than the one
-    // asked for: the line is refused.
-    for (const std::string& warning : ListingSettingWarnings(ProcessEnvironment())) {
-        PrintError("catalog: " + warning.substr(0, warning.find(';')));
-        return ExitStatusOf(RunOutcome::Usage);
-    }
 
     FolderAnswers answers;
     answers.Source = AbsoluteFolder(request.Source);
     answers.Target = request.Target.empty() ? answers.Source : AbsoluteFolder(request.Target);
-    const ListingLayout* layout = FindListingLayout(ProgramStart.ListingLayout);
-    answers.ListName = request.ListGiven || !layout ? request.ListName
-                                                    : std::string(layout->offeredListName);
+    answers.ListName = request.ListName;
     answers.ArchivesOnly = request.ArchivesOnly;
     answers.IncludeHeader = request.IncludeHeader;
+    // A tree's listings go into folders made as needed, its target's own included.
+    if (request.Recursive) {
+        std::error_code error;
+        std::filesystem::create_directories(answers.Target, error);
+    }
     for (const std::string& folder : {answers.Source, answers.Target}) {
         if (const auto refusal = FolderRefusal(folder)) {
             PrintError(ReasonLine(*refusal));
             return ExitStatusOf(RunOutcome::Refused);
         }
     }
-    FolderResult result = CatalogueFolder(answers);
-    // The database and the web index are told in the same report as the folder.
-    TheRunReport() = result.Report;
-    FinishCatalogueIndex(ProcessFileSystem());
-    result.Report = TheRunReport();
-    PrintRunReport(result.Report, false);
-    return ExitStatusOf(result.Report.outcome);
+    const auto start = std::chrono::steady_clock::now();
+    const ProgressOutput progress = ProgressOutputOfProcess(request.Quiet);
+    TreeTally tally;
+    if (request.Recursive) {
+        CatalogueTree(request, answers, progress, tally);
+    } else {
+        const FolderResult result = CatalogueFolder(answers, progress, answers.Source);
+        PrintRunReport(result.Report, false);
+        AddToTally(tally, answers.Source, result);
+    }
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (!request.Quiet) WriteToStandardError(SummaryText(tally, seconds));
+    return ExitStatusOf(tally.Total.Report.outcome);
 }

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstdlib>
 #include <filesystem>
 
@@ -15,6 +16,16 @@ void SetList(CatalogRequest& request, const std::string& value) {
 void SetArchivesOnly(CatalogRequest& request, const std::string&) { request.ArchivesOnly = true; }
 void SetNoHeader(CatalogRequest& request, const std::string&) { request.IncludeHeader = false; }
 void SetHelp(CatalogRequest& request, const std::string&) { request.HelpAsked = true; }
+void SetRecursive(CatalogRequest& request, const std::string&) { request.Recursive = true; }
+void SetQuiet(CatalogRequest& request, const std::string&) { request.Quiet = true; }
+
+void SetJobs(CatalogRequest& request, const std::string& value) {
+    int jobs = 0;
+    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), jobs);
+    // 0, and what is not a whole number, is refused as the line is checked.
+    const bool whole = error == std::errc{} && end == value.data() + value.size();
+    request.Jobs = whole && jobs >= 1 ? jobs : -1;
+}
 
 // New rows go here; the help, `tavorin --help`, the README and the man page list every one
 // (a test holds the last two to it).
@@ -23,6 +34,12 @@ constexpr CatalogOption Options[] = {
     {"--archives-only", OptionValue::None, "", "", "list only the .ZIP and .ARJ archives",
      SetArchivesOnly},
     {"--no-header", OptionValue::None, "", "", "write no header above the entries", SetNoHeader},
+    {"--recursive", OptionValue::None, "", "", "a listing for every folder of the tree",
+     SetRecursive},
+    {"--jobs", OptionValue::Text, "N", "", "folders catalogued at once (default: processors)",
+     SetJobs},
+    {"--quiet", OptionValue::None, "", "", "no progress and no summary on standard error",
+     SetQuiet},
     {"--names", OptionValue::Text, "host", "TAVORIN_NAMES",
      "the listing names files by their host names", nullptr},
     {"--line-ends", OptionValue::Text, "lf", "TAVORIN_LINE_ENDS",

@@ -11,6 +11,7 @@
 #include "platform/console/pipe_display.h"
 #include "platform/console/pipe_keyboard.h"
 #include "platform/posix/posix_file_system.h"
+#include "run/catalog_progress.h"
 #include "run/run_sequence.h"
 #include "run/start_directory.h"
 #include "runtime/active_console.h"
@@ -51,7 +52,8 @@ void MapDrives(const FolderAnswers& answers) {
 
 }  // namespace
 
-FolderResult CatalogueFolder(const FolderAnswers& answers) {
+FolderResult CatalogueFolder(const FolderAnswers& answers, ProgressOutput output,
+                             const std::string& label) {
     ResetRunReport();
     ResetRunState();
     MapDrives(answers);
@@ -59,7 +61,7 @@ FolderResult CatalogueFolder(const FolderAnswers& answers) {
     PosixFileSystem fileSystem;
     DosMachine dos(fileSystem, ProcessEnvironment());
     DosBinding dosBinding(dos);
-    NullDisplay display;
+    ProgressDisplay display(output, label);
     StringKeyboard noKeys("");
     Console console(display, noKeys);
     ConsoleBinding consoleBinding(console, false);
@@ -80,7 +82,7 @@ FolderResult CatalogueFolder(const FolderAnswers& answers) {
 
     FolderResult result;
     result.Report = TheRunReport();
-    result.Entries = Counts.FilesToProcess;
+    result.Entries = Counts.FoundCount + Counts.MissingCount;  // the entries finished
     result.Found = Counts.FoundCount;
     result.Missing = Counts.MissingCount;
     return result;

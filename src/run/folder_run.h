@@ -7,6 +7,8 @@
 
 #include "runtime/run_report.h"
 
+struct ProgressOutput;
+
 // The answers of one folder's run. The folders are absolute host paths.
 struct FolderAnswers {
     std::string Source;
@@ -21,6 +23,8 @@ struct FolderResult {
     int Entries = 0;  // listed
     int Found = 0;    // with a description
     int Missing = 0;  // without one
+    int Kept = 0;     // --update: entries whose description the older listing gave
+    bool Ran = true;  // false for a folder that could not be started (its reason says why)
 };
 
 // The drives the folders are mapped to: the source's root, and the target's when it is another
@@ -28,5 +32,7 @@ struct FolderResult {
 inline constexpr char SourceDrive = 'D';
 inline constexpr char TargetDrive = 'E';
 
-// Runs the folder in this process; the settings have been read.
-FolderResult CatalogueFolder(const FolderAnswers& answers);
+// Runs the folder in this process; the settings have been read. The progress is told on
+// standard error, under the folder's name, unless output says quiet.
+FolderResult CatalogueFolder(const FolderAnswers& answers, ProgressOutput output,
+                             const std::string& label);

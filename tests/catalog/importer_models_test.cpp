@@ -11,6 +11,7 @@
 #include <regex>
 #include <set>
 
+#include "catalog/listing_reader.h"
 #include "run/command_line.h"
 #include "run/run_sequence.h"
 #include "runtime/entry_record.h"
@@ -357,8 +358,10 @@ public:
             lines.push_back(line.substr(at));
         }
         byHostName[record.hostName] = lines;
+        records.push_back(record);
     }
     std::map<std::string, Lines> byHostName;
+    std::vector<EntryRecord> records;
 };
 
 std::string Contents(const fs::path& file) {
@@ -368,13 +371,15 @@ std::string Contents(const fs::path& file) {
 
 struct CatalogueRun {
     std::string listing;
+    std::vector<EntryRecord> records;
     std::map<std::string, Lines> descriptions;  // by host name
     std::map<std::string, std::string> listedAs;  // host name -> DOS name, from the notices
     std::set<std::string> cut;  // the listed names whose description the run cut
 };
 
-CatalogueRun Catalogue(ScratchDrives& drives, const std::string& layout) {
+CatalogueRun Catalogue(ScratchDrives& drives, const std::string& layout, bool utf8 = false) {
     ProgramStart.ListingLayout = layout;
+    ProgramStart.ListingInUtf8 = utf8;
     TheRunReport() = RunReport{};
     Descriptions descriptions;
     AddEntryOutput(descriptions);
@@ -391,6 +396,7 @@ CatalogueRun Catalogue(ScratchDrives& drives, const std::string& layout) {
     const std::string listName = layout == "descript" ? "DESCRIPT.ION" : "FILES.BBS";
     run.listing = Contents(drives.Host("OUT/" + listName));
     run.descriptions = descriptions.byHostName;
+    run.records = descriptions.records;
     for (const RunReason& notice : TheRunReport().notices) {
         if (notice.operation.starts_with("listed as "))
             run.listedAs[fs::path(notice.hostPath).filename()] = notice.operation.substr(10);
@@ -400,6 +406,7 @@ CatalogueRun Catalogue(ScratchDrives& drives, const std::string& layout) {
     EXPECT_EQ(TheRunReport().outcome, RunOutcome::Complete)
         << layout << ": " << (TheRunReport().endReason ? ReasonLine(*TheRunReport().endReason) : "");
     ProgramStart.ListingLayout = "standard";
+    ProgramStart.ListingInUtf8 = false;
     TheRunReport() = RunReport{};
     ResetRunState();
     return run;
@@ -455,6 +462,47 @@ void CheckEveryImporter(ScratchDrives& drives) {
     }
 }
 
+// Each layout's listing read back gives every entry's description lines (and, in the standard
+// layout, its size and date), in code page 437 and in UTF-8 alike.
+void CheckReadBack(ScratchDrives& drives) {
+    for (const char* layout : {"standard", "synchronet", "maximus", "enigma", "descript"}) {
+        for (const bool utf8 : {false, true}) {
+            SCOPED_TRACE(std::string(layout) + (utf8 ? " in UTF-8" : ""));
+            const CatalogueRun run = Catalogue(drives, layout, utf8);
+            const OlderListing older = ReadOlderListing(layout, run.listing, utf8);
+            const bool standard = layout == std::string("standard");
+            std::size_t listed = 0;
+            for (const EntryRecord& record : run.records) {
+                std::string name = record.dosName;
+                while (name.ends_with(' ')) name.pop_back();
+                if (!standard) {
+                    if (name.ends_with('.')) name.pop_back();
+                    if (!run.listedAs.contains(record.hostName)) name = record.hostName;
+                }
+                Lines lines = run.descriptions.at(record.hostName);
+                if (lines.size() == 1 && lines[0].empty() && !standard) lines.clear();
+                if (standard) lines = record.descriptionLines;
+                const auto found = older.find(name);
+                if (found == older.end()) {
+                    EXPECT_TRUE(layout == std::string("descript") && lines.empty()) << name;
+                    continue;
+                }
+                ++listed;
+                Lines read = found->second.lines;
+                if (read.size() == 1 && read[0].empty() && !standard) read.clear();
+                if (run.cut.contains(name)) lines.resize(read.size());
+                EXPECT_EQ(read, lines) << name;
+                if (standard) {
+                    EXPECT_EQ(found->second.described, record.descriptionFound) << name;
+                    EXPECT_EQ(found->second.sizeText, record.sizeText) << name;
+                    EXPECT_EQ(found->second.dateText, record.dateText) << name;
+                }
+            }
+            EXPECT_EQ(older.size(), listed) << "entries read that no file has";
+        }
+    }
+}
+
 bool HaveZip() { return std::system("command -v zip >/dev/null 2>&1") == 0; }
 
 // A ZIP holding a FILE_ID.DIZ of these bytes, made by zip(1).
@@ -472,6 +520,7 @@ TEST(ImporterModels, TheSampleCollection) {
     drives.MakeDirectory("OUT");
     fs::copy(fs::path(TAVORIN_SOURCE_DIR) / "samples" / "collection", drives.Host("SRC"));
     CheckEveryImporter(drives);
+    CheckReadBack(drives);
 }
 
 TEST(ImporterModels, TheArchiveFixtures) {
@@ -486,6 +535,7 @@ TEST(ImporterModels, TheArchiveFixtures) {
             fs::copy_file(file.path(), drives.Host("SRC") / file.path().filename());
     }
     CheckEveryImporter(drives);
+    CheckReadBack(drives);
 }
 
 // Files as a Linux area holds them: lower case, long names, blanks, names without an extension,
@@ -506,6 +556,7 @@ TEST(ImporterModels, ALinuxNamedArea) {
     std::ofstream(src / "readme") << "no archive";
     std::ofstream(src / "notes for v2") << "no archive either";
     CheckEveryImporter(drives);
+    CheckReadBack(drives);
 }
 
 }  // namespace

@@ -67,13 +67,27 @@ mkdir -p "$SCRATCH/variants"
 printf 'upper\r\n' >"$SCRATCH/variants/FILES.BBS"
 printf 'lower\r\n' >"$SCRATCH/variants/files.bbs"
 status=0
-"$TAVORIN" catalog "$SCRATCH/env-src" "$SCRATCH/variants" 2>"$SCRATCH/err" || status=$?
+"$TAVORIN" catalog --quiet "$SCRATCH/env-src" "$SCRATCH/variants" 2>"$SCRATCH/err" || status=$?
 expect_equal "case variants: exit status" "$status" 4
 expect_equal "case variants: the reason" "$(cat "$SCRATCH/err")" \
   'tavorin: E:\FILES.BBS: cannot move aside: FILES.BBS and files.bbs both present'
 status=0
-"$TAVORIN" catalog "$SCRATCH/env-src" "$SCRATCH/no such folder" 2>"$SCRATCH/err" || status=$?
+"$TAVORIN" catalog --quiet "$SCRATCH/env-src" "$SCRATCH/no such folder" 2>"$SCRATCH/err" || status=$?
 expect_equal "a missing target: exit status" "$status" 3
 expect_equal "a missing target: the reason" "$(cat "$SCRATCH/err")" \
   "tavorin: $SCRATCH/no such folder: cannot catalogue: No such file or directory"
+
+# On a terminal, standard error gets one progress line rewritten in place, cleared at the end,
+# then the summary; --quiet, nothing at all.
+if command -v script >/dev/null; then
+  "$samples/make-collection" --copy "$SCRATCH/progress-src" >/dev/null
+  script -qec "$(printf '%q ' "$TAVORIN" catalog "$SCRATCH/progress-src") </dev/null >/dev/null" \
+    /dev/null </dev/null >"$SCRATCH/pty"
+  grep -qa $'\r.*progress-src: [0-9]* of [0-9]* entries, [0-9]* found, [0-9]* missing, [0-9.]*s\e\\[K' "$SCRATCH/pty" ||
+    fail "no progress line on a terminal: $(cat -A "$SCRATCH/pty" | head -3)"
+  grep -qa $'\r\e\\[Ktavorin: 1 folder, 14 entries, ' "$SCRATCH/pty" || fail "no summary on a terminal"
+  script -qec "$(printf '%q ' "$TAVORIN" catalog --quiet "$SCRATCH/progress-src") </dev/null >/dev/null" \
+    /dev/null </dev/null >"$SCRATCH/pty"
+  [[ -s "$SCRATCH/pty" ]] && fail "--quiet on a terminal: $(cat -A "$SCRATCH/pty")"
+fi
 finish

@@ -107,10 +107,10 @@ expect_reason "$what" "tavorin: C:\\\\OUT\\\\dirtemp \\($drive/out/dirtemp\\): c
 # The command line says the same, naming the drives it mapped.
 what="full disk, command line"
 fresh
-run 'mount -t tmpfs -o size=20k tmpfs "$DRIVE/out"' "" "catalog src out"
+run 'mount -t tmpfs -o size=20k tmpfs "$DRIVE/out"' "" "catalog --quiet src out"
 expect_reason "$what" "tavorin: E:\\\\[A-Za-z_.]+ \\($drive/out/[A-Za-z_.]+\\): cannot (create|write): No space left on device"
 what="read-only target, command line"
 fresh
-run "" 'mount --bind "$DRIVE/out" "$DRIVE/out" && mount -o remount,bind,ro "$DRIVE/out"' "catalog src out"
+run "" 'mount --bind "$DRIVE/out" "$DRIVE/out" && mount -o remount,bind,ro "$DRIVE/out"' "catalog --quiet src out"
 expect_reason "$what" "tavorin: E:\\\\dirtemp \\($drive/out/dirtemp\\): cannot create: Read-only file system"
 finish

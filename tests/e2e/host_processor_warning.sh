@@ -6,6 +6,7 @@ source "$(dirname "$0")/lib.bash"
 mkdir -p "$SCRATCH/drive/src" "$SCRATCH/bin" "$SCRATCH/a-directory"
 printf '#!/bin/sh\nexit 0\n' >"$SCRATCH/not-executable"
 ln -s "$BUILD_DIR/tavorin-cmd" "$SCRATCH/bin/my-processor"
+ln -s loop "$SCRATCH/loop"  # a symlink to itself: told with the host's reason, not "no such file"
 start() {  # COMSPEC value, keys
   status=0
   printf "$2" | env PATH="$SCRATCH/bin:$PATH" COMSPEC="$1" TAVORIN_DRIVE_C="$SCRATCH/drive" \
@@ -17,6 +18,7 @@ while IFS='|' read -r comspec why; do
     "${why:+tavorin: COMSPEC=$comspec: $why; the commands cannot be started}"
 done <<EOF_CASES
 $SCRATCH/no-such-processor|no such file
+$SCRATCH/loop|too many levels of symbolic links
 $SCRATCH/a-directory|a directory
 $SCRATCH/not-executable|not executable
 no-such-processor-anywhere|not found on PATH

@@ -1,11 +1,10 @@
 #include "platform/dos/drive_map.h"
 
-#include <cctype>
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 
 #include "platform/ascii_case.h"
+#include "platform/posix/error_text.h"
 
 EnvironmentLookup ProcessEnvironment() {
     return [](const std::string& name) -> std::optional<std::string> {
@@ -32,13 +31,7 @@ struct Mapping {
     std::string refusal;
 };
 
-std::string Reason(int error) {
-    if (error == ENOENT) return "no such directory";
-    std::string text = std::strerror(error);
-    if (!text.empty())
-        text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
-    return text;
-}
+std::string Reason(int error) { return error == ENOENT ? "no such directory" : ErrorText(error); }
 
 Mapping MappingOf(char letter, const std::optional<std::string>& setting, HostFileSystem& fs) {
     std::optional<std::string> value = setting;

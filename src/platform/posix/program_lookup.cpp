@@ -3,8 +3,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <string_view>
+
+#include "platform/posix/error_text.h"
 
 namespace {
 
@@ -12,7 +15,8 @@ constexpr std::string_view DefaultPath = "/bin:/usr/bin";  // the spawn's, when 
 
 std::string FileRefusal(const std::string& path) {
     struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) return "no such file";
+    if (::stat(path.c_str(), &info) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? "no such file" : ErrorText(errno);
     if (S_ISDIR(info.st_mode)) return "a directory";
     if (!S_ISREG(info.st_mode) || ::access(path.c_str(), X_OK) != 0) return "not executable";
     return {};

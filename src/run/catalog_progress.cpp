@@ -1,0 +1,99 @@
+#include "run/catalog_progress.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "platform/posix/posix_file_system.h"
+#include "platform/posix/write_all.h"
+#include "platform/text/terminal_safe.h"
+#include "runtime/file_table.h"
+
+namespace {
+
+std::string Seconds(double seconds) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1fs", seconds);
+    return text;
+}
+
+std::string Counted(int count, const char* one, const char* many) {
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+}  // namespace
+
+void WriteToStandardError(const std::string& text) {
+    [[maybe_unused]] const int error = WriteAll(ProcessFileSystem(), STDERR_FILENO, text);
+}
+
+ProgressOutput ProgressOutputOfProcess(bool quiet) {
+    return {quiet, ::isatty(STDERR_FILENO) == 1};
+}
+
+ProgressDisplay::ProgressDisplay(ProgressOutput output, std::string folder)
+    : output_(output), folder_(EscapedForTerminal(folder)), start_(std::chrono::steady_clock::now()) {}
+
+void ProgressDisplay::Present(const ScreenModel&) {
+    if (output_.Quiet || !output_.Terminal) return;
+    const int total = Counts.FilesToProcess;
+    const int done = total - Counts.FilesRemaining;  // the entry in hand counted
+    const double elapsed =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+    std::string line = "\r" + folder_ + ": " + std::to_string(done) + " of " +
+                       std::to_string(total) + " entries, " + std::to_string(Counts.FoundCount) +
+                       " found, " + std::to_string(Counts.MissingCount) + " missing, " +
+                       Seconds(elapsed);
+    if (done > 0 && done < total)
+        line += ", " + Seconds(elapsed / done * (total - done)) + " left";
+    WriteToStandardError(line + "\x1b[K");
+    shown_ = true;
+}
+
+void ProgressDisplay::Finish(const ScreenModel&) {
+    if (shown_) WriteToStandardError("\r\x1b[K");
+    shown_ = false;
+}
+
+std::string FolderLine(const std::string& folder, const FolderResult& result) {
+    std::string line = EscapedForTerminal(folder) + ": ";
+    if (result.Ran) {
+        line += Counted(result.Entries, "entry", "entries") + ", " +
+                std::to_string(result.Found) + " found, " + std::to_string(result.Missing) +
+                " missing";
+        if (result.Kept > 0) line += ", " + std::to_string(result.Kept) + " kept";
+        line += ", ";
+    }
+    line += OutcomeName(result.Report.outcome);
+    if (result.Report.endReason) line += " (" + ReasonLine(*result.Report.endReason) + ")";
+    return line;
+}
+
+void AddToTally(TreeTally& tally, const std::string& folder, const FolderResult& result) {
+    ++tally.Folders;
+    FolderResult& total = tally.Total;
+    total.Entries += result.Entries;
+    total.Found += result.Found;
+    total.Missing += result.Missing;
+    total.Kept += result.Kept;
+    total.Report.outcome = WorseOutcome(total.Report.outcome, result.Report.outcome);
+    const RunOutcome outcome = result.Report.outcome;
+    if (outcome != RunOutcome::Complete && outcome != RunOutcome::EntriesUnreadable)
+        tally.Unfinished.push_back(FolderLine(folder, result));
+}
+
+std::string SummaryText(const TreeTally& tally, double seconds) {
+    const FolderResult& total = tally.Total;
+    std::string text = "tavorin: " + Counted(tally.Folders, "folder", "folders") + ", " +
+                       Counted(total.Entries, "entry", "entries") + ", " +
+                       std::to_string(total.Found) + " found, " + std::to_string(total.Missing) +
+                       " missing";
+    if (tally.Update)
+        text += ", " + std::to_string(total.Kept) + " kept from the older listings, " +
+                std::to_string(total.Entries - total.Kept) + " read";
+    text += ", in " + Seconds(seconds) + "\n";
+    for (const std::string& line : tally.Unfinished) text += "tavorin: not finished: " + line + "\n";
+    for (const std::string& path : tally.NotFollowed)
+        text += "tavorin: not followed (a symbolic link): " + EscapedForTerminal(path) + "\n";
+    return text;
+}

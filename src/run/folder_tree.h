@@ -1,0 +1,22 @@
+// The folders of a tree that tavorin catalog --recursive lists: every folder that holds files,
+// in the byte order of their paths, each with the folder its listing goes to.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "runtime/run_report.h"
+
+struct TreeFolders {
+    std::vector<std::string> Folders;      // relative to the source, "" for the source itself
+    std::vector<std::string> NotFollowed;  // symbolic links to folders, relative to the source
+    // Folders that could not be read, relative to the source, with the host's reason.
+    std::vector<std::pair<std::string, RunReason>> Unreadable;
+};
+
+// Pre: source and target are absolute. A folder inside the target (when the target lies in the
+// source tree and is another folder) is left out: it holds listings, not files of the area.
+// The run's own files in a folder (the listing, its backup, dirtemp, the description file and
+// its backup, in any letter case) are no files of it when the folder is its own target.
+TreeFolders FoldersOfTree(const std::string& source, const std::string& target,
+                          const std::string& listName);

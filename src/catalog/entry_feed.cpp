@@ -83,6 +83,11 @@ void NoteRecordMissingReason(const std::string& reason) {
     if (feed.active) feed.record.missingReason = reason;
 }
 
+void NoteRecordMethod(const std::string& method) {
+    FeedState& feed = Feed();
+    if (feed.active) feed.record.method = method;
+}
+
 void FinishEntryRecord() {
     FeedState& feed = Feed();
     if (!feed.active) return;

@@ -187,8 +187,10 @@ void ExtractDescription(int number, EntryDescription& description) {
         // A member that could not be written ends the run under the disk error handler rather
         // than read as an archive without a description.
         CommandRunner(command, HostFailures::Raised, MemberMark::RunFile);
-        if (const std::optional<ExtractedFile>& made = LastCommandExtractedFile())
+        if (const std::optional<ExtractedFile>& made = LastCommandExtractedFile()) {
             description.own.Made(made->place, made->device, made->inode);
+            NoteRecordMethod(made->method);
+        }
     } else {
         description.fromProcessor = true;
         if (const std::optional<std::string> target = HostPathOf(RunState.TargetPath)) {

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 #include "platform/posix/host_file_system.h"
@@ -50,6 +51,8 @@ struct ExtractDetails {
     // Extracted: the member file made, by device and inode, as it was when it took its name.
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
+    // Extracted: the member's method as its format names it ("-lh5-"), where the reader tells.
+    std::string method;
 };
 
 // Pre: memberName is a bare name (no path); it is compared with the member's name at the

@@ -49,6 +49,7 @@ ExtractOutcome ExtractToFile(HostFileSystem& fs, const HostPlace& archive,
         return ExtractOutcome::ReadFailed;
     }
     if (extraction.outcome != ExtractOutcome::Extracted) return extraction.outcome;
+    told.method = extraction.method;
     return WriteMemberFile(fs, target, extraction.bytes, details);
 }
 

@@ -115,7 +115,7 @@ void Extract(const ArchiveTool& tool, const ExtractionRequest& request, const Co
     // The member is a regular file under the target's name, made or replaced.
     if (outcome == ExtractOutcome::Extracted) {
         dos.NoteCreated(target.Value().path);
-        call.context.extracted = ExtractedFile{target.Value(), details.device, details.inode};
+        call.context.extracted = ExtractedFile{target.Value(), details.device, details.inode, details.method};
     }
     switch (outcome) {
         case ExtractOutcome::Extracted:

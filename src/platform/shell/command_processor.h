@@ -34,6 +34,7 @@ struct ExtractedFile {
     HostPlace place;
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
+    std::string method;  // the member's method, where the archive's reader tells it
 };
 
 struct ShellContext {

@@ -66,8 +66,16 @@ TEST(ArchiveFormats, ContentNotTheNameSaysWhatAFileIs) {
             EXPECT_EQ(found.selfExtractor, selfExtracting);
             const auto target = dir.Path() / "OUT.DIZ";
             std::filesystem::remove(target);
-            EXPECT_EQ(found.format->extract(RealFiles(), path, "file_id.diz", target, nullptr),
+            ExtractDetails details;
+            EXPECT_EQ(found.format->extract(RealFiles(), path, "file_id.diz", target, &details),
                       ExtractOutcome::Extracted);
+            // The readers that know the member's method say it, for the entry's record.
+            if (made.format == "LZH") {
+                EXPECT_EQ(details.method, "-lh5-");
+            }
+            if (made.format == "ARJ") {
+                EXPECT_EQ(details.method.rfind("method ", 0), 0u);
+            }
             EXPECT_EQ(ReadFileBytes(target), diz);
         }
     }

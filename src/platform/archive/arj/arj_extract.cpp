@@ -1,5 +1,7 @@
 #include "platform/archive/arj/arj_extract.h"
 
+#include <string>
+
 #include "platform/archive/arj/arj_decode.h"
 #include "platform/archive/crc32.h"
 
@@ -35,6 +37,7 @@ Extraction ExtractMember(const archive::ByteSource& archive, const Member& membe
         return result;
     }
     result.bytes = std::move(decoded.bytes);
+    result.method = "method " + std::to_string(member.method);
     return result;
 }
 

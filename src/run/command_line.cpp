@@ -85,6 +85,19 @@ std::string SettingLines() {
     return text + AsLines(CommandProcessorLines) + "\n";
 }
 
+// Conventions of Linux terminals rather than settings of the program: no catalog option.
+constexpr std::array<std::string_view, 9> TerminalConventionLines = {
+    "Terminal conventions (no settings of tavorin's, so no catalog options):",
+    "",
+    " NO_COLOR=ANY           the screens without colour: bright text bold, a",
+    "                        background brighter than its text in reverse video",
+    " TERM=dumb              or no cursor addressing (terminfo cup): refused with",
+    "                        status 8 before anything is drawn; see tavorin catalog",
+    " LC_ALL, LC_CTYPE, LANG a locale that is not UTF-8 gets the screens in its own",
+    "                        character set, + - = | # for the box and bar characters",
+    "",
+};
+
 std::string ExitStatusLines() {
     std::string text = "Exit statuses:\n\n";
     std::vector<RunOutcome> outcomes;
@@ -119,7 +132,7 @@ bool TailAsksForHelp() { return ProgramStart.CommandTail.find('/') != std::strin
 
 int HelpCommand(std::span<char* const>) {
     const bool written = PrintText(HelpText() + CommandLines() + SettingLines() +
-                                   ExitStatusLines());
+                                   AsLines(TerminalConventionLines) + ExitStatusLines());
     return written ? 0 : ExitStatusOf(RunOutcome::RunTimeError);
 }
 

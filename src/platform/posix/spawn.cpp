@@ -96,8 +96,9 @@ public:
         waitedChild = 0;
         sigset_t held;
         sigemptyset(&held);
+        for (const int signalNumber : Interrupts) sigaddset(&held, signalNumber);
+        ::pthread_sigmask(SIG_BLOCK, &held, &mask_);
         for (std::size_t i = 0; i < std::size(Interrupts); ++i) {
-            sigaddset(&held, Interrupts[i]);
             struct sigaction noting {};
             noting.sa_sigaction = NoteInterrupt;
             noting.sa_flags = SA_SIGINFO;  // no SA_RESTART: the wait sees EINTR and goes on
@@ -107,7 +108,6 @@ public:
                               previous_[i].sa_handler == SIG_IGN) &&
                             ::sigaction(Interrupts[i], &noting, nullptr) == 0;
         }
-        ::pthread_sigmask(SIG_BLOCK, &held, &mask_);
     }
     ~InterruptsNoted() {
         if (!wanted_) return;

@@ -7,6 +7,7 @@
 
 #include "catalog/listing_encoding.h"
 #include "catalog/listing_layout.h"
+#include "catalog/kept_entries.h"
 #include "catalog/listing_names.h"
 #include "runtime/command_runner.h"
 #include "runtime/dos_calls.h"
@@ -149,6 +150,7 @@ void OpenListing() {
     const std::string backup = BackupName(list);
     EnsureMovable(list, backup);
     EnsureMovable("file_id.diz", "file_id.old");
+    ReadKeptEntries();
     CommandRunner("if exist " + prefix + list + " move /y " + prefix + list + " " + prefix +
                   backup + " >nul");
     EnsureMovedAside(prefix + list);

@@ -13,9 +13,9 @@
 #include "platform/posix/write_all.h"
 #include "run/catalog_options.h"
 #include "run/program_commands.h"
-#include "runtime/run_report.h"
 #include "runtime/product_texts.h"
 #include "runtime/run_control.h"
+#include "runtime/run_report.h"
 #include "runtime/run_state.h"
 
 namespace {
@@ -116,8 +116,8 @@ void ParseCommandLine() {
 bool TailAsksForHelp() { return ProgramStart.CommandTail.find('/') != std::string::npos; }
 
 int HelpCommand(std::span<char* const>) {
-    const bool written = PrintText(HelpText() + CommandLines() + SettingLines() +
-                                   ExitStatusLines());
+    const bool written =
+        PrintText(HelpText() + CommandLines() + SettingLines() + ExitStatusLines());
     return written ? 0 : ExitStatusOf(RunOutcome::RunTimeError);
 }
 

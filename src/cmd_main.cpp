@@ -19,7 +19,7 @@ constexpr const char* Usage =
     "Usage: tavorin-cmd /C command\n"
     "Runs one command line of the command processor (DIR, IF EXIST, MOVE, TYPE, PKUNZIP,\n"
     "ARJ, LIST.COM) over the drives of TAVORIN_DRIVE_<L>, from the directories named in\n"
-    "TAVORIN_CWD_<L>.\n";
+    "TAVORIN_CWD_<L>, holding the folders named in TAVORIN_HELD.\n";
 
 }  // namespace
 

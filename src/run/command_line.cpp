@@ -62,9 +62,10 @@ constexpr std::array<std::string_view, 2> EnvironmentOnlyLines = {
     " TAVORIN_DRIVE_<L>=DIR  drive L: is the host directory DIR (C: is / unless set)",
     " TAVORIN_PRN=COMMAND    P pipes the listing to COMMAND, as UTF-8 (default lpr)",
 };
-constexpr std::array<std::string_view, 2> CommandProcessorLines = {
+constexpr std::array<std::string_view, 3> CommandProcessorLines = {
     " COMSPEC=PROGRAM        runs commands as PROGRAM /C, not the built-in processor",
-    "                        (drive L:'s directory goes in TAVORIN_CWD_<L>=\\DIR)",
+    "                        (drive L:'s directory goes in TAVORIN_CWD_<L>=\\DIR,",
+    "                        the folders the run holds in TAVORIN_HELD)",
 };
 
 std::string CommandLines() {

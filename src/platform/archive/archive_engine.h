@@ -1,4 +1,5 @@
-// Extraction of one named member from an archive (ZIP, ARJ, ARC/PAK, ZOO, LZH), in process;
+// Extraction of one named member from an archive (ZIP, ARJ, ARC/PAK, ZOO, LZH, RAR,
+// 7z, CAB, tar), in process;
 // archive_formats.h tells which format a file is.
 // Archives are untrusted: every outcome other than Extracted leaves no target file behind.
 #pragma once
@@ -66,6 +67,19 @@ ExtractOutcome ExtractZooMember(HostFileSystem& fs, const HostPlace& archive,
                                 ExtractDetails* details = nullptr);
 // LHA and LZH, MS-DOS and Amiga, every header level.
 ExtractOutcome ExtractLzhMember(HostFileSystem& fs, const HostPlace& archive,
+                                std::string_view memberName, const HostPlace& target,
+                                ExtractDetails* details = nullptr);
+// Through libarchive: RAR, 7z, CAB, and tar plain or compressed with gzip, bzip2 or xz.
+ExtractOutcome ExtractRarMember(HostFileSystem& fs, const HostPlace& archive,
+                                std::string_view memberName, const HostPlace& target,
+                                ExtractDetails* details = nullptr);
+ExtractOutcome ExtractSevenZipMember(HostFileSystem& fs, const HostPlace& archive,
+                                     std::string_view memberName, const HostPlace& target,
+                                     ExtractDetails* details = nullptr);
+ExtractOutcome ExtractCabMember(HostFileSystem& fs, const HostPlace& archive,
+                                std::string_view memberName, const HostPlace& target,
+                                ExtractDetails* details = nullptr);
+ExtractOutcome ExtractTarMember(HostFileSystem& fs, const HostPlace& archive,
                                 std::string_view memberName, const HostPlace& target,
                                 ExtractDetails* details = nullptr);
 

@@ -9,11 +9,15 @@
 
 namespace {
 
-constexpr std::array<ArchiveFormat, 4> Formats{{
+constexpr std::array<ArchiveFormat, 8> Formats{{
     {"ZIP", BidZip, ExtractZipMember, true},
     {"ARJ", BidArj, ExtractArjMember, true},
     {"LZH", BidLzh, ExtractLzhMember, true},
     {"ARC", BidArc, ExtractArcMember, false},
+    {"RAR", BidRar, ExtractRarMember, true},
+    {"7Z", BidSevenZip, ExtractSevenZipMember, true},
+    {"CAB", BidCab, ExtractCabMember, false},
+    {"TAR", BidTar, ExtractTarMember, false},
 }};
 
 // Where a DOS program's image ends, by its header: the pages it fills, the last one partly.

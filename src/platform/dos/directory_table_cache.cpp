@@ -92,7 +92,7 @@ DosResult<DirectoryTableCache::Kept> DirectoryTableCache::TableFor(const std::st
     Held* held = heldEntry == held_.end() ? nullptr : &heldEntry->second;
     if (held && !fresh && held->checkedCall == call_) {
         if (const Cached* cached = KeptTable(directory))
-            return Kept{cached->table.get(), cached->settled};
+            return Kept{cached->table.get(), cached->settled, true};
     }
     const DosResult<HostStat> info = Look(directory, held);
     if (!info) {
@@ -102,7 +102,7 @@ DosResult<DirectoryTableCache::Kept> DirectoryTableCache::TableFor(const std::st
     const Times now = TimesOf(info.Value());
     Cached& cached = tables_[directory];
     if (cached.table && !fresh && cached.times == now)
-        return Kept{cached.table.get(), cached.settled};
+        return Kept{cached.table.get(), cached.settled, held != nullptr};
 
     // The stat before the read: a change made while reading moves the times past these.
     auto listing = held ? fs_.ReadDirectory(HostPlace(held->fd, directory, "."))
@@ -118,7 +118,7 @@ DosResult<DirectoryTableCache::Kept> DirectoryTableCache::TableFor(const std::st
     }
     cached.times = now;
     cached.settled = Settled(cached, now);
-    return Kept{cached.table.get(), cached.settled};
+    return Kept{cached.table.get(), cached.settled, held != nullptr};
 }
 
 std::shared_ptr<const DosDirectory> DirectoryTableCache::Shared(const std::string& directory) {

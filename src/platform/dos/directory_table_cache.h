@@ -41,6 +41,9 @@ public:
         // coarse clock gives every change of one tick the same times, so a table read in the
         // tick of a change may lack a later one of that tick: a name it lacks is read again.
         bool settled = false;
+        // A held directory, looked at in this DOS call: the table's entries are as they are now,
+        // kinds included, unless a name changed within the tick (settled).
+        bool held = false;
     };
 
     // The table of a directory. fresh: read the directory again whatever the times say. The

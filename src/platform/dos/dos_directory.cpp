@@ -47,7 +47,8 @@ void DosDirectory::Number(std::vector<HostDirectoryEntry> listing) {
     std::vector<std::uint32_t> needAlias;
     for (auto& entry : listing) {
         const auto slot = static_cast<std::uint32_t>(slots_.size());
-        slots_.push_back({std::move(entry.name), {}, entry.isSymlink});
+        slots_.push_back(
+            {std::move(entry.name), {}, entry.isSymlink, entry.typeKnown, entry.isDirectory});
         order_.push_back(slot);
         const std::string& name = slots_.back().hostName;
         byHostName_.Insert(slot, FoldedHash(name));
@@ -82,7 +83,8 @@ std::vector<HostDirectoryEntry> DosDirectory::Listing() const {
     std::vector<HostDirectoryEntry> listing;
     listing.reserve(order_.size());
     for (const std::uint32_t slot : order_)
-        listing.push_back({slots_[slot].hostName, slots_[slot].isSymlink});
+        listing.push_back({slots_[slot].hostName, slots_[slot].isSymlink, slots_[slot].typeKnown,
+                           slots_[slot].isDirectory});
     return listing;
 }
 
@@ -167,6 +169,8 @@ std::uint32_t DosDirectory::NewSlot(const std::string& hostName, bool isSymlink)
     }
     slots_[slot].hostName = hostName;
     slots_[slot].isSymlink = isSymlink;
+    slots_[slot].typeKnown = true;
+    slots_[slot].isDirectory = false;
     byHostName_.Insert(slot, FoldedHash(hostName));
     order_.insert(OrderPosition(hostName), slot);
     return slot;
@@ -176,7 +180,10 @@ std::uint32_t DosDirectory::NewSlot(const std::string& hostName, bool isSymlink)
 // (the DOS name check), so every alias keeps its number; a case variant would share the name.
 bool DosDirectory::TryInsert(const std::string& hostName, bool isSymlink) {
     if (const DosDirectoryEntry* existing = FindHostName(hostName)) {
-        slots_[static_cast<std::size_t>(existing - slots_.data())].isSymlink = isSymlink;
+        DosDirectoryEntry& kept = slots_[static_cast<std::size_t>(existing - slots_.data())];
+        kept.isSymlink = isSymlink;
+        kept.typeKnown = true;
+        kept.isDirectory = false;
         return true;
     }
     if (!KeepsItsOwnName(hostName) || FindIgnoringCase(hostName) || FindDosName(hostName))
@@ -206,7 +213,7 @@ bool DosDirectory::TryRemove(std::string_view hostName) {
 void DosDirectory::Insert(const std::string& hostName, bool isSymlink) {
     if (TryInsert(hostName, isSymlink)) return;
     std::vector<HostDirectoryEntry> listing = Listing();
-    listing.push_back({hostName, isSymlink});
+    listing.push_back({hostName, isSymlink, true, false});
     Number(std::move(listing));
 }
 
@@ -226,7 +233,10 @@ void DosDirectory::Update(std::vector<HostDirectoryEntry> listing) {
         if (const DosDirectoryEntry* kept = FindHostName(entry.name)) {
             const auto slot = static_cast<std::size_t>(kept - slots_.data());
             seen[slot] = true;
-            slots_[slot].isSymlink = entry.isSymlink;  // it may have been replaced by a symlink
+            // It may have been replaced by a symlink, or by another kind of entry.
+            slots_[slot].isSymlink = entry.isSymlink;
+            slots_[slot].typeKnown = entry.typeKnown;
+            slots_[slot].isDirectory = entry.isDirectory;
         } else {
             added.push_back(&entry);
         }
@@ -242,6 +252,9 @@ void DosDirectory::Update(std::vector<HostDirectoryEntry> listing) {
     }
     for (const HostDirectoryEntry* entry : added) {
         if (!TryInsert(entry->name, entry->isSymlink)) return Number(std::move(listing));
+        const auto slot = static_cast<std::size_t>(FindHostName(entry->name) - slots_.data());
+        slots_[slot].typeKnown = entry->typeKnown;
+        slots_[slot].isDirectory = entry->isDirectory;
     }
 }
 

@@ -21,6 +21,8 @@ struct DosDirectoryEntry {
     std::string hostName;
     std::string dosName;
     bool isSymlink = false;
+    bool typeKnown = false;  // as the listing said (HostDirectoryEntry)
+    bool isDirectory = false;
 };
 
 class DosDirectory {
@@ -44,8 +46,8 @@ public:
     // The first host name in byte order that equals name ignoring case.
     const DosDirectoryEntry* FindIgnoringCase(std::string_view name) const;
 
-    // A host entry made or gone. A name already there (or not there) changes nothing but the
-    // symlink mark.
+    // A host entry made or gone: one made is a regular file, or a symlink. A name already there
+    // (or not there) changes nothing but the symlink mark and the type.
     void Insert(const std::string& hostName, bool isSymlink);
     void Remove(std::string_view hostName);
     // The same, only when it can be done in place: a valid 8.3 name that clashes with nothing,

@@ -244,6 +244,13 @@ DosResult<std::optional<PathResolver::FoundEntry>> PathResolver::FindEntry(
             continue;
         }
         FoundEntry found{entry->hostName, {}, entry->isSymlink};
+        // In a held directory just looked at, a plain entry is what its listing (or the
+        // program's own change) said: what it is needs no look of its own. One replaced within
+        // the tick of a coarse stamp fails where it is used, as a name gone meanwhile does.
+        if (kept.Value().held && entry->typeKnown && !entry->isSymlink) {
+            found.info.isDirectory = entry->isDirectory;
+            return std::optional<FoundEntry>(std::move(found));
+        }
         const HostResult<HostStat> info = fs_.Stat(PlaceOf(directory, found.hostName));
         if (info.Ok()) {
             found.info = info.value;

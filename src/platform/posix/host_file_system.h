@@ -46,6 +46,9 @@ struct HostStat {
 struct HostDirectoryEntry {
     std::string name;
     bool isSymlink = false;
+    // What the listing says the entry is, when it says (typeKnown); a symlink's is its own.
+    bool typeKnown = false;
+    bool isDirectory = false;
 };
 
 // Where a call finds its entry: by its host path, or as a name in a directory held open

@@ -287,12 +287,16 @@ HostResult<std::vector<HostDirectoryEntry>> PosixFileSystem::ReadDirectory(const
         const std::string name = entry->d_name;
         if (name == "." || name == "..") continue;
         bool isSymlink = entry->d_type == DT_LNK;
+        bool typeKnown = entry->d_type != DT_UNKNOWN;
+        bool isDirectory = entry->d_type == DT_DIR;
         if (entry->d_type == DT_UNKNOWN) {
             struct stat info {};
-            isSymlink = ::fstatat(::dirfd(dir.get()), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
-                        S_ISLNK(info.st_mode);
+            typeKnown =
+                ::fstatat(::dirfd(dir.get()), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
+            isSymlink = typeKnown && S_ISLNK(info.st_mode);
+            isDirectory = typeKnown && S_ISDIR(info.st_mode);
         }
-        entries.push_back({name, isSymlink});
+        entries.push_back({name, isSymlink, typeKnown, isDirectory});
     }
     if (errno != 0) return {{}, errno};
     return {std::move(entries), 0};

@@ -202,7 +202,7 @@ void ExtractDescription(int number, EntryDescription& description) {
         EndingSignalsHeld held;
         // A member that could not be written ends the run under the disk error handler rather
         // than read as an archive without a description.
-        CommandRunner(command, HostFailures::Raised);
+        CommandRunner(command, HostFailures::Raised, MemberMark::RunFile);
         if (const std::optional<ExtractedFile>& made = LastCommandExtractedFile())
             description.own.Made(made->place, made->device, made->inode);
     } else {

@@ -1,7 +1,10 @@
 #include "catalog/listing_writer.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,8 +12,11 @@
 #include "catalog/listing_layout.h"
 #include "catalog/kept_entries.h"
 #include "catalog/listing_names.h"
+#include "platform/archive/archive_engine.h"
+#include "platform/dos/errno_mapping.h"
 #include "runtime/command_runner.h"
 #include "runtime/dos_calls.h"
+#include "runtime/dos_services.h"
 #include "runtime/error_dispatch.h"
 #include "runtime/file_table.h"
 #include "runtime/host_lookups.h"
@@ -125,6 +131,20 @@ void EnsureMovable(const std::string& name, const std::string& backup) {
                       {}, prefix + backup + " is not a file"});
 }
 
+// A description file that a run before this one made and could not remove (the disk refused even
+// that) carries RunFileMark: it is that run's, not the user's older description, and goes rather
+// than take the place of the user's file_id.old. One of another user's runs is theirs to keep.
+void RemoveLeftDescription() {
+    const std::string description = RunState.TargetPrefix + "file_id.diz";
+    const std::optional<std::string> host = HostPathOf(description);
+    if (!host) return;
+    const HostResult<HostStat> found = TheDos().Files().Lstat(*host);
+    if (!found.Ok()) RaiseError(ErrorFromErrno(found.error, ErrnoSubject::File), "Dir$");
+    if (found.value.isRegular && (found.value.permissions & RunFileMark) != 0 &&
+        found.value.owner == static_cast<std::uint32_t>(::geteuid()))
+        DeleteFile(description);
+}
+
 }  // namespace
 
 std::string BackupName(const std::string& listName) {
@@ -148,6 +168,7 @@ void OpenListing() {
     const std::string& prefix = RunState.TargetPrefix;
     const std::string& list = RunState.ListName;
     const std::string backup = BackupName(list);
+    RemoveLeftDescription();
     EnsureMovable(list, backup);
     EnsureMovable("file_id.diz", "file_id.old");
     ReadKeptEntries();

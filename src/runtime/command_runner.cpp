@@ -106,7 +106,7 @@ bool CommandsRunInProcess() {
     return comspec == nullptr || *comspec == '\0';
 }
 
-void CommandRunner(std::string_view text, HostFailures hostFailures) {
+void CommandRunner(std::string_view text, HostFailures hostFailures, MemberMark mark) {
     lastConsoleText.clear();
     lastUnreadableArchive.reset();
     lastExtractedFile.reset();
@@ -127,6 +127,7 @@ void CommandRunner(std::string_view text, HostFailures hostFailures) {
     TeletypeConsole screen(TheConsole());
     RecordingConsole output(screen, lastConsoleText);
     ShellContext context{TheDos(), output, ProcessEnvironment()};
+    context.markExtracted = mark == MemberMark::RunFile;
     const ErrorCode failure = RunCommandText(text, context);
     lastUnreadableArchive = std::move(context.unreadableArchive);
     lastExtractedFile = std::move(context.extracted);

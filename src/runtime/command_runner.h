@@ -16,10 +16,15 @@ inline constexpr std::size_t CommandTextLimit = 124;
 // "it could not be read or written".
 enum class HostFailures { Ignored, Raised };
 
+// Whether a member file an extraction makes carries RunFileMark (archive_engine.h): the
+// catalogue's own description files do, so that a later run can tell one left behind.
+enum class MemberMark { None, RunFile };
+
 // A text over the limit, or a processor that cannot be started, raises an error before or
 // instead of running. A command that runs and fails raises nothing, but for a host failure when
 // asked to. A processor of its own (COMSPEC) tells nothing of what failed inside it.
-void CommandRunner(std::string_view text, HostFailures hostFailures = HostFailures::Ignored);
+void CommandRunner(std::string_view text, HostFailures hostFailures = HostFailures::Ignored,
+                   MemberMark mark = MemberMark::None);
 
 // Commands run in process, through the built-in processor (COMSPEC is unset or empty), which
 // tells what an extraction made and what it could not read.

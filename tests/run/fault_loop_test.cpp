@@ -1,15 +1,19 @@
 // Whole catalogue runs in process, with the Nth host call failing for N = 1, 2, ... until a run
 // sees no fault: with EIO, with ENOSPC, with EACCES, with every call from the Nth on failing, and
-// with the Nth call raising SIGTERM or SIGHUP instead (that run in a child, which the signal ends).
-// Whatever fails, the run ends on one of its end screens, never in the error report; the listing
-// is a prefix of the fault-free one, or absent, or the older listing left as it was, and one that a
-// signal ends holds whole entries only and leaves no description file behind; the older listing
-// and the older description survive byte for byte, as themselves or under their backup names; no
-// temporary file is left; and nothing outside the target changes. The figures (runs, and how they
-// ended) are printed for each kind.
+// with the Nth call raising SIGTERM or SIGHUP instead (that run in a child, which the signal ends);
+// each into a target folder of its own, into the source folder itself, and listing host names.
+// Whatever fails, the run ends on one of its end screens, never in the error report; a listing
+// under the list name is the whole fault-free one (an archive that could not be read listed
+// without its description), or there is none; no file of the run's own (dirtemp, a description
+// file, a temporary) is left after any of those endings; and nothing outside the target changes.
+// Every faulty run is followed by a clean one into the same target, after which every file the
+// user had before the first is still there, under its own name or its backup name, with its
+// bytes, but for an older listing that a whole listing of the first run pushed out of the backup
+// name. The figures (runs, how they ended, files left, user files lost) are printed for each.
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
@@ -17,7 +21,9 @@
 #include <gtest/gtest.h>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <set>
+#include <vector>
 
 #include "platform/posix/posix_file_system.h"
 #include "run/command_line.h"
@@ -34,7 +40,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::string_view Keys = "C:\\SRC\rC:\\OUT\r\ryyx";
 const std::string OlderListing = "the listing of the run before\r\n";
 const std::string OlderDescription = "a description left in the target\r\n";
 
@@ -119,6 +124,7 @@ private:
         WriteFileBytes(source_ / "BROKEN.ARJ", SampleNoise(500, 12));
         WriteFile(source_ / "README.TXT", Text(SampleText(400, 13)));
         WriteFile(source_ / "NOTES", "no extension\r\n");
+        WriteFile(source_ / "Read me first.txt", "a host name of its own\r\n");
         WriteFileBytes(source_ / "SETUP.EXE", SampleNoise(1200, 14));
         WriteFile(target_ / "FILES.BBS", OlderListing);
         WriteFile(target_ / "file_id.diz", OlderDescription);
@@ -161,11 +167,11 @@ public:
 
 // The console of one run: nothing drawn, the run's keys, its screens watched; bound while it lives.
 struct RunConsole {
-    RunConsole() {
+    explicit RunConsole(std::string_view keys) : keyboard(std::string(keys)) {
         keyboard.console = &console;
         SetCommandTail("");
     }
-    WatchingKeyboard keyboard{std::string(Keys)};
+    WatchingKeyboard keyboard;
     SilentDisplay display;
     Console console{display, keyboard};
     ConsoleBinding binding{console, false};
@@ -187,30 +193,28 @@ std::string_view OutcomeName(Outcome outcome) {
 }
 
 std::string_view HostCallName(HostCall call) {
-    static constexpr std::string_view names[] = {"Any",
-                                                 "Open",
-                                                 "OpenUnnamed",
-                                                 "LinkUnnamed",
-                                                 "OpenAnonymous",
-                                                 "Read",
-                                                 "ReadAt",
-                                                 "Write",
-                                                 "Rewind",
-                                                 "Fstat",
-                                                 "SetPermissions",
-                                                 "SetTimes",
-                                                 "Sync",
-                                                 "Close",
-                                                 "Stat",
-                                                 "Lstat",
-                                                 "ReadDirectory",
-                                                 "Rename",
-                                                 "Unlink",
-                                                 "ChangeDirectory",
-                                                 "RealPath",
-                                                 "WorkingDirectory",
-                                                 "FreeBytes"};
+    static constexpr std::string_view names[] = {
+        "Any",     "Open",     "OpenUnnamed",    "LinkUnnamed", "OpenAnonymous",  "OpenDirectory",
+        "LockExclusive",       "Read",           "ReadAt",      "Write",          "Rewind",
+        "Fstat",   "SetPermissions",             "SetTimes",    "Sync",           "Close",
+        "Stat",    "Lstat",    "ReadDirectory",  "Rename",      "RenameInto",     "Unlink",
+        "ChangeDirectory",     "RealPath",       "WorkingDirectory",              "FreeBytes",
+        "HoldDirectory"};
+    static_assert(std::size(names) == static_cast<std::size_t>(HostCall::HoldDirectory) + 1);
     return names[static_cast<std::size_t>(call)];
+}
+
+// Where the run writes its listing, and how it names the files in it.
+enum class Variant { OwnTarget, SameFolder, HostNames };
+
+struct Layout {
+    std::string keys;
+    std::string target;  // the folder on drive C that holds the listing
+};
+
+Layout LayoutOf(Variant variant) {
+    if (variant == Variant::SameFolder) return {"C:\\SRC\rC:\\SRC\r\ryyx", "SRC"};
+    return {"C:\\SRC\rC:\\OUT\r\ryyx", "OUT"};
 }
 
 // One way of failing: the call from which faults come, the errno, whether the calls after it
@@ -219,7 +223,6 @@ struct FaultPlan {
     int call = 0;
     int error = EIO;
     bool onward = false;
-    bool noUnnamedFiles = false;
     int signal = 0;  // raised at the call instead of failing it
 };
 
@@ -229,10 +232,12 @@ struct RunRecord {
     HostCall injectedCall = HostCall::Any;
     int calls = 0;
     std::vector<std::string> violations;
-    std::string listing;  // FILES.BBS as the run left it, for the fault-free reference
+    std::string listing;  // the listing under the list name after the first run, if any
     std::string screen;
     // The entries the run listed without a description because their archive could not be read.
     std::vector<std::string> unreadable;
+    bool filesLeft = false;     // a file of the run's own is left after the first run
+    bool userFileLost = false;  // a file the user had is gone after either run
 };
 
 bool HasTemporaryName(const fs::path& root) {
@@ -242,10 +247,10 @@ bool HasTemporaryName(const fs::path& root) {
     return false;
 }
 
-Outcome Classify(const WatchingKeyboard& keys) {
+Outcome Classify(const WatchingKeyboard& keys, const std::string& target) {
     auto row = [&](int r) { return keys.RowText(r); };
     if (row(10).substr(33, 9) == "FINISHED!" &&
-        row(12).find("Text file: FILES.BBS written to C:\\OUT") != std::string::npos)
+        row(12).find("Text file: FILES.BBS written to C:\\" + target) != std::string::npos)
         return Outcome::Finished;
     if (row(12).substr(24, 29) == " ABORTED DUE TO A DISK ERROR ") return Outcome::DiskError;
     if (row(14).find("There are no files in directory: ") != std::string::npos)
@@ -256,18 +261,6 @@ Outcome Classify(const WatchingKeyboard& keys) {
     if (report && keys.sawInvalidPath) return Outcome::InvalidPath;
     if (report) return Outcome::ErrorReport;
     return Outcome::Unknown;
-}
-
-// The listing as a signal may leave it: nothing, or the whole one up to the end of an entry (its
-// next line, if any, starts a new entry rather than continuing a description).
-bool EndsAfterWholeEntry(const std::string& listing, const std::string& whole) {
-    if (listing.empty() || listing == whole) return true;
-    std::size_t lines = 0;
-    for (std::size_t at = listing.find("\r\n"); at != std::string::npos;
-         at = listing.find("\r\n", at + 2))
-        ++lines;
-    return whole.starts_with(listing) && listing.ends_with("\r\n") && lines >= 5 &&
-           whole[listing.size()] != ' ';
 }
 
 // The whole listing with the entry of the file named listed without its description: its entry
@@ -283,120 +276,119 @@ std::string WithoutDescription(const std::string& listing, const std::string& na
            " No description available for this file.\r\n" + listing.substr(end);
 }
 
-// What a run left on disk, against the collection and the fault-free listing (empty while that
-// is being made).
-void CheckDisk(const fs::path& root, std::string freeListing, RunRecord& record) {
-    for (const std::string& name : record.unreadable)
-        freeListing = WithoutDescription(freeListing, name);
+// The files the user has in the source and the target, by folder and name.
+using UserFiles = std::map<std::string, FolderContents>;
+
+UserFiles UserFilesIn(const fs::path& driveC) {
+    return {{"SRC", ContentsOf(driveC / "SRC")}, {"OUT", ContentsOf(driveC / "OUT")}};
+}
+
+// The name the backup rotation gives a user's file, or nothing.
+std::optional<std::string> BackupNameOf(const std::string& name) {
+    if (name == "FILES.BBS") return "FILES.OLD";
+    if (name == "file_id.diz") return "file_id.old";
+    return std::nullopt;
+}
+
+// What the first run left, against the files the user had and the whole listing it would have
+// written. A listing may stand under the list name only when it is that whole listing.
+// Where every call from the Nth on fails, the removal of the run's own files fails as well: those
+// are counted, and must be gone after the second run.
+void CheckFirstRun(const fs::path& driveC, const UserFiles& before, const std::string& target,
+                   std::string wholeListing, bool removalMayFail, RunRecord& record) {
     auto violation = [&](std::string what) { record.violations.push_back(std::move(what)); };
-    const Collection& collection = Collection::Get();
-    if (HasTemporaryName(root)) violation("a temporary file is left");
-    if (ContentsOf(root / "c") != FolderContents{{"SRC", "<not a file>"}, {"OUT", "<not a file>"}})
+    for (const std::string& name : record.unreadable)
+        wholeListing = WithoutDescription(wholeListing, name);
+    auto left = [&](std::string what) {
+        record.filesLeft = true;
+        if (!removalMayFail) violation(std::move(what));
+    };
+    if (HasTemporaryName(driveC)) left("a temporary file is left");
+    if (ContentsOf(driveC) != FolderContents{{"SRC", "<not a file>"}, {"OUT", "<not a file>"}})
         violation("drive C holds more than the source and the target");
-    if (!fs::is_empty(root / "d")) violation("drive D was written to");
-    if (ContentsOf(root / "c" / "SRC") != ContentsOf(collection.Source()))
-        violation("the source folder changed");
-
-    FolderContents target = ContentsOf(root / "c" / "OUT");
-    const std::set<std::string> allowed = {"FILES.BBS",   "FILES.OLD",   "file_id.diz",
-                                           "file_id.old", "FILE_ID.DIZ", "dirtemp"};
-    for (const auto& [name, bytes] : target) {
-        if (!allowed.contains(name)) violation("the target holds " + name);
-    }
-    auto has = [&](const std::string& name) { return target.contains(name); };
-    // The older listing: where it was, untouched, or under its backup name; the same for the
-    // older description.
-    if (has("FILES.OLD") ? target["FILES.OLD"] != OlderListing
-                         : target["FILES.BBS"] != OlderListing)
-        violation("the older listing is lost or changed");
-    if (has("file_id.old") == has("file_id.diz") ||
-        (has("file_id.old") ? target["file_id.old"] : target["file_id.diz"]) != OlderDescription)
-        violation("the older description is lost or changed");
-    if (has("FILES.OLD") && has("FILES.BBS")) {
-        record.listing = target["FILES.BBS"];
-        if (!freeListing.empty() && !freeListing.starts_with(record.listing))
-            violation("the listing is no prefix of the fault-free one");
-        if (!freeListing.empty() && record.outcome == Outcome::Finished &&
-            record.listing != freeListing)
-            violation("finished with a listing that is not whole");
-    } else if (record.outcome == Outcome::Finished) {
-        violation("finished without the listing and its backup");
-    }
-    if (record.outcome == Outcome::Finished && (has("dirtemp") || has("FILE_ID.DIZ")))
-        violation("finished with a file of the run left in the target");
-    if (record.outcome == Outcome::Signalled) {
-        if (has("FILE_ID.DIZ")) violation("the signal left the description file of the run");
-        if (has("FILES.OLD") && has("FILES.BBS") && !freeListing.empty() &&
-            !EndsAfterWholeEntry(target["FILES.BBS"], freeListing))
-            violation("the signal left the listing ending inside an entry");
-    }
-}
-
-RunRecord RunOnce(const FaultPlan& plan, const std::string& freeListing) {
-    PosixFileSystem real;
-    FaultInjectingFileSystem faults(real);
-    RunRecord record;
-    {
-        ScratchDrives drives("", &faults);
-        fs::copy(Collection::Get().Source(), drives.Host("SRC"));
-        fs::copy(Collection::Get().Target(), drives.Host("OUT"));
-        SetTimes(drives.Host("SRC"));
-        SetTimes(drives.Host("OUT"));
-        if (plan.signal != 0) {
-            // The signal ends the process: the run goes on in a child, the disk is checked here.
-            const int status = StatusOfChild([&] {
-                RunConsole run;
-                faults.RaiseAtCall(plan.call, plan.signal);
-                try {
-                    RunSequence();
-                } catch (...) {
-                    ::_exit(2);
-                }
-                ::_exit(faults.Injected() ? 3 : 0);
-            });
-            record.injected = EndedBy(status, plan.signal);
-            record.outcome = record.injected ? Outcome::Signalled : Outcome::Finished;
-            if (!record.injected && !(WIFEXITED(status) && WEXITSTATUS(status) == 0))
-                record.violations.push_back("the run in the child ended with status " +
-                                            std::to_string(status));
-        } else {
-            RunConsole run;
-            TheRunReport() = {};
-            if (plan.noUnnamedFiles) faults.Lacks(HostCall::OpenUnnamed, EOPNOTSUPP);
-            if (plan.onward) {
-                faults.FailFromCall(plan.call, plan.error);
-            } else {
-                faults.FailCall(plan.call, plan.error);
+    for (const auto& [folder, files] : before) {
+        FolderContents now = ContentsOf(driveC / folder);
+        for (const auto& [name, bytes] : files) {
+            const std::optional<std::string> backup = BackupNameOf(name);
+            const bool kept = (now.contains(name) && now[name] == bytes) ||
+                              (backup && now.contains(*backup) && now[*backup] == bytes);
+            if (!kept) {
+                record.userFileLost = true;
+                violation("the user's " + folder + "/" + name + " is lost after the first run");
             }
-            try {
-                RunSequence();
-            } catch (const std::exception& escaped) {
-                record.violations.push_back(std::string("an exception escaped: ") + escaped.what());
-            } catch (...) {
-                record.violations.push_back("an exception escaped");
-            }
-            ResetRunState();
-            for (const RunReason& reason : TheRunReport().entryReasons)
-                record.unreadable.push_back(reason.dosPath.substr(reason.dosPath.rfind('\\') + 1));
-            record.injected = faults.Injected();
-            record.injectedCall = faults.InjectedCall();
-            record.calls = faults.CallCount();
-            record.outcome = Classify(run.keyboard);
-            if (record.outcome == Outcome::Unknown) record.violations.push_back("no end screen");
-            // The error report is the stop of an error that the endings themselves raised.
-            if (record.outcome == Outcome::ErrorReport)
-                record.violations.push_back("an error report");
-            for (int r = 1; r <= 25; ++r) record.screen += run.keyboard.RowText(r) + "\n";
         }
-        CheckDisk(drives.Root(), freeListing, record);
+        for (const auto& [name, bytes] : now) {
+            const bool userFile =
+                (files.contains(name) && files.at(name) == bytes) ||
+                std::any_of(files.begin(), files.end(), [&](const auto& file) {
+                    return BackupNameOf(file.first) == name && file.second == bytes;
+                });
+            if (userFile) continue;
+            if (folder == target && name == "FILES.BBS") {
+                record.listing = bytes;
+                if (bytes != wholeListing) violation("a listing that is not whole has the list name");
+                continue;
+            }
+            left("a file of the run's own is left: " + folder + "/" + name);
+        }
     }
-    return record;
+    if (record.outcome == Outcome::Finished && record.listing.empty())
+        violation("finished without the listing");
 }
 
-struct Figures {
-    int runs = 0;
-    std::map<Outcome, int> outcomes;
-};
+// After the clean second run: every file the user had is there, under its own or its backup
+// name, with its bytes; an older listing may be gone only where the first run wrote a whole
+// listing, which the second one moved to the backup name in its place. Nothing else is there but
+// the listing and its backup.
+void CheckSecondRun(const fs::path& driveC, const UserFiles& before, const std::string& target,
+                    RunRecord& record) {
+    if (HasTemporaryName(driveC))
+        record.violations.push_back("a temporary file is left after the second run");
+    for (const auto& [folder, files] : before) {
+        FolderContents now = ContentsOf(driveC / folder);
+        for (const auto& [name, bytes] : now) {
+            const bool known = files.contains(name) || name == "file_id.old" ||
+                               (folder == target && (name == "FILES.BBS" || name == "FILES.OLD"));
+            if (!known)
+                record.violations.push_back("a file of the runs' own is left after the second run: " +
+                                            folder + "/" + name);
+        }
+        for (const auto& [name, bytes] : files) {
+            const std::optional<std::string> backup = BackupNameOf(name);
+            const bool kept = (now.contains(name) && now[name] == bytes) ||
+                              (backup && now.contains(*backup) && now[*backup] == bytes);
+            const bool pushedOut =
+                folder == target && name == "FILES.BBS" && !record.listing.empty() &&
+                now["FILES.OLD"] == record.listing;
+            if (!kept && !pushedOut) {
+                record.userFileLost = true;
+                record.violations.push_back("the user's " + folder + "/" + name +
+                                            " is lost after the second run");
+            }
+        }
+    }
+}
+
+// Runs the run sequence to one of its ends, as the first run or the second one.
+Outcome RunToEnd(const Layout& layout, RunRecord& record, bool first) {
+    RunConsole run(layout.keys);
+    TheRunReport() = {};
+    try {
+        RunSequence();
+    } catch (const std::exception& escaped) {
+        record.violations.push_back(std::string("an exception escaped: ") + escaped.what());
+    } catch (...) {
+        record.violations.push_back("an exception escaped");
+    }
+    ResetRunState();
+    const Outcome outcome = Classify(run.keyboard, layout.target);
+    if (first) {
+        for (const RunReason& reason : TheRunReport().entryReasons)
+            record.unreadable.push_back(reason.dosPath.substr(reason.dosPath.rfind('\\') + 1));
+        for (int r = 1; r <= 25; ++r) record.screen += run.keyboard.RowText(r) + "\n";
+    }
+    return outcome;
+}
 
 // One way of failing for a whole loop of runs.
 struct Kind {
@@ -405,6 +397,73 @@ struct Kind {
     bool onward;
     bool noUnnamedFiles;  // files are written under hidden names first, as where O_TMPFILE is not
     int signal = 0;       // the call raises this signal rather than fail
+};
+
+RunRecord RunOnce(const Kind& kind, const FaultPlan& plan, Variant variant,
+                  const std::string& wholeListing) {
+    const Layout layout = LayoutOf(variant);
+    PosixFileSystem real;
+    FaultInjectingFileSystem faults(real);
+    if (kind.noUnnamedFiles) faults.Lacks(HostCall::OpenUnnamed, EOPNOTSUPP);
+    RunRecord record;
+    ScratchDrives drives("", &faults);
+    fs::create_directories(drives.Host("OUT"));
+    fs::copy(Collection::Get().Source(), drives.Host("SRC"));
+    for (const fs::directory_entry& file : fs::directory_iterator(Collection::Get().Target()))
+        fs::copy_file(file.path(), drives.Host(layout.target) / file.path().filename());
+    SetTimes(drives.Host("SRC"));
+    SetTimes(drives.Host("OUT"));
+    const UserFiles before = UserFilesIn(drives.Host(""));
+    if (plan.signal != 0) {
+        // The signal ends the process: the run goes on in a child, the disk is checked here.
+        const int status = StatusOfChild([&] {
+            RunConsole run(layout.keys);
+            faults.RaiseAtCall(plan.call, plan.signal);
+            try {
+                RunSequence();
+            } catch (...) {
+                ::_exit(2);
+            }
+            ::_exit(faults.Injected() ? 3 : 0);
+        });
+        record.injected = EndedBy(status, plan.signal);
+        record.outcome = record.injected ? Outcome::Signalled : Outcome::Finished;
+        if (!record.injected && !(WIFEXITED(status) && WEXITSTATUS(status) == 0))
+            record.violations.push_back("the run in the child ended with status " +
+                                        std::to_string(status));
+    } else {
+        if (plan.onward) {
+            faults.FailFromCall(plan.call, plan.error);
+        } else {
+            faults.FailCall(plan.call, plan.error);
+        }
+        record.outcome = RunToEnd(layout, record, true);
+        record.injected = faults.Injected();
+        record.injectedCall = faults.InjectedCall();
+        record.calls = faults.CallCount();
+        if (record.outcome == Outcome::Unknown) record.violations.push_back("no end screen");
+        // The error report is the stop of an error that the endings themselves raised.
+        if (record.outcome == Outcome::ErrorReport) record.violations.push_back("an error report");
+    }
+    if (wholeListing.empty()) {
+        record.listing = ReadFileText(drives.Host(layout.target + "/FILES.BBS"));
+        return record;  // the fault-free run that makes the reference
+    }
+    CheckFirstRun(drives.Host(""), before, layout.target, wholeListing, kind.onward, record);
+
+    faults.FailCall(0, 0);
+    if (RunToEnd(layout, record, false) != Outcome::Finished)
+        record.violations.push_back("the clean second run did not finish");
+    CheckSecondRun(drives.Host(""), before, layout.target, record);
+    return record;
+}
+
+struct Figures {
+    int runs = 0;
+    std::map<Outcome, int> outcomes;
+    int filesLeft = 0;
+    int userFilesLost = 0;
+    std::map<HostCall, int> injectedCalls;
 };
 
 const Kind Kinds[] = {
@@ -417,21 +476,54 @@ const Kind Kinds[] = {
     {"SIGHUP at call N, no unnamed files", 0, false, true, SIGHUP},
 };
 
-// Names the kind in test listings, rather than its bytes.
-void PrintTo(const Kind& kind, std::ostream* out) { *out << kind.name; }
+struct Setting {
+    Kind kind;
+    Variant variant;
+    const char* variantName;
+};
 
-class FaultLoop : public ::testing::TestWithParam<Kind> {};
+std::vector<Setting> Settings() {
+    std::vector<Setting> settings;
+    for (const auto& [variant, name] : {std::pair{Variant::OwnTarget, "own target"},
+                                        std::pair{Variant::SameFolder, "same folder"},
+                                        std::pair{Variant::HostNames, "host names"}}) {
+        for (const Kind& kind : Kinds) settings.push_back({kind, variant, name});
+    }
+    return settings;
+}
+
+// Names the setting in test listings, rather than its bytes.
+void PrintTo(const Setting& setting, std::ostream* out) {
+    *out << setting.kind.name << ", " << setting.variantName;
+}
+
+// TAVORIN_NAMES=host for the runs of a setting that lists host names.
+class HostNamesSetting {
+public:
+    explicit HostNamesSetting(bool on) { ProgramStart.ListHostNames = on; }
+    ~HostNamesSetting() { ProgramStart.ListHostNames = false; }
+    HostNamesSetting(const HostNamesSetting&) = delete;
+    HostNamesSetting& operator=(const HostNamesSetting&) = delete;
+};
+
+class FaultLoop : public ::testing::TestWithParam<Setting> {};
 
 TEST_P(FaultLoop, NothingIsLostWhicheverHostCallFails) {
     if (!Collection::Get().Made()) GTEST_SKIP() << "zip or arj is not installed";
     ::unsetenv("COMSPEC");
-    const Kind& kind = GetParam();
+    const Setting& setting = GetParam();
+    const Kind& kind = setting.kind;
+    const HostNamesSetting hostNames(setting.variant == Variant::HostNames);
     const auto started = std::chrono::steady_clock::now();
 
-    const RunRecord reference = RunOnce({0, 0, false, kind.noUnnamedFiles}, "");
+    const RunRecord reference = RunOnce(kind, {}, setting.variant, "");
     ASSERT_EQ(reference.outcome, Outcome::Finished) << reference.screen;
     ASSERT_TRUE(reference.violations.empty()) << reference.violations.front();
     ASSERT_GT(reference.listing.size(), 1000u);
+    if (setting.variant == Variant::HostNames) {
+        ASSERT_NE(reference.listing.find("\r\n\"Read me first.txt\" "), std::string::npos)
+            << "the listing names no file by its host name";
+    }
 
     Figures tally;
     // Each kind of violation once, with its count and the first run that showed it.
@@ -443,9 +535,12 @@ TEST_P(FaultLoop, NothingIsLostWhicheverHostCallFails) {
     for (int call = 1;; ++call) {
         ASSERT_LE(call, 4 * reference.calls + 100) << "faults keep coming";
         const RunRecord record = RunOnce(
-            {call, kind.error, kind.onward, kind.noUnnamedFiles, kind.signal}, reference.listing);
+            kind, {call, kind.error, kind.onward, kind.signal}, setting.variant, reference.listing);
         ++tally.runs;
         ++tally.outcomes[record.outcome];
+        tally.filesLeft += record.filesLeft ? 1 : 0;
+        tally.userFilesLost += record.userFileLost ? 1 : 0;
+        if (record.injected) ++tally.injectedCalls[record.injectedCall];
         for (const std::string& violation : record.violations) {
             Finding& finding = findings[violation];
             if (finding.count++ == 0) {
@@ -461,17 +556,23 @@ TEST_P(FaultLoop, NothingIsLostWhicheverHostCallFails) {
 
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    std::cout << kind.name << ": " << tally.runs << " runs (" << reference.calls
-              << " host calls in a fault-free run) in " << seconds << " s;";
+    std::cout << kind.name << ", " << setting.variantName << ": " << tally.runs << " runs ("
+              << reference.calls << " host calls in a fault-free run) in " << seconds << " s;";
     for (const auto& [outcome, count] : tally.outcomes)
         std::cout << " " << OutcomeName(outcome) << " " << count << ";";
+    std::cout << " files left " << tally.filesLeft << "; user files lost " << tally.userFilesLost
+              << "; failed calls:";
+    for (const auto& [call, count] : tally.injectedCalls)
+        std::cout << " " << HostCallName(call) << " " << count;
     std::cout << "\n";
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryCall, FaultLoop, ::testing::ValuesIn(Kinds),
-                         [](const ::testing::TestParamInfo<Kind>& param) {
+INSTANTIATE_TEST_SUITE_P(EveryCall, FaultLoop, ::testing::ValuesIn(Settings()),
+                         [](const ::testing::TestParamInfo<Setting>& param) {
                              std::string name;
-                             for (const char c : std::string_view(param.param.name))
+                             const std::string text = std::string(param.param.kind.name) + " " +
+                                                      param.param.variantName;
+                             for (const char c : text)
                                  if (std::isalnum(static_cast<unsigned char>(c))) name += c;
                              return name;
                          });

@@ -33,12 +33,19 @@ constexpr bool IsHostFailure(ExtractOutcome outcome) {
 // file (a FIFO, a directory), is no archive; anything else is the host's failure.
 ExtractOutcome OpenFailureOutcome(int error);
 
+// The sticky bit, which no regular file needs on Linux: a member file the catalogue extracts for
+// itself carries it, so that one a run could not remove (the disk refused even that) is told
+// from the user's own file of that name by the runs after it.
+inline constexpr std::uint32_t RunFileMark = 01000;
+
 // No description is anywhere near this long; the cap keeps a decompression bomb off the disk.
 inline constexpr std::size_t MaxMemberSize = 1 << 20;
 
 // What an extraction can tell beyond its outcome, for a caller that must know which side failed
 // and which file it made.
 struct ExtractDetails {
+    // Asked: the member file carries RunFileMark, as a file the catalogue made for itself.
+    bool mark = false;
     int readError = 0;  // ReadFailed: the errno of the archive's open or read
     // Extracted: the member file made, by device and inode, as it was when it took its name.
     std::uint64_t device = 0;

@@ -15,6 +15,9 @@ ExtractOutcome WriteMemberFile(HostFileSystem& fs, const HostPlace& target,
         if (!made.Ok()) return ExtractOutcome::WriteFailed;
         details->device = made.value.device;
         details->inode = made.value.inode;
+        if (details->mark &&
+            fs.SetPermissions(file.Fd(), (made.value.permissions & 0777) | RunFileMark) != 0)
+            return ExtractOutcome::WriteFailed;
     }
     return file.Commit(target) == 0 ? ExtractOutcome::Extracted
                                              : ExtractOutcome::WriteFailed;

@@ -256,6 +256,9 @@ DosResult<std::optional<PathResolver::FoundEntry>> PathResolver::FindEntry(
             found.info = info.value;
             return std::optional<FoundEntry>(std::move(found));
         }
+        // A listed entry that cannot be looked at is the host's refusal, never the verdict that
+        // the name leads nowhere (which the access error also gives).
+        if (info.error == EACCES || info.error == EPERM) return ErrorCode::PermissionDenied;
         if (info.error != ENOENT) return ErrorFromErrno(info.error, subject);
         // Listed but not there to follow: a dangling symlink, or an entry gone since the read.
         if (fresh || (found.isSymlink && kept.Value().settled)) {

@@ -104,6 +104,7 @@ void Extract(const ArchiveTool& tool, const ExtractionRequest& request, const Co
         return;
     }
     ExtractDetails details;
+    details.mark = call.context.markExtracted;
     const ExtractOutcome outcome =
         tool.extract(dos.Files(), *archive, request.member, target.Value(), &details);
     if (outcome == ExtractOutcome::ReadFailed) {

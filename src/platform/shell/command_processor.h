@@ -46,6 +46,8 @@ struct ShellContext {
     HostFailure hostFailureDetail = {};
     // Set by an extraction, for a caller that tells the archive's failures from the target's
     // and takes only the file the extraction made. Both are cleared as a command text begins.
+    // Asked by the caller: member files carry RunFileMark (archive_engine.h).
+    bool markExtracted = false;
     std::optional<UnreadableArchive> unreadableArchive = std::nullopt;
     std::optional<ExtractedFile> extracted = std::nullopt;
 };

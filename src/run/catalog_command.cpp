@@ -114,11 +114,19 @@ int CatalogCommand(std::span<char* const> words) {
     if (request.HelpAsked)
         return PrintText(CatalogHelpText()) ? 0 : ExitStatusOf(RunOutcome::RunTimeError);
     ReadSettings(ProcessEnvironment());
+    // A layout or encoding the program does not know would write another listing than the one
+    // asked for: the line is refused.
+    for (const std::string& warning : ListingSettingWarnings(ProcessEnvironment())) {
+        PrintError("catalog: " + warning.substr(0, warning.find(';')));
+        return ExitStatusOf(RunOutcome::Usage);
+    }
 
     FolderAnswers answers;
     answers.Source = AbsoluteFolder(request.Source);
     answers.Target = request.Target.empty() ? answers.Source : AbsoluteFolder(request.Target);
-    answers.ListName = request.ListName;
+    const ListingLayout* layout = FindListingLayout(ProgramStart.ListingLayout);
+    answers.ListName = request.ListGiven || !layout ? request.ListName
+                                                    : std::string(layout->offeredListName);
     answers.ArchivesOnly = request.ArchivesOnly;
     answers.IncludeHeader = request.IncludeHeader;
     // A tree's listings go into folders made as needed, its target's own included.

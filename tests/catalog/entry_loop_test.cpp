@@ -76,6 +76,32 @@ TEST(EntryLoop, EscWhileADescriptionIsCopiedLeavesThePartialListing) {
     ResetRunState();
 }
 
+// A layout that writes each entry whole leaves no part of the entry in hand: ESC while its
+// description is copied keeps the entries before it, here none.
+TEST(EntryLoop, EscWithALayoutOfWholeEntriesLeavesOnlyWholeEntries) {
+    const fs::path archives = fs::path(TAVORIN_FIXTURES_DIR) / "archives";
+    if (!fs::exists(archives)) GTEST_SKIP() << "fixtures folder absent: " << archives;
+    ScratchDrives drives;
+    drives.MakeDirectory("SRC");
+    drives.MakeDirectory("OUT");
+    fs::copy_file(archives / "DEFLATE.ZIP", drives.Host("SRC/DEFLATE.ZIP"));
+    fs::copy_file(archives / "NODIZ.ZIP", drives.Host("SRC/NODIZ.ZIP"));
+
+    ProgramStart.ListingLayout = "maximus";
+    EscWhileWorking keyboard("C:\\SRC\rC:\\OUT\r\ryn");
+    SilentDisplay display;
+    Console console(display, keyboard);
+    keyboard.console = &console;
+    ConsoleBinding binding(console, false);
+    SetCommandTail("");
+    RunSequence();
+    ProgramStart.ListingLayout = "standard";
+
+    EXPECT_EQ(Contents(drives.Host("OUT/FILES.BBS")), "");
+    EXPECT_FALSE(fs::exists(drives.Host("OUT/FILE_ID.DIZ")));
+    ResetRunState();
+}
+
 TEST(BarCells, ExtendedPrecisionLeavesSomeExactMultiplesOneCellShort) {
     EXPECT_EQ(BarCellsFor(1, 1), 37);
     EXPECT_EQ(BarCellsFor(37, 74), 18);

@@ -553,10 +553,24 @@ TEST(ImporterModels, ALinuxNamedArea) {
     MakeZip(src / "Mixed Case.zip", "\xB0\xB1\xB2 logo \xB2\xB1\xB0\nplain text\n", work);
     MakeZip(src / "plus+name.zip", "A tool\r\n", work);
     MakeZip(src / "lower.zip", "Lower-case name, one line", work);
+    // Longer than Synchronet's 4,000 bytes and Maximus's joined line: cut after a whole line.
+    std::string longDescription;
+    for (int line = 1; line <= 120; ++line)
+        longDescription += "Line " + std::to_string(line) + " of a description that goes on\r\n";
+    MakeZip(src / "long.zip", longDescription, work);
     std::ofstream(src / "readme") << "no archive";
     std::ofstream(src / "notes for v2") << "no archive either";
     CheckEveryImporter(drives);
     CheckReadBack(drives);
+    // Lines 1-9 have 36 bytes, 10-99 37 and from 100 on 38. Synchronet stores each with CR LF:
+    // 102 lines make 3,972 bytes, 103 would make 4,012. FB joins them after the name with a
+    // blank each: 26 lines make 987 bytes with the 8 of the name, 27 would make 1,025.
+    for (const auto& [layout, kept] : {std::pair{"synchronet", 102u}, std::pair{"maximus", 26u}}) {
+        const CatalogueRun run = Catalogue(drives, layout);
+        EXPECT_TRUE(run.cut.contains("long.zip")) << layout << ": the cut is told";
+        const OlderListing older = ReadOlderListing(layout, run.listing, false);
+        EXPECT_EQ(older.at("long.zip").lines.size(), kept) << layout;
+    }
 }
 
 }  // namespace

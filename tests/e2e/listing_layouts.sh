@@ -57,4 +57,23 @@ expect_equal "unknown settings told" "$(cat "$SCRATCH/err")" \
   "tavorin: TAVORIN_LAYOUT=nosuch: no such layout (standard, synchronet, maximus, enigma, descript); the standard layout is written
 tavorin: TAVORIN_ENCODING=latin1: no such encoding (cp437, utf-8); the listing is code page 437"
 cmp -s "$drive/out/FILES.BBS" "$SCRATCH/standard.cp437" || fail "unknown settings: not the usual listing"
+
+# tavorin catalog: --layout and --encoding are the settings; the descript layout's listing is
+# DESCRIPT.ION unless --list names another; a layout or encoding it does not know is a usage
+# error, before anything is written.
+rm -f "$drive/out/"*
+"$TAVORIN" catalog --layout descript "$drive/src" "$drive/out" 2>/dev/null || true
+cmp -s "$drive/out/DESCRIPT.ION" "$expected/descript.txt" ||
+  fail "catalog --layout descript: not the expected DESCRIPT.ION"
+"$TAVORIN" catalog --layout descript --encoding utf-8 --list names.txt "$drive/src" "$drive/out" \
+  2>/dev/null || true
+cmp -s "$drive/out/NAMES.TXT" <(iconv -f CP437 -t UTF-8 "$expected/descript.txt") ||
+  fail "catalog --layout descript --encoding utf-8 --list names.txt: not the listing asked for"
+rm -f "$drive/out/"*
+status=0
+"$TAVORIN" catalog --layout nosuch "$drive/src" "$drive/out" 2>"$SCRATCH/err" || status=$?
+expect_equal "catalog --layout nosuch: a usage error" "$status" 2
+expect_equal "catalog --layout nosuch: told" "$(cat "$SCRATCH/err")" \
+  "tavorin: catalog: TAVORIN_LAYOUT=nosuch: no such layout (standard, synchronet, maximus, enigma, descript)"
+[[ -z "$(ls "$drive/out")" ]] || fail "catalog --layout nosuch: something written"
 finish

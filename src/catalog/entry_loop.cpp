@@ -1,7 +1,5 @@
 #include "catalog/entry_loop.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -66,8 +64,7 @@ bool MayBeOwnDescription(const EntryDescription& description) {
     const std::optional<std::string> path = HostPathOf(DescriptionPath());
     if (!path) return false;
     const HostResult<HostStat> found = TheDos().Files().Lstat(*path);
-    return found.Ok() && found.value.isRegular &&
-           found.value.owner == static_cast<std::uint32_t>(::geteuid());
+    return found.Ok() && RunningUsersFile(found.value);
 }
 
 // Only a description file that is not there is missing, or a directory in its place, which holds
@@ -105,9 +102,7 @@ void RemoveProcessorLeftovers() {
     for (const char* name : {"/FILE_ID.DIZ", "/file_id.diz"}) {
         const std::string path = *target + name;
         const HostResult<HostStat> found = files.Lstat(path);
-        if (!found.Ok() || !found.value.isRegular ||
-            found.value.owner != static_cast<std::uint32_t>(::geteuid()))
-            continue;
+        if (!found.Ok() || !RunningUsersFile(found.value)) continue;
         if (const int error = files.Unlink(path); error != 0 && error != ENOENT)
             RaiseError(ErrorFromErrno(error, ErrnoSubject::File), "Kill");
         TheDos().NoteRemoved(path);
@@ -118,8 +113,7 @@ void RemoveProcessorLeftovers() {
 // nothing, so the file it made is taken on trust once it is seen to be the running user's.
 bool OwnDescriptionOpen(EntryDescription& description) {
     const HostStat opened = OpenFileStat(FileNumber::Description);
-    if (description.fromProcessor && !description.own.Known() && opened.isRegular &&
-        opened.owner == static_cast<std::uint32_t>(::geteuid()))
+    if (description.fromProcessor && !description.own.Known() && RunningUsersFile(opened))
         description.own.Made(HostPathOrNothing(DescriptionPath()), opened.device, opened.inode);
     description.asExtracted.reset();
     description.asOpened.reset();

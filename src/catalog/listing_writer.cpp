@@ -1,7 +1,5 @@
 #include "catalog/listing_writer.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <optional>
@@ -21,6 +19,7 @@
 #include "runtime/file_table.h"
 #include "runtime/host_lookups.h"
 #include "runtime/list_name.h"
+#include "runtime/run_file.h"
 #include "runtime/product_texts.h"
 #include "runtime/run_report.h"
 #include "runtime/run_state.h"
@@ -140,8 +139,7 @@ void RemoveLeftDescription() {
     if (!host) return;
     const HostResult<HostStat> found = TheDos().Files().Lstat(*host);
     if (!found.Ok()) RaiseError(ErrorFromErrno(found.error, ErrnoSubject::File), "Dir$");
-    if (found.value.isRegular && (found.value.permissions & RunFileMark) != 0 &&
-        found.value.owner == static_cast<std::uint32_t>(::geteuid()))
+    if (RunningUsersFile(found.value) && (found.value.permissions & RunFileMark) != 0)
         DeleteFile(description);
 }
 

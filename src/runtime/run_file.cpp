@@ -1,10 +1,16 @@
 #include "runtime/run_file.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 
 #include "platform/dos/errno_mapping.h"
 #include "runtime/dos_services.h"
 #include "runtime/error_dispatch.h"
+
+bool RunningUsersFile(const HostStat& file) {
+    return file.isRegular && file.owner == static_cast<std::uint32_t>(::geteuid());
+}
 
 RunFile::~RunFile() { static_cast<void>(Remove()); }
 

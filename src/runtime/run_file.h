@@ -12,6 +12,10 @@
 #include "platform/posix/host_file_system.h"
 #include "platform/posix/signal_cleanup.h"
 
+// A regular file of the running user's: what a processor of its own, which tells nothing of what
+// it made, may have made for the run.
+bool RunningUsersFile(const HostStat& file);
+
 class RunFile {
 public:
     // Keeps a place with the signal handler; nothing is made yet.

@@ -1,7 +1,8 @@
 # A target on a disk that fills during the run, and a read-only target, each mounted in a mount
 # namespace of the test's own (a small tmpfs; a read-only bind mount). The full disk ends the run
-# on the disk-error screen with the older listing and description kept under their backup names,
-# the listing a prefix of the whole one, and no hidden temporary file; the read-only target ends
+# on the disk-error screen with the older listing and description kept under their backup names
+# and nothing else in the target: no unfinished listing, description file, dirtemp or hidden
+# temporary file; the read-only target ends
 # it there too, at the directory listing's file, the first one made there, with the target as it
 # was.
 source "$(dirname "$0")/lib.bash"
@@ -85,14 +86,10 @@ for size in 12k 20k 40k 80k; do
   expect_reason "$what" "tavorin: C:\\\\OUT\\\\[A-Za-z_.]+ \\($drive/out/[A-Za-z_.]+\\): cannot (create|write): No space left on device"
   expect_equal "$what: older listing kept" "$(cat "$left/FILES.OLD")" "$older_listing"
   expect_equal "$what: older description kept" "$(cat "$left/file_id.old")" "$older_description"
-  if [[ -e "$left/FILES.BBS" ]]; then
-    length=$(stat -c %s "$left/FILES.BBS")
-    cmp -s -n "$length" "$left/FILES.BBS" "$whole" || fail "$what: the listing is no prefix of the whole one"
-    [[ $length -lt $(stat -c %s "$whole") ]] || fail "$what: the listing is whole on a full disk"
-    echo "$what: the listing holds $length of $(stat -c %s "$whole") bytes, $(grep -c '^[AB][0-9]' "$left/FILES.BBS") of 80 entries begun"
-  fi
-  hidden=$(find "$left" -name '.*' | head -3)
-  [[ -z "$hidden" ]] || fail "$what: hidden files left: $hidden"
+  # Nothing of the run's own is left: no unfinished listing under the list name, where the next
+  # run would take it for the older one, no description file, no dirtemp, no hidden file.
+  expect_equal "$what: only the older files, under their backup names" "$(ls -A "$left")" \
+    $'FILES.OLD\nfile_id.old'
 done
 
 # The read-only target: the older files in it, then a read-only bind mount over it.

@@ -1,10 +1,12 @@
-// A signal that ends the program removes the registered paths, and still lets the handler that
+// A signal that ends the program removes the registered paths (a watched one only while it is the
+// file watched), and still lets the handler that
 // was there before run (the terminal's restore) and the signal's default action end it.
 #include "platform/posix/signal_cleanup.h"
 
 #include <fcntl.h>
 #include <limits.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -85,6 +87,34 @@ TEST(SignalCleanup, RemovesRegisteredPathsThenEndsAsTheSignalWould) {
              ::raise(s);
          },
          true, false, false, false, 0},
+        // A kept place watches one file by device and inode: a file put under its name since is
+        // another's, and stays; an idle place removes nothing.
+        {"a watched file still there", SIGTERM,
+         [](int s, const fs::path& a, const fs::path&) {
+             RemoveOnSignal place;
+             struct stat made {};
+             ::stat(a.c_str(), &made);
+             place.Watch(a.string(), made.st_dev, made.st_ino);
+             ::raise(s);
+         },
+         true, true, false, false},
+        {"another file under a watched name", SIGTERM,
+         [](int s, const fs::path& a, const fs::path& b) {
+             RemoveOnSignal place;
+             struct stat made {};
+             ::stat(b.c_str(), &made);
+             place.Watch(a.string(), made.st_dev, made.st_ino);
+             ::raise(s);
+         },
+         true, false, false, false},
+        {"a place watching nothing any more", SIGINT,
+         [](int s, const fs::path& a, const fs::path&) {
+             RemoveOnSignal place;
+             place.Watch(a.string());
+             place.Unwatch();
+             ::raise(s);
+         },
+         true, false, false, false},
         {"an ignored signal stays ignored", SIGHUP,
          [](int s, const fs::path& a, const fs::path&) {
              ::signal(s, SIG_IGN);

@@ -37,6 +37,7 @@ struct ListingOutput {
     const ListingLayout* layout = &StandardLayout();
     bool utf8 = false;
     LayoutEntry entry;
+    int number = 0;  // the entry in hand's number in the file table
 };
 
 ListingOutput& Output() {
@@ -65,11 +66,14 @@ void WriteIndentedLine(std::size_t indent, const std::string& text) {
 
 // An importer that keeps only so much of a description keeps what fits of one cut after a whole
 // line, where one written whole would be cut in a line or refused.
-void CutToLimit(const ListingLayout& layout, LayoutEntry& entry,
+void CutToLimit(const ListingLayout& layout, LayoutEntry& entry, int number,
                 std::size_t (*encodedSize)(std::string_view text)) {
     const std::size_t kept = LinesWithinLimit(layout, entry, encodedSize);
     if (kept == entry.lines.size()) return;
-    ReportNotice({RunState.SourcePath + "\\" + entry.name, {},
+    std::string dosName = FileTable[number].FileName;
+    while (dosName.ends_with(' ')) dosName.pop_back();
+    const std::string dosPath = RunState.SourcePath + "\\" + dosName;
+    ReportNotice({dosPath, HostPathOf(dosPath).value_or(std::string{}),
                   "description cut after " + std::to_string(kept) + " of " +
                       std::to_string(entry.lines.size()) + " lines",
                   "the " + std::string(layout.name) + " layout's importer keeps no more"});
@@ -197,6 +201,7 @@ void BeginEntry(int number) {
     if (!output.layout->streams) {
         output.entry = LayoutEntry{LayoutListedName(*output.layout, entry.FileName),
                                    entry.SizeText, entry.DateText, false, {}};
+        output.number = number;
         return;
     }
     const std::string name =
@@ -223,7 +228,7 @@ void EndEntry() {
     ListingOutput& output = Output();
     if (!output.layout->streams) {
         output.entry.described = Flags.DescriptionFound;
-        CutToLimit(*output.layout, output.entry,
+        CutToLimit(*output.layout, output.entry, output.number,
                    output.utf8 ? ListingUtf8Size : Cp437Size);
         WriteListing(output.layout->entryText(output.entry));
         Flags.DescriptionPending = false;

@@ -374,7 +374,7 @@ struct CatalogueRun {
     std::vector<EntryRecord> records;
     std::map<std::string, Lines> descriptions;  // by host name
     std::map<std::string, std::string> listedAs;  // host name -> DOS name, from the notices
-    std::set<std::string> cut;  // the listed names whose description the run cut
+    std::set<std::string> cut;  // the host names of the files whose description the run cut
 };
 
 CatalogueRun Catalogue(ScratchDrives& drives, const std::string& layout, bool utf8 = false) {
@@ -401,7 +401,7 @@ CatalogueRun Catalogue(ScratchDrives& drives, const std::string& layout, bool ut
         if (notice.operation.starts_with("listed as "))
             run.listedAs[fs::path(notice.hostPath).filename()] = notice.operation.substr(10);
         if (notice.operation.starts_with("description cut"))
-            run.cut.insert(notice.dosPath.substr(notice.dosPath.rfind('\\') + 1));
+            run.cut.insert(fs::path(notice.hostPath).filename());
     }
     EXPECT_EQ(TheRunReport().outcome, RunOutcome::Complete)
         << layout << ": " << (TheRunReport().endReason ? ReasonLine(*TheRunReport().endReason) : "");

@@ -159,20 +159,23 @@ void PathResolver::ReleaseAll() {
 std::size_t PathResolver::WalkHeld(const DosPath& path, char drive, std::size_t directoryNames,
                                    Walk& walk) {
     if (!path.absolute) return 0;
+    // The deepest one, where one held directory is inside another.
+    const HeldDirectory* deepest = nullptr;
     for (const HeldDirectory& held : held_) {
         const std::size_t count = held.dosNames.size();
         if (held.drive != drive || count > directoryNames) continue;
-        if (!std::equal(held.dosNames.begin(), held.dosNames.end(), path.components.begin(),
-                        [](const std::string& dosName, const std::string& name) {
-                            return EqualIgnoringCase(dosName, name);
-                        })) {
-            continue;
+        if (deepest && deepest->dosNames.size() >= count) continue;
+        if (std::equal(held.dosNames.begin(), held.dosNames.end(), path.components.begin(),
+                       [](const std::string& dosName, const std::string& name) {
+                           return EqualIgnoringCase(dosName, name);
+                       })) {
+            deepest = &held;
         }
-        walk.components = held.components;
-        walk.marks.assign(count, Mark::Plain);
-        return count;
     }
-    return 0;
+    if (!deepest) return 0;
+    walk.components = deepest->components;
+    walk.marks.assign(deepest->components.size(), Mark::Plain);
+    return deepest->dosNames.size();
 }
 
 HostPlace PathResolver::PlaceOf(const std::string& directory, std::string_view name) const {

@@ -1,7 +1,8 @@
 // Resolution of a parsed DOS path to a host path, name by name through the DOS names of each host
 // directory. Nothing resolves outside the host directory of its drive: ".." stops at the root,
 // and a symlink that leads out is refused. The drive's host directory is canonical, so only the
-// symlinks met on the way need following.
+// symlinks met on the way need following. A directory held for a run (Hold) is reached by its
+// canonical DOS names without a walk, and the names in it through its handle (HostPlace).
 #pragma once
 
 #include <cstdint>

@@ -104,4 +104,45 @@ TEST_F(InheritedDirectories, ABadValueLeavesTheDriveAtItsRootAndSaysWhy) {
     }
 }
 
+// The child holds what the parent holds, by device and inode, or holds nothing and says why: a
+// directory put in the place of the one held is not it.
+TEST_F(InheritedDirectories, TheChildHoldsOnlyTheDirectoriesTheParentHolds) {
+    DosMachine parent = Machine();
+    ASSERT_TRUE(parent.HoldDirectory("d:\\dl"));
+    ASSERT_TRUE(parent.HoldDirectory("C:\\GAMES"));
+    const std::vector<std::string> entries = HeldDirectoryEnvironment(parent);
+    ASSERT_EQ(entries.size(), 1u);
+    ASSERT_TRUE(entries[0].starts_with("TAVORIN_HELD=D:\\DL=")) << entries[0];
+    {
+        const EnvironmentLookup environment = ChildEnvironment(tree_, entries);
+        DosMachine child(fs_, environment);
+        EXPECT_EQ(TakeHeldDirectories(child, environment), std::vector<std::string>());
+        ASSERT_EQ(child.HeldFolders().size(), 2u);
+        EXPECT_TRUE(child.HeldFolders()[0].identity == parent.HeldFolders()[0].identity);
+        // A file made in a held directory lands in it.
+        ASSERT_TRUE(child.CreateForOutput(1, "D:\\DL\\NEW.TXT"));
+        ASSERT_TRUE(child.Close(1));
+        EXPECT_TRUE(std::filesystem::exists(tree_.Path("d/DL/NEW.TXT")));
+    }
+
+    std::filesystem::rename(tree_.Path("d/DL"), tree_.Path("d/TAKEN"));
+    std::filesystem::create_directory(tree_.Path("d/DL"));
+    const std::string held = entries[0].substr(std::string("TAVORIN_HELD=").size());
+    const std::string dl = held.substr(0, held.find(';'));
+    const struct {
+        std::string value;
+        std::string refusal;
+    } cases[] = {
+        {held, "TAVORIN_HELD: " + dl + ": Device I/O error"},
+        {"D:\\DL", "TAVORIN_HELD: D:\\DL: not a held directory"},
+        {"D:\\DL=1,x", "TAVORIN_HELD: D:\\DL=1,x: not a held directory"},
+        {"D:\\NOPE=1,2", "TAVORIN_HELD: D:\\NOPE=1,2: Path not found"},
+    };
+    for (const auto& c : cases) {
+        const EnvironmentLookup environment = ChildEnvironment(tree_, {"TAVORIN_HELD=" + c.value});
+        DosMachine child(fs_, environment);
+        EXPECT_EQ(TakeHeldDirectories(child, environment).front(), c.refusal) << c.value;
+    }
+}
+
 }  // namespace

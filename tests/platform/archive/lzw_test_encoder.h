@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <map>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -130,6 +131,92 @@ inline Bytes ArcOldCrunch(const Bytes& input, bool fast) {
         out.push_back(static_cast<std::uint8_t>(codes[i + 1]));
     }
     return out;
+}
+
+// PAK's crushing (method 10, before the run-length packing). The encoder keeps the decoder's
+// table as the decoder will have it, with its use counts and replacements, and sends the longest
+// string of it that the input goes on with; it never sends the code being defined.
+inline Bytes PakCrush(const Bytes& input) {
+    constexpr int TableSize = 8192, First = 257, None = -1;
+    std::vector<int> parent(TableSize, None), usage(TableSize, 0);
+    std::vector<std::uint8_t> byte(TableSize);
+    for (int c = 0; c < 256; ++c) byte[c] = static_cast<std::uint8_t>(c);
+    std::map<std::pair<int, std::uint8_t>, int> children;
+    int count = First, previous = None, usageIndex = First, width = 1, bump = 2, strings = 0;
+    bool flagged = true;
+    std::vector<bool> recent(500, false);
+    std::size_t ring = 0;
+    LsbBits out;
+    auto send = [&](int code) {
+        if (flagged) {
+            out.Put(code > 255 ? 1 : 0, 1);
+            out.Put(code > 255 ? code - 256 : code, code > 255 ? width : 8);
+        } else {
+            out.Put(code < 256 ? code ^ 0xFF : code, width);
+        }
+    };
+    auto stringOf = [&](int code) {
+        Bytes string;
+        for (; code != None; code = parent[code]) {
+            if (string.size() == TableSize) throw std::runtime_error("crush encoder: a loop");
+            string.insert(string.begin(), byte[code]);
+        }
+        return string;
+    };
+    auto leastUsed = [&] {
+        int least = First, lowest = 1 << 30, index = usageIndex;
+        do {
+            if (++index == TableSize) index = First;
+            if (usage[index] < lowest) {
+                least = index;
+                lowest = usage[index];
+            }
+        } while (--usage[index] != 0 && index != usageIndex);
+        usageIndex = index;
+        return least;
+    };
+    for (std::size_t i = 0; i < input.size();) {
+        int code = input[i];
+        std::size_t length = 1;
+        while (i + length < input.size()) {
+            auto found = children.find({code, input[i + length]});
+            if (found == children.end()) break;
+            code = found->second;
+            ++length;
+        }
+        send(code);
+        for (int mark = code; mark != None; mark = parent[mark]) usage[mark] = 4;
+        if (recent[ring]) --strings;
+        recent[ring] = code > 255;
+        if (recent[ring]) ++strings;
+        ring = (ring + 1) % recent.size();
+        if (const bool many = strings < 375; many != flagged) {
+            flagged = many;
+            bump = (1 << width) - (flagged ? 0 : 256);
+        }
+        if (previous != None) {
+            const bool full = count == TableSize;
+            const int slot = full ? leastUsed() : count++;
+            if (full) {
+                auto old = children.find({parent[slot], byte[slot]});
+                if (old != children.end() && old->second == slot) children.erase(old);
+            }
+            parent[slot] = previous;
+            byte[slot] = stringOf(code).front();
+            usage[slot] = 2;
+            children.emplace(std::pair{previous, byte[slot]}, slot);
+        }
+        if (stringOf(code) != Bytes(input.begin() + i, input.begin() + i + length))
+            throw std::runtime_error("crush encoder: a string replaced as it was sent");
+        previous = code;
+        i += length;
+        if (count - First >= bump) {
+            ++width;
+            bump = (1 << width) - (flagged ? 0 : 256);
+        }
+    }
+    send(256);
+    return out.Take();
 }
 
 // ARC's packing: runs of three or more as byte, 0x90, count; 0x90 itself as 0x90 0.

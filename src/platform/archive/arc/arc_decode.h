@@ -34,6 +34,7 @@ DecodeError Unsqueeze(std::span<const std::uint8_t> packed, std::span<std::uint8
 enum class CrunchHash { Old, Fast };
 DecodeError Uncrunch(std::span<const std::uint8_t> packed, CrunchHash hash, bool runLengths,
                      std::span<std::uint8_t> out);
+DecodeError Uncrush(std::span<const std::uint8_t> packed, std::span<std::uint8_t> out);
 DecodeError UncompressLzw(std::span<const std::uint8_t> packed, unsigned maxBits, bool runLengths,
                           std::span<std::uint8_t> out);
 

@@ -31,6 +31,12 @@ TEST(ArcDecode, HandMadeStreams) {
     const Case cases[] = {
         {"no method 0", 0, "", 0, DecodeError::UnsupportedMethod, ""},
         {"no method 12", 12, "", 0, DecodeError::UnsupportedMethod, ""},
+        // Flagged codes of 1 bit: literal 'A' (0, then 8 bits), the end (1, then 0).
+        {"crushed", 10, "82 02", 1, DecodeError::None, "A"},
+        {"crushed, the end before the member", 10, "82 02", 2, DecodeError::Truncated, ""},
+        {"crushed, the string being defined", 10, "82 06", 3, DecodeError::None, "AAA"},
+        {"crushed, a string before any", 10, "03", 1, DecodeError::BadData, ""},
+        {"crushed, data short", 10, "82", 2, DecodeError::Truncated, ""},
         {"old stored", 1, "41 42", 2, DecodeError::None, "AB"},
         {"stored", 2, "41 42 43", 3, DecodeError::None, "ABC"},
         {"stored, data short", 2, "41 42", 3, DecodeError::Truncated, ""},
@@ -100,6 +106,7 @@ TEST(ArcDecode, CutAndDamagedStreamsFailCleanly) {
         {5, lzwtest::ArcOldCrunch(original, false)},
         {6, lzwtest::ArcOldCrunch(lzwtest::Rle90(original), false)},
         {7, lzwtest::ArcOldCrunch(lzwtest::Rle90(original), true)},
+        {10, lzwtest::PakCrush(lzwtest::Rle90(original))},
     };
     const auto size = static_cast<std::uint32_t>(original.size());
     for (const auto& [method, packed] : streams) {

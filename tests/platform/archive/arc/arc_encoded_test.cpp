@@ -1,4 +1,5 @@
-// The methods that no archiver here writes (the first crunching, 5 to 7), in archives built by
+// The methods that no archiver here writes (the first crunching, 5 to 7, and PAK's crushing,
+// 10), in archives built by
 // the tests' own encoders, decoded by the engine and, where it is installed, by an independent
 // extractor, which tells whether the encoders follow the format as the archives of the era did.
 #include <gtest/gtest.h>
@@ -6,6 +7,7 @@
 #include "platform/archive/arc/arc_builder.h"
 #include "platform/archive/arc/arc_extract.h"
 #include "platform/archive/arc/arc_reader.h"
+#include "platform/archive/independent_extractor.h"
 #include "platform/archive/lzw_test_encoder.h"
 #include "support/host_files.h"
 #include "support/sample_data.h"
@@ -31,6 +33,7 @@ Bytes Encode(std::uint8_t method, const Bytes& original) {
         case 5: return lzwtest::ArcOldCrunch(original, false);
         case 6: return lzwtest::ArcOldCrunch(lzwtest::Rle90(original), false);
         case 7: return lzwtest::ArcOldCrunch(lzwtest::Rle90(original), true);
+        case 10: return lzwtest::PakCrush(lzwtest::Rle90(original));
         default: return lzwtest::Rle90(original);  // 3, packed
     }
 }
@@ -56,20 +59,18 @@ TEST_P(ArcEncoded, EngineAndTheIndependentExtractorGiveTheOriginal) {
 
     ScratchDir dir;
     WriteFileBytes(dir.Path() / "TEST.ARC", bytes);
-    // nomarch knows no method 7.
-    if (HaveTool("nomarch") && method != 7) {
+    // nomarch knows no method 7 and none of PAK's.
+    if (HaveTool("nomarch") && method < 7) {
         std::filesystem::create_directory(dir.Path() / "nomarch");
         ASSERT_EQ(RunTool({"nomarch", "-U", "../TEST.ARC"}, dir.Path() / "nomarch"), 0);
         for (const arctest::Entry& e : entries)
             EXPECT_EQ(ReadFileBytes(dir.Path() / "nomarch" / e.name), e.original) << e.name;
     }
     if (!HaveTool("unar")) GTEST_SKIP() << "unar is not installed: the engine alone was checked";
-    ASSERT_EQ(RunTool({"unar", "-q", "-o", "unar", "-D", "TEST.ARC"}, dir.Path()), 0);
-    for (const arctest::Entry& e : entries)
-        EXPECT_EQ(ReadFileBytes(dir.Path() / "unar" / e.name), e.original) << e.name;
+    ExpectUnarGives(dir.Path(), "TEST.ARC", Contents());
 }
 
-INSTANTIATE_TEST_SUITE_P(Methods, ArcEncoded, ::testing::Values(3, 5, 6, 7),
+INSTANTIATE_TEST_SUITE_P(Methods, ArcEncoded, ::testing::Values(3, 5, 6, 7, 10),
                          [](const auto& test) { return "m" + std::to_string(test.param); });
 
 }  // namespace

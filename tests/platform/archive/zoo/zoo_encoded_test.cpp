@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "platform/archive/archive_engine.h"
+#include "platform/archive/independent_extractor.h"
 #include "platform/archive/lzw_test_encoder.h"
 #include "platform/archive/zoo/zoo_builder.h"
 #include "platform/archive/zoo/zoo_extract.h"
@@ -56,13 +57,7 @@ TEST_P(ZooEncoded, EngineAndTheIndependentExtractorGiveTheOriginal) {
     EXPECT_EQ(ReadFileBytes(target), entries[0].original);
 
     if (!HaveTool("unar")) GTEST_SKIP() << "unar is not installed: the engine alone was checked";
-    // One member a run: the extractor (1.10.1) stops on the member after an LZW one whose codes
-    // grew past 9 bits, though it decodes each alone, and its test of the whole archive passes.
-    for (const zootest::Entry& e : entries) {
-        SCOPED_TRACE(e.name);
-        ASSERT_EQ(RunTool({"unar", "-q", "-o", "unar", "-D", "TEST.ZOO", e.name}, dir.Path()), 0);
-        EXPECT_EQ(ReadFileBytes(dir.Path() / "unar" / e.name), e.original);
-    }
+    ExpectUnarGives(dir.Path(), "TEST.ZOO", Contents());
 }
 
 // Method 2 is LHA's -lh5- stream: the reference LHA archiver makes it, and the test moves it
@@ -104,11 +99,9 @@ TEST(ZooEncodedLh5, EngineAndTheIndependentExtractorGiveTheOriginal) {
     }
     if (!HaveTool("unar")) GTEST_SKIP() << "unar is not installed: the engine alone was checked";
     WriteFileBytes(dir.Path() / "TEST.ZOO", bytes);
-    for (const zootest::Entry& e : entries) {
-        SCOPED_TRACE(e.name);
-        ASSERT_EQ(RunTool({"unar", "-q", "-o", "unar", "-D", "TEST.ZOO", e.name}, dir.Path()), 0);
-        EXPECT_EQ(ReadFileBytes(dir.Path() / "unar" / e.name), e.original);
-    }
+    std::vector<std::pair<std::string, Bytes>> members;
+    for (const zootest::Entry& e : entries) members.emplace_back(e.name, e.original);
+    ExpectUnarGives(dir.Path(), "TEST.ZOO", members);
 }
 
 INSTANTIATE_TEST_SUITE_P(Methods, ZooEncoded, ::testing::Values(0, 1),

@@ -61,4 +61,19 @@ expect_equal "directory leftover: ZLAST.ZIP" "$(listed ZLAST.ZIP | cut -c 33-)" 
 expect_equal "directory leftover: said for the archive" "$(cat "$SCRATCH/err")" \
   "tavorin: C:\\OUT\\file_id.diz ($drive/out/FILE_ID.DIZ): not taken as the description of ZLAST.ZIP: a file the run did not make has the name; left alone"
 [[ -d "$drive/out/FILE_ID.DIZ/inside" ]] || fail "directory leftover: the directory was not left alone"
+
+# A description an earlier run extracted and could not remove (SIGKILL, a disk that refused the
+# deletion) carries the sticky bit: the next run deletes it rather than move it over the user's
+# file_id.old. The user's own file_id.diz, without the mark, is moved to file_id.old as ever.
+rm -rf "$drive/out/"* "$drive/src/ZLAST.ZIP"
+printf 'the user\x27s older description\r\n' >"$drive/out/file_id.old"
+printf 'left by a run\r\n' >"$drive/out/FILE_ID.DIZ"
+chmod +t "$drive/out/FILE_ID.DIZ"
+(cd "$drive" && printf 'C:\\SRC\rC:\\OUT\r\ryyx' | TAVORIN_DRIVE_C="$drive" "$TAVORIN" >"$screen" 2>"$SCRATCH/err") || true
+expect_equal "marked leftover: finished" "$(cells "$screen" 10 34 9)" "FINISHED!"
+expect_equal "marked leftover: the user's file_id.old kept" "$(cat "$drive/out/file_id.old")" $'the user\'s older description\r'
+expect_equal "marked leftover: gone" "$(ls "$drive/out")" $'FILES.BBS\nfile_id.old'
+printf 'the user\x27s own\r\n' >"$drive/out/file_id.diz"
+(cd "$drive" && printf 'C:\\SRC\rC:\\OUT\r\ryyx' | TAVORIN_DRIVE_C="$drive" "$TAVORIN" >"$screen" 2>"$SCRATCH/err") || true
+expect_equal "unmarked description: moved aside" "$(cat "$drive/out/file_id.old")" $'the user\'s own\r'
 finish

@@ -115,6 +115,25 @@ TEST_F(ExtractionSeam, EveryFailingCallLeavesTheWholeMemberOrTheOldFile) {
     }
 }
 
+// A member the catalogue extracts for itself carries the mark from before it takes its name, with
+// the permissions it would have had; any other extraction leaves the mode alone.
+TEST_F(ExtractionSeam, AMarkedMemberCarriesTheMarkAndOnlyThen) {
+    for (const Format& format : Formats) {
+        for (const bool mark : {false, true}) {
+            SCOPED_TRACE(std::string(format.archive) + (mark ? ", marked" : ", plain"));
+            Prepare(format, false, false);
+            files_.FailCall(0, 0);
+            details_ = ExtractDetails{};
+            details_.mark = mark;
+            ASSERT_EQ(Extract(format), ExtractOutcome::Extracted);
+            struct stat made {};
+            ASSERT_EQ(::stat(Target().c_str(), &made), 0);
+            EXPECT_EQ((made.st_mode & RunFileMark) != 0, mark);
+            EXPECT_NE(made.st_mode & 0600, 0u);
+        }
+    }
+}
+
 // The program ends while the member is written, or between its hidden name and its own.
 TEST_F(ExtractionSeam, AnInterruptedExtractionLeavesNoTemporaryFile) {
     const struct {

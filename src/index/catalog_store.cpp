@@ -118,7 +118,9 @@ CatalogStore::CatalogStore(const std::string& path)
     // WAL: a reader (a search meanwhile) never waits for a writer nor sees half a folder; NORMAL
     // sync keeps every committed folder through a crash of the program (a power cut may lose the
     // last folders, never leave one half written).
-    db_->Execute("PRAGMA journal_mode = WAL");
+    // Set once, by the first process to open the file; another opening it at the same moment
+    // waits for that.
+    db_->ExecuteWaiting("PRAGMA journal_mode = WAL");
     db_->Execute("PRAGMA synchronous = NORMAL");
     db_->Execute("PRAGMA foreign_keys = ON");
     // A folder's transaction keeps its pages in memory rather than spilling them to the file

@@ -19,15 +19,22 @@ DatabaseOutput::~DatabaseOutput() {
     if (worker_.joinable()) worker_.join();
 }
 
+namespace {
+
+// Entries are handed to the thread in batches: a wake for each entry would cost the run two
+// context switches an entry.
+constexpr std::size_t Batch = 256;
+
+}  // namespace
+
 void DatabaseOutput::Entry(const EntryRecord& record) {
-    bool wasEmpty = false;
+    bool full = false;
     {
         const std::lock_guard lock(mutex_);
-        wasEmpty = waiting_.empty();
         waiting_.push_back(record);
+        full = waiting_.size() == Batch;
     }
-    // The thread takes every waiting entry at each wake, so only the first needs to wake it.
-    if (wasEmpty) wake_.notify_one();
+    if (full) wake_.notify_one();
 }
 
 FolderChanges DatabaseOutput::Finish() {
@@ -70,7 +77,9 @@ void DatabaseOutput::Work() {
         for (;;) {
             {
                 std::unique_lock lock(mutex_);
-                wake_.wait(lock, [this] { return !waiting_.empty() || ended_ || abandoned_; });
+                wake_.wait(lock, [this] {
+                    return waiting_.size() >= Batch || ended_ || abandoned_;
+                });
                 if (abandoned_) return;
                 if (waiting_.empty()) break;  // ended, every entry written
                 taken.swap(waiting_);

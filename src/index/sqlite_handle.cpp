@@ -2,7 +2,8 @@
 
 #include <sqlite3.h>
 
-Database::Database(const std::string& path, bool create, int busyMilliseconds) {
+Database::Database(const std::string& path, bool create, int busyMilliseconds)
+    : busyMilliseconds_(busyMilliseconds) {
     const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) |
                       SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW;
     if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
@@ -27,6 +28,17 @@ void Database::Execute(const std::string& sql) {
         const std::string text = message ? message : sqlite3_errmsg(db_);
         sqlite3_free(message);
         throw IndexError("database: " + text);
+    }
+}
+
+void Database::ExecuteWaiting(const std::string& sql) {
+    for (int waited = 0;; waited += 10) {
+        const int status = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr);
+        if (status == SQLITE_OK) return;
+        const int primary = status & 0xFF;
+        if ((primary != SQLITE_BUSY && primary != SQLITE_LOCKED) || waited >= busyMilliseconds_)
+            Fail("database");
+        sqlite3_sleep(10);
     }
 }
 

@@ -26,12 +26,16 @@ public:
     Database& operator=(const Database&) = delete;
 
     void Execute(const std::string& sql);
+    // Likewise, tried again while another connection's lock keeps it from running, for the
+    // statements that SQLite does not wait for on its own (a change of the journal mode).
+    void ExecuteWaiting(const std::string& sql);
     std::int64_t LastInsertId() const;
     sqlite3* Handle() const { return db_; }
     [[noreturn]] void Fail(std::string_view what) const;
 
 private:
     sqlite3* db_ = nullptr;
+    int busyMilliseconds_;
 };
 
 class Statement {

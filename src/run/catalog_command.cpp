@@ -140,12 +140,31 @@ int CatalogCommand(std::span<char* const> words) {
     const auto start = std::chrono::steady_clock::now();
     const ProgressOutput progress = ProgressOutputOfProcess(request.Quiet);
     TreeTally tally;
+    // What the database and the web index could not do outside a folder's run: told after the
+    // folders, and counted in the exit status.
+    RunReport indexReport;
+    const auto keepIndexReport = [&indexReport] {
+        for (const RunReason& notice : TheRunReport().notices) indexReport.notices.push_back(notice);
+        indexReport.outcome = WorseOutcome(indexReport.outcome, TheRunReport().outcome);
+        ResetRunReport();
+    };
     if (request.Recursive) {
+        ResetRunReport();
+        StartCatalogueIndexRun();
+        keepIndexReport();
         CatalogueTree(request, answers, progress, tally);
     } else {
         const FolderResult result = CatalogueFolder(answers, progress, answers.Source);
         PrintRunReport(result.Report, false);
         AddToTally(tally, answers.Source, result);
+    }
+    // The web index is written once the whole tree is in the database.
+    ResetRunReport();
+    FinishCatalogueIndex(ProcessFileSystem());
+    keepIndexReport();
+    if (!indexReport.notices.empty()) {
+        PrintRunReport(indexReport, false);
+        tally.Total.Report.outcome = WorseOutcome(tally.Total.Report.outcome, indexReport.outcome);
     }
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -50,7 +50,7 @@ CatalogStore* Store() {
     if (!index.store) {
         try {
             index.store = std::make_unique<CatalogStore>(*path);
-            index.run = index.store->StartRun();
+            if (index.run == 0) index.run = index.store->StartRun();
         } catch (const IndexError& failure) {
             index.store.reset();
             index.failed = true;
@@ -127,6 +127,12 @@ FolderIndexing::FolderIndexing(bool webIndexAfter) {
 
 FolderIndexing::~FolderIndexing() {
     if (output_) RemoveEntryOutput(*output_);
+}
+
+void StartCatalogueIndexRun() {
+    if (!Store()) return;
+    // A connection must not cross a fork: each child opens its own, in the same run.
+    Index().store.reset();
 }
 
 void FinishCatalogueIndex(HostFileSystem& fs) {

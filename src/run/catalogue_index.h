@@ -33,6 +33,11 @@ private:
     std::unique_ptr<Output> output_;
 };
 
+// Before the folders of a tree are catalogued in child processes of this one: the run that
+// they all belong to is started, and no connection to the database is left open for the
+// children to inherit.
+void StartCatalogueIndexRun();
+
 // The end of the program's catalogue, every folder done: the run is marked finished and the
 // web index written from the database. A failure is told on standard error and in the report.
 void FinishCatalogueIndex(HostFileSystem& fs);

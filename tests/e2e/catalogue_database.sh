@@ -81,6 +81,21 @@ expect_equal "an unusable database's status" "$status" "4"
 grep -q 'folder.db.*cannot open the database' "$SCRATCH/err" || fail "not told: $(cat "$SCRATCH/err")"
 [[ -s "$SCRATCH/out/FILES.BBS" ]] || fail "no listing beside an unusable database"
 
+# A tree through --recursive, its folders in child processes at once: every folder's rows match
+# its listing, all of them in the one run, and the web index holds every folder.
+tree_db="$SCRATCH/tree.db"
+mkdir -p "$SCRATCH/tree-web"
+"$TAVORIN" catalog --recursive --jobs 3 --no-header --quiet --database "$tree_db" --html "$SCRATCH/tree-web" \
+  "$SCRATCH/tree" "$SCRATCH/tree-lists" 2>"$SCRATCH/err" || fail "catalog --recursive: status $? $(cat "$SCRATCH/err")"
+for folder in collection mirror; do
+  cp "$SCRATCH/tree-lists/$folder/FILES.BBS" "$SCRATCH/out/FILES.BBS"
+  database=$tree_db expect_rows_match_listing "tree folder $folder" "$SCRATCH/tree/$folder"
+done
+expect_equal "the tree's runs" "$(sqlite3 "$tree_db" 'SELECT count(*), count(finished) FROM runs')" "1|1"
+expect_equal "the tree's folders" "$(sqlite3 "$tree_db" 'SELECT count(*) FROM folders WHERE run = 1')" "2"
+expect_equal "the tree's web index" "$(ls "$SCRATCH/tree-web" | tr '\n' ' ')" \
+  "folder-1.html folder-2.html index.html search.js style.css words.js "
+
 # A later run: one file changed, one removed, one added.
 first_run=$(q "SELECT seen_run FROM entries WHERE host_name = 'README'")
 printf 'changed\r\n' >>"$collection/README"

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "catalog/archive_kinds.h"
 #include "catalog/dir_output.h"
 #include "catalog/listing_writer.h"
 #include "catalog/text_line_reader.h"
@@ -68,18 +69,26 @@ bool ExamineLine(const std::string& line) {
     if (line.compare(0, 7, "DIRTEMP") == 0) return false;
     if (NamesOwnListing(line)) return false;
     const std::string extension = "." + Columns(line, 10, 12);
-    if (RunState.ArchivesOnly == 1 && extension != ".ZIP" && extension != ".ARJ") return false;
+    const std::string format =
+        ProgramStart.AllFormats ? ContentFormat(RunState.SourcePath + "\\" + LineDosName(line)) : "";
+    const bool named = extension == ".ZIP" || extension == ".ARJ";
+    if (RunState.ArchivesOnly == 1 && !named && format.empty()) return false;
 
     if (extension == ".ARJ") ++Counts.ArjCount;
     if (extension == ".ZIP") ++Counts.ZipCount;
+    if (!named && !format.empty()) ++Counts.OtherArchiveCount;
     ++Counts.FilesToProcess;
     if (Counts.FilesToProcess == 1) {
         TitleBanner();
         ProcessingScreen();
         ShowPaths();
+        if (ProgramStart.AllFormats) ShowOtherArchivesLabel();
     }
-    FillEntry(FileTable.Add(), line, extension);
+    FileTableEntry& entry = FileTable.Add();
+    FillEntry(entry, line, extension);
+    entry.Format = format;
     ShowScanCounts(Counts.FilesToProcess, Counts.ZipCount, Counts.ArjCount);
+    if (ProgramStart.AllFormats) ShowOtherArchives(Counts.OtherArchiveCount);
     return true;
 }
 
@@ -120,6 +129,7 @@ void ScanDirectory() {
     Counts.FilesToProcess = 0;
     Counts.ZipCount = 0;
     Counts.ArjCount = 0;
+    Counts.OtherArchiveCount = 0;
     std::string lineBefore;
     std::string line;
     for (;;) {

@@ -51,7 +51,7 @@ void BeginEntryRecord(int number) {
     record.dosName = entry.FileName;
     record.sizeText = entry.SizeText;
     record.dateText = entry.DateText;
-    record.format = FormatOfName(entry.FileName);
+    record.format = entry.Format.empty() ? FormatOfName(entry.FileName) : entry.Format;
     const std::string dosPath = RunState.SourcePath + "\\" + DosFileName(entry.FileName);
     record.hostName = HostNameOf(dosPath).value_or(std::string{});
     if (feed.hostDetails) {

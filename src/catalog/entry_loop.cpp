@@ -6,8 +6,10 @@
 #include <optional>
 
 #include "catalog/entry_feed.h"
+#include "catalog/extraction_commands.h"
 #include "catalog/listing_writer.h"
 #include "catalog/text_line_reader.h"
+#include "platform/ascii_case.h"
 #include "platform/posix/signal_cleanup.h"
 #include "platform/dos/errno_mapping.h"
 #include "runtime/command_runner.h"
@@ -26,7 +28,11 @@
 
 namespace {
 
-std::string DescriptionPath() { return RunState.TargetPrefix + "file_id.diz"; }
+// The member the entry in hand takes its description from: FILE_ID.DIZ, or DESC.SDI when the
+// archive holds none and TAVORIN_FORMATS=all.
+std::string DescriptionName = "file_id.diz";
+
+std::string DescriptionPath() { return RunState.TargetPrefix + DescriptionName; }
 
 // The description of the entry in hand: the file its extraction made, as the built-in processor
 // reports it (by device and inode), or, with a processor of its own (COMSPEC), whatever that
@@ -97,8 +103,8 @@ void RemoveProcessorLeftovers() {
     const std::optional<std::string> target = HostPathOf(RunState.TargetPath);
     if (!target) return;
     HostFileSystem& files = TheDos().Files();
-    for (const char* name : {"/FILE_ID.DIZ", "/file_id.diz"}) {
-        const std::string path = *target + name;
+    for (const std::string& name : {UpperAscii(DescriptionName), DescriptionName}) {
+        const std::string path = *target + "/" + name;
         const HostResult<HostStat> found = files.Lstat(path);
         if (!found.Ok() || !RunningUsersFile(found.value)) continue;
         if (const int error = files.Unlink(path); error != 0 && error != ENOENT)
@@ -141,6 +147,13 @@ void CopyDescription(const std::string& entryName, EntryDescription& description
     CloseFile(FileNumber::Description);
 }
 
+// TAVORIN_FORMATS=all: an archive that gave no FILE_ID.DIZ may give DESC.SDI, unless it could not
+// be read, or a DESC.SDI the run did not make stands in the target, which is left alone.
+bool TakesDescSdi(const EntryDescription& description) {
+    return ProgramStart.AllFormats && !description.own.Known() && !EntryExists(DescriptionPath()) &&
+           !LastCommandUnreadableArchive() && !EntryExists(RunState.TargetPrefix + "desc.sdi");
+}
+
 }  // namespace
 
 int BarCellsFor(int number, int total) {
@@ -166,13 +179,8 @@ void MissingDescriptionHandler() {
 void ExtractDescription(int number, EntryDescription& description) {
     const std::string& name = FileTable[number].FileName;
     const std::string archive = RunState.SourcePath + "\\" + name;
-    std::string command;
-    if (name.ends_with("ZIP"))
-        command = "pkunzip " + archive + " FILE_ID.DIZ " + RunState.TargetPath + " >nul ";
-    else if (name.ends_with("ARJ"))
-        command = "ARJ e -y " + archive + " FILE_ID.DIZ " + RunState.TargetPath + " >nul";
-    else
-        return;
+    const std::string command = ExtractionCommand(FileTable[number], UpperAscii(DescriptionName));
+    if (command.empty()) return;
     if (CommandsRunInProcess()) {
         // The file made and its registration are one step for the ending signals.
         EndingSignalsHeld held;
@@ -184,8 +192,8 @@ void ExtractDescription(int number, EntryDescription& description) {
     } else {
         description.fromProcessor = true;
         if (const std::optional<std::string> target = HostPathOf(RunState.TargetPath)) {
-            description.asExtracted.emplace(*target + "/FILE_ID.DIZ");
-            description.asOpened.emplace(*target + "/file_id.diz");
+            description.asExtracted.emplace(*target + "/" + UpperAscii(DescriptionName));
+            description.asOpened.emplace(*target + "/" + DescriptionName);
         }
         CommandRunner(command, HostFailures::Raised);
     }
@@ -214,6 +222,7 @@ void ProcessEntries() {
         if (entry.FileName.ends_with("ARJ")) ++Counts.ArjsProcessed;
         ShowWorking();
         EntryDescription description{own};
+        DescriptionName = "file_id.diz";
         try {
             // After the backups, a file under the description's name is not this entry's: it is
             // left alone, and the entry listed without a description, said so for an archive.
@@ -224,6 +233,10 @@ void ProcessEntries() {
                 MissingDescriptionHandler();
             }
             ExtractDescription(i, description);
+            if (TakesDescSdi(description)) {
+                DescriptionName = "desc.sdi";
+                ExtractDescription(i, description);
+            }
             CopyDescription(entry.FileName, description);
         } catch (const DescriptionMissing&) {
             // The entry goes on behind the description step, with the disk handler armed again.

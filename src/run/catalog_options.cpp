@@ -48,6 +48,8 @@ constexpr CatalogOption Options[] = {
      "listing layout: synchronet, maximus, enigma or descript", nullptr},
     {"--encoding", OptionValue::Text, "utf-8", "TAVORIN_ENCODING",
      "the listing in UTF-8 instead of code page 437", nullptr},
+    {"--formats", OptionValue::Text, "all", "TAVORIN_FORMATS",
+     "every archive format, by content, and DESC.SDI", nullptr},
     {"--database", OptionValue::Path, "FILE", "TAVORIN_DATABASE",
      "keeps each folder's entries in the SQLite database FILE", nullptr},
     {"--html", OptionValue::Path, "DIR", "TAVORIN_HTML",

@@ -13,6 +13,7 @@ void ReadSettings(const EnvironmentLookup& environment) {
         SetListingLayout(*layout);
     if (const std::optional<std::string> encoding = environment("TAVORIN_ENCODING"))
         SetListingEncoding(*encoding);
+    ProgramStart.AllFormats = environment("TAVORIN_FORMATS") == "all";
     ReadCatalogueIndexSettings(environment);
 }
 

@@ -9,6 +9,8 @@ struct FileTableEntry {
     std::string FileName;  // at most 12 characters
     std::string SizeText;  // at most 9
     std::string DateText;  // at most 10
+    // TAVORIN_FORMATS=all: the archive format its content shows ("LZH", ...), empty for none.
+    std::string Format;
 };
 
 // The cells of the progress bar, which BarCells fills.
@@ -18,6 +20,7 @@ struct CatalogCounts {
     int FilesToProcess = 0;
     int ZipCount = 0;
     int ArjCount = 0;
+    int OtherArchiveCount = 0;  // TAVORIN_FORMATS=all: archives not named .ZIP or .ARJ
     int ZipsProcessed = 0;
     int ArjsProcessed = 0;
     int FoundCount = 0;

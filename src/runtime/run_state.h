@@ -45,6 +45,10 @@ struct ProgramStartFields {
     std::string ListingLayout = "standard";
     // TAVORIN_ENCODING=utf-8: the listing is written in UTF-8 instead of code page 437.
     bool ListingInUtf8 = false;
+    // TAVORIN_FORMATS=all: an entry is an archive when its content says so (LZH, ARC, ZOO, RAR,
+    // 7z, CAB, tar, self-extractors too), whatever its name, and DESC.SDI stands in for a
+    // missing FILE_ID.DIZ. Without it only .ZIP and .ARJ entries are archives, by name.
+    bool AllFormats = false;
 };
 
 extern ProgramStartFields ProgramStart;

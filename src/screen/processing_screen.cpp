@@ -39,6 +39,8 @@ constexpr Label CyanLabels[] = {
 constexpr int CountsEndColumn = 26;
 constexpr int MissingEndColumn = 15;
 constexpr int BarColumn = 35;
+// Free below the panels: the completion's texts start in column 34 of this row and row 23.
+constexpr int OtherArchivesRow = 21;
 
 // A count whose last digit stands in column endColumn.
 void MoveForCount(int row, int endColumn, long count) {
@@ -111,6 +113,16 @@ void ShowScanCounts(int accepted, int zipEntries, int arjEntries) {
     CountAsNumber(9, accepted);
     CountAsNumber(10, zipEntries);
     CountAsNumber(11, arjEntries);
+}
+
+void ShowOtherArchivesLabel() {
+    SetColour(11, 0);
+    WriteAt(OtherArchivesRow, 4, "Other archives   :");
+}
+
+void ShowOtherArchives(int count) {
+    SetColour(15, 0);
+    CountAsNumber(OtherArchivesRow, count);
 }
 
 void ShowEntry(const std::string& fileName, const std::string& sizeText) {

@@ -10,6 +10,10 @@ void ShowScanNotice();
 void ProcessingScreen();
 void ShowPaths();
 void ShowScanCounts(int accepted, int zipEntries, int arjEntries);
+// TAVORIN_FORMATS=all: the row of the archives found by content and not named .ZIP or .ARJ,
+// below the Descriptions panel, laid out as the scan counts are.
+void ShowOtherArchivesLabel();
+void ShowOtherArchives(int count);
 void ShowEntry(const std::string& fileName, const std::string& sizeText);
 void ShowWorking();
 void ShowEntryTotals(int found, int remaining, int zipsProcessed, int arjsProcessed, int barCells,

@@ -134,6 +134,22 @@ TEST_F(Processing, FieldsUpdateInPlace) {
     EXPECT_TRUE(con.Shows(21, 34, "FINISHED!", 31, 0));
 }
 
+// TAVORIN_FORMATS=all: the other archives' row below the Descriptions panel, its label in the
+// labels' colours and column, its count ending in column 26 as the scan counts do, clear of the
+// completion's texts.
+TEST_F(Processing, OtherArchivesRowWithEveryFormat) {
+    ShowOtherArchivesLabel();
+    EXPECT_TRUE(con.Shows(21, 4, "Other archives   :", 11, 0));
+    ShowOtherArchives(7);
+    EXPECT_TRUE(con.Shows(21, 25, " 7 ", 15, 0));
+    ShowOtherArchives(12);
+    EXPECT_TRUE(con.Shows(21, 25, "12 ", 15, 0));
+    ShowFinished();
+    EXPECT_TRUE(con.Shows(21, 4, "Other archives   :", 11, 0));
+    EXPECT_TRUE(con.Shows(21, 25, "12 ", 15, 0));
+    EXPECT_TRUE(con.Shows(21, 34, "FINISHED!", 31, 0));
+}
+
 TEST_F(Processing, LongSourcePathsFollowTheTextFitRule) {
     RunState.SourcePath = "C:\\" + std::string(32, 'A');  // 35 characters: to column 80
     ShowPaths();

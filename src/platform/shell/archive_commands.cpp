@@ -1,6 +1,7 @@
-// PKUNZIP archive name [targetdir] and ARJ e -y archive name [targetdir]: one member at the
-// archive's root, found ignoring case, extracted by the archive engine into the target
-// directory under the name as written. The member's stored path is never used, and a name or
+// PKUNZIP archive name [targetdir] and ARJ e -y archive name [targetdir], and the other formats'
+// tools in the form of each one's own (see OtherTools): one member at the archive's root, found
+// ignoring case, extracted by the archive engine into the target directory under the name as
+// written. The member's stored path is never used, and a name or
 // target that could lead anywhere else writes nothing.
 #include <optional>
 
@@ -12,9 +13,8 @@
 
 namespace {
 
-using MemberExtractor = ExtractOutcome (*)(HostFileSystem&, const HostPlace&,
-                                           std::string_view, const HostPlace&,
-                                           ExtractDetails*);
+using MemberExtractor = ExtractOutcome (*)(HostFileSystem&, const HostPlace&, std::string_view,
+                                           const HostPlace&, ExtractDetails*);
 
 struct ExtractionRequest {
     std::string archive;
@@ -172,4 +172,77 @@ void RunArj(const CommandCall& call) {
     words.erase(words.begin());
     const std::optional<ExtractionRequest> request = RequestFrom(words, call.output);
     if (request) Extract({".ARJ", ExtractArjMember}, *request, call);
+}
+
+namespace {
+
+// The tools of the other formats, each in its own DOS tool's form:
+//   LHA e archive [dir\] name     ZOO e archive [dir\] name     PKXARC archive [dir\] name
+//   UNRAR e archive name [dir\]   7Z e -odir archive name       TAR -xf archive -C dir name
+//   EXTRACT /L dir archive name
+// Other switches concern prompts and paths this processor never uses.
+struct OtherTool {
+    ArchiveTool tool;
+    bool verb;  // the first word is the tool's command: e or x
+};
+
+// A directory typed with the '\' that marks it as one; the root keeps its own.
+std::string DirectoryWord(std::string word) {
+    if (word.size() > 1 && word.back() == '\\' && word[word.size() - 2] != ':') word.pop_back();
+    return word;
+}
+
+std::optional<ExtractionRequest> OtherToolRequest(std::span<const std::string> arguments, bool verb,
+                                                  CommandOutput& output) {
+    std::vector<std::string> words;
+    std::string target = ".";
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& word = arguments[i];
+        const std::string upper = UpperAscii(word);
+        if ((upper == "-C" || upper == "/L") && i + 1 < arguments.size()) {
+            target = DirectoryWord(arguments[++i]);
+        } else if (upper.starts_with("-O") && upper.size() > 2) {
+            target = DirectoryWord(word.substr(2));
+        } else if (word.front() != '-' && word.front() != '/') {
+            words.push_back(word);
+        }
+    }
+    if (verb) {
+        if (words.empty() ||
+            (UpperAscii(words.front()) != "E" && UpperAscii(words.front()) != "X")) {
+            output.WriteLine("Only the commands e and x are provided");
+            return std::nullopt;
+        }
+        words.erase(words.begin());
+    }
+    std::vector<std::string> plain;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const std::string& word = words[i];
+        if (i > 0 && (word.back() == '\\' || word.back() == ':'))
+            target = DirectoryWord(word);
+        else
+            plain.push_back(word);
+    }
+    if (plain.size() == 2) plain.push_back(target);
+    return RequestFrom(plain, output);
+}
+
+void RunOtherTool(const OtherTool& other, const CommandCall& call) {
+    const std::optional<ExtractionRequest> request =
+        OtherToolRequest(call.arguments, other.verb, call.output);
+    if (request) Extract(other.tool, *request, call);
+}
+
+}  // namespace
+
+void RunLha(const CommandCall& call) { RunOtherTool({{".LZH", ExtractLzhMember}, true}, call); }
+void RunZoo(const CommandCall& call) { RunOtherTool({{".ZOO", ExtractZooMember}, true}, call); }
+void RunPkxarc(const CommandCall& call) { RunOtherTool({{".ARC", ExtractArcMember}, false}, call); }
+void RunUnrar(const CommandCall& call) { RunOtherTool({{".RAR", ExtractRarMember}, true}, call); }
+void RunSevenZip(const CommandCall& call) {
+    RunOtherTool({{".7Z", ExtractSevenZipMember}, true}, call);
+}
+void RunTar(const CommandCall& call) { RunOtherTool({{".TAR", ExtractTarMember}, false}, call); }
+void RunExtract(const CommandCall& call) {
+    RunOtherTool({{".CAB", ExtractCabMember}, false}, call);
 }

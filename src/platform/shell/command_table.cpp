@@ -16,13 +16,20 @@ struct CommandEntry {
     CommandKind kind;
 };
 
-constexpr std::array<CommandEntry, 7> Commands{{
+constexpr std::array<CommandEntry, 14> Commands{{
     {"DIR", RunDir, CommandKind::Internal},
     {"IF", RunIf, CommandKind::Internal},
     {"MOVE", RunMove, CommandKind::Internal},
     {"TYPE", RunType, CommandKind::Internal},
     {"PKUNZIP", RunPkunzip, CommandKind::Program},
     {"ARJ", RunArj, CommandKind::Program},
+    {"LHA", RunLha, CommandKind::Program},
+    {"ZOO", RunZoo, CommandKind::Program},
+    {"PKXARC", RunPkxarc, CommandKind::Program},
+    {"UNRAR", RunUnrar, CommandKind::Program},
+    {"7Z", RunSevenZip, CommandKind::Program},
+    {"TAR", RunTar, CommandKind::Program},
+    {"EXTRACT", RunExtract, CommandKind::Program},
     {"LIST", RunList, CommandKind::Program},
 }};
 

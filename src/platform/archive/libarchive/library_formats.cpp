@@ -8,8 +8,7 @@
 
 namespace {
 
-bool StartsWith(std::span<const std::uint8_t> b, std::string_view signature,
-                std::size_t at = 0) {
+bool StartsWith(std::span<const std::uint8_t> b, std::string_view signature, std::size_t at = 0) {
     return b.size() >= at + signature.size() &&
            std::memcmp(b.data() + at, signature.data(), signature.size()) == 0;
 }
@@ -33,7 +32,10 @@ int BidCab(std::span<const std::uint8_t> b) {
 int BidTar(std::span<const std::uint8_t> b) {
     using namespace std::string_view_literals;
     if (StartsWith(b, "ustar", 257)) return 32;
-    if (StartsWith(b, "\xFD" "7zXZ\0"sv)) return 24;
+    if (StartsWith(b,
+                   "\xFD"
+                   "7zXZ\0"sv))
+        return 24;
     if (StartsWith(b, "BZh") && b.size() >= 10 && b[3] >= '1' && b[3] <= '9' &&
         StartsWith(b, "\x31\x41\x59\x26\x53\x59", 4))
         return 24;

@@ -41,8 +41,8 @@ std::uint64_t ArchiveStart(const archive::ByteSource& source, Family family) {
         return 0;
     window.resize(static_cast<std::size_t>(std::min<std::uint64_t>(source.Size(), ScanWindow)));
     window.resize(source.ReadAt(0, window));
-    const auto found = std::search(window.begin(), window.end(), signature.begin(),
-                                   signature.end());
+    const auto found =
+        std::search(window.begin(), window.end(), signature.begin(), signature.end());
     return found == window.end() ? 0 : static_cast<std::uint64_t>(found - window.begin());
 }
 

@@ -174,7 +174,8 @@ Found FindAndRead(const RandomAccess& source, std::string_view name, Family fami
             return result;
         }
         if (archive_entry_size_is_set(entry) && PassingDecodes(a.get(), family))
-            passed += static_cast<std::uint64_t>(std::max<la_int64_t>(archive_entry_size(entry), 0));
+            passed +=
+                static_cast<std::uint64_t>(std::max<la_int64_t>(archive_entry_size(entry), 0));
         if (passed > MaxBytesPassed) {
             result.outcome = ExtractOutcome::TooLarge;
             return result;

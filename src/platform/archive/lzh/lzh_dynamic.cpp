@@ -65,8 +65,7 @@ private:
             const unsigned weight = ++weight_[node];
             unsigned last = node + 1;
             if (weight > weight_[last]) {
-                while (weight > weight_[++last]) {
-                }
+                while (weight > weight_[++last]) {}
                 --last;
                 weight_[node] = weight_[last];
                 weight_[last] = static_cast<std::uint16_t>(weight);

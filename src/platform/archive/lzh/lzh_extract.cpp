@@ -49,6 +49,5 @@ int BidLzh(std::span<const std::uint8_t> leading) { return lzh::HeaderBid(leadin
 ExtractOutcome ExtractLzhMember(HostFileSystem& fs, const HostPlace& archive,
                                 std::string_view memberName, const HostPlace& target,
                                 ExtractDetails* details) {
-    return archive::ExtractToFile(fs, archive, memberName, target, details,
-                                  lzh::ExtractRootMember);
+    return archive::ExtractToFile(fs, archive, memberName, target, details, lzh::ExtractRootMember);
 }

@@ -79,10 +79,10 @@ ReadError ReadExtendedHeaders(const archive::ByteSource& archive, std::uint64_t 
             case 0x02: directory = PathText(data); break;
             case 0x42:
                 if (data.size() >= 16) {
-                    member.packedSize = std::uint64_t{U32At(data, 0)} |
-                                        std::uint64_t{U32At(data, 4)} << 32;
-                    member.originalSize = std::uint64_t{U32At(data, 8)} |
-                                          std::uint64_t{U32At(data, 12)} << 32;
+                    member.packedSize =
+                        std::uint64_t{U32At(data, 0)} | std::uint64_t{U32At(data, 4)} << 32;
+                    member.originalSize =
+                        std::uint64_t{U32At(data, 8)} | std::uint64_t{U32At(data, 12)} << 32;
                 }
                 break;
             default: break;
@@ -231,8 +231,7 @@ Lookup FindRootMember(const archive::ByteSource& archive, std::string_view membe
         return lookup;
     }
     lookup.error = Walk(archive, *start, [&](const Member& m) {
-        if (!m.atRoot || m.method == "-lhd-" || !IsRootMemberNamed(m.name, memberName))
-            return true;
+        if (!m.atRoot || m.method == "-lhd-" || !IsRootMemberNamed(m.name, memberName)) return true;
         lookup.member = m;
         return false;
     });

@@ -1,0 +1,78 @@
+# TAVORIN_FORMATS=all over a mixed collection made at test time: every format's archive under a
+# name that may say otherwise, self-extractors over a DOS program, DESC.SDI; each gives its
+# description. Without the setting the listing is what the run always wrote: only .ZIP and .ARJ,
+# by name.
+source "$(dirname "$0")/lib.bash"
+export TZ=UTC
+for tool in lha 7zz tar zip arj arc gcab python3; do
+  command -v "$tool" >/dev/null || { echo "$tool is not installed: skipped"; exit 77; }
+done
+
+src="$SCRATCH/src" work="$SCRATCH/work"
+mkdir -p "$src" "$work"
+# stub FILE: a DOS program of 1500 bytes whose image ends where the archive begins.
+stub() {
+  python3 -c 'import sys
+s = bytearray(b"\x90" * 1500); s[0:2] = b"MZ"; s[2] = 1500 % 512 & 255; s[3] = 1500 % 512 >> 8
+s[4] = 3; s[5] = 0; s[6:0x1c] = bytes(0x1c - 6)
+sys.stdout.buffer.write(bytes(s))' >"$1"
+}
+make() {  # NAME: the archive whose FILE_ID.DIZ says "Description of NAME"
+  local name=$1
+  (cd "$work" && rm -f ./* && printf 'Description of %s\r\n' "$name" >FILE_ID.DIZ
+   case $name in
+     GAME.LZH) lha a0o5 "$src/$name" FILE_ID.DIZ ;;
+     AMIGA.LHA) lha a1o6 "$src/$name" FILE_ID.DIZ ;;
+     LEVEL2.LZH) lha a2o7 "$src/$name" FILE_ID.DIZ ;;
+     SETUP.EXE) lha a1o5 x.lzh FILE_ID.DIZ && stub "$src/$name" && cat x.lzh >>"$src/$name" ;;
+     INSTALL.EXE) zip -q x.zip FILE_ID.DIZ && stub "$src/$name" && cat x.zip >>"$src/$name" &&
+       zip -qA "$src/$name" ;;
+     ARJSFX.EXE) arj a x.arj FILE_ID.DIZ && stub "$src/$name" && cat x.arj >>"$src/$name" ;;
+     REALLY.ZIP) lha a0o5 x.lzh FILE_ID.DIZ && mv x.lzh "$src/$name" ;;
+     NEW.7Z) 7zz a -bd "$src/$name" FILE_ID.DIZ ;;
+     SRC.TGZ) tar czf "$src/$name" FILE_ID.DIZ ;;
+     SRC.TBZ) tar cjf "$src/$name" FILE_ID.DIZ ;;
+     PLAIN.TAR) tar cf "$src/$name" FILE_ID.DIZ ;;
+     SETUP.CAB) gcab -cz "$src/$name" FILE_ID.DIZ ;;
+     OLD.ARC) arc a "$src/$name" FILE_ID.DIZ ;;
+     SDI.ZIP) mv FILE_ID.DIZ DESC.SDI && zip -q "$src/$name" DESC.SDI ;;
+     SDI.LZH) mv FILE_ID.DIZ desc.sdi && lha a0o5 "$src/$name" desc.sdi ;;
+     PLAIN.ZIP) zip -q "$src/$name" FILE_ID.DIZ ;;
+     PLAIN.ARJ) arj a "$src/$name" FILE_ID.DIZ ;;
+   esac) >/dev/null 2>&1 || fail "could not make $1"
+}
+archives=(GAME.LZH AMIGA.LHA LEVEL2.LZH SETUP.EXE INSTALL.EXE ARJSFX.EXE REALLY.ZIP NEW.7Z
+  SRC.TGZ SRC.TBZ PLAIN.TAR SETUP.CAB OLD.ARC SDI.ZIP SDI.LZH PLAIN.ZIP PLAIN.ARJ)
+for name in "${archives[@]}"; do make "$name"; done
+printf 'just text\r\n' >"$src/README.TXT"
+stub "$src/PLAIN.EXE"
+
+mkdir -p "$SCRATCH/all" "$SCRATCH/none" "$SCRATCH/only"
+"$TAVORIN" catalog --quiet --formats all "$src" "$SCRATCH/all" || fail "the run with every format ended with $?"
+listing=$(tr -d '\r' <"$SCRATCH/all/FILES.BBS")
+for name in "${archives[@]}"; do
+  line=$(grep -E "^$name " <<<"$listing" || true)
+  [[ $line == *"Description of $name" ]] || fail "$name: $line"
+done
+for name in README.TXT PLAIN.EXE; do
+  grep -qE "^$name .*No description available for this file\.$" <<<"$listing" || fail "$name is no archive"
+done
+
+# The environment variable is the option.
+mkdir -p "$SCRATCH/env"
+TAVORIN_FORMATS=all "$TAVORIN" catalog --quiet "$src" "$SCRATCH/env"
+cmp -s "$SCRATCH/all/FILES.BBS" "$SCRATCH/env/FILES.BBS" || fail "TAVORIN_FORMATS=all differs from --formats all"
+
+# Archives only keeps every archive found, and nothing else.
+"$TAVORIN" catalog --quiet --formats all --archives-only "$src" "$SCRATCH/only"
+expect_equal "archives only" "$(grep -cE '^[A-Z0-9]+\.' "$SCRATCH/only/FILES.BBS")" "${#archives[@]}"
+
+# Without the setting (or with another value), only .ZIP and .ARJ by name, as always.
+TAVORIN_FORMATS=some "$TAVORIN" catalog --quiet "$src" "$SCRATCH/none"
+listing=$(tr -d '\r' <"$SCRATCH/none/FILES.BBS")
+for name in GAME.LZH SETUP.EXE NEW.7Z SRC.TGZ OLD.ARC SDI.ZIP; do
+  grep -qE "^$name .*No description available for this file\.$" <<<"$listing" || fail "$name without the setting"
+done
+grep -qE "^PLAIN.ZIP .*Description of PLAIN.ZIP$" <<<"$listing" || fail "PLAIN.ZIP without the setting"
+grep -qE "^REALLY.ZIP .*No description available" <<<"$listing" || fail "REALLY.ZIP without the setting"
+finish

@@ -62,10 +62,11 @@ constexpr std::array<std::string_view, 2> EnvironmentOnlyLines = {
     " TAVORIN_DRIVE_<L>=DIR  drive L: is the host directory DIR (C: is / unless set)",
     " TAVORIN_PRN=COMMAND    P pipes the listing to COMMAND, as UTF-8 (default lpr)",
 };
-constexpr std::array<std::string_view, 3> CommandProcessorLines = {
+constexpr std::array<std::string_view, 4> CommandProcessorLines = {
     " COMSPEC=PROGRAM        runs commands as PROGRAM /C, not the built-in processor",
     "                        (drive L:'s directory goes in TAVORIN_CWD_<L>=\\DIR,",
-    "                        the folders the run holds in TAVORIN_HELD)",
+    "                        the folders the run holds in TAVORIN_HELD);",
+    "                        Ctrl-C ends the run once the command has ended",
 };
 
 std::string CommandLines() {
@@ -83,6 +84,19 @@ std::string SettingLines() {
     for (const std::string& line : SettingHelpLines()) text += line + "\n";
     return text + AsLines(CommandProcessorLines) + "\n";
 }
+
+// Conventions of Linux terminals rather than settings of the program: no catalog option.
+constexpr std::array<std::string_view, 9> TerminalConventionLines = {
+    "Terminal conventions (no settings of tavorin's, so no catalog options):",
+    "",
+    " NO_COLOR=ANY           the screens without colour: bright text bold, a",
+    "                        background brighter than its text in reverse video",
+    " TERM=dumb              or no cursor addressing (terminfo cup): refused with",
+    "                        status 8 before anything is drawn; see tavorin catalog",
+    " LC_ALL, LC_CTYPE, LANG a locale that is not UTF-8 gets the screens in its own",
+    "                        character set, + - = | # for the box and bar characters",
+    "",
+};
 
 std::string ExitStatusLines() {
     std::string text = "Exit statuses:\n\n";
@@ -118,7 +132,7 @@ bool TailAsksForHelp() { return ProgramStart.CommandTail.find('/') != std::strin
 
 int HelpCommand(std::span<char* const>) {
     const bool written = PrintText(HelpText() + CommandLines() + SettingLines() +
-                                   ExitStatusLines());
+                                   AsLines(TerminalConventionLines) + ExitStatusLines());
     return written ? 0 : ExitStatusOf(RunOutcome::RunTimeError);
 }
 

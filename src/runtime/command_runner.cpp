@@ -16,27 +16,6 @@
 
 namespace {
 
-// While the child runs, Ctrl-C and Ctrl-\ are the child's: the program waits for it as a
-// command processor does, and takes the signals back afterwards.
-class SignalsIgnoredWhileWaiting {
-public:
-    SignalsIgnoredWhileWaiting() {
-        struct sigaction ignore {};
-        ignore.sa_handler = SIG_IGN;
-        sigemptyset(&ignore.sa_mask);
-        sigaction(SIGINT, &ignore, &previousInt_);
-        sigaction(SIGQUIT, &ignore, &previousQuit_);
-    }
-    ~SignalsIgnoredWhileWaiting() {
-        sigaction(SIGINT, &previousInt_, nullptr);
-        sigaction(SIGQUIT, &previousQuit_, nullptr);
-    }
-
-private:
-    struct sigaction previousInt_ {};
-    struct sigaction previousQuit_ {};
-};
-
 // The terminal is the child's while it runs; afterwards the screen is painted anew.
 class TerminalLentToChild {
 public:
@@ -89,9 +68,18 @@ bool RunHostProcessor(const std::string& processor, std::string_view text) {
     for (std::string& held : HeldDirectoryEnvironment(TheDos()))
         request.extraEnvironment.push_back(std::move(held));
     request.removedEnvironment.emplace_back(HeldDirectoriesVariable);
-    TerminalLentToChild lent;
-    SignalsIgnoredWhileWaiting waiting;
-    return SpawnAndWait(request);  // the processor's exit status is not read
+    request.interruptsNoted = true;
+    int interrupt = 0;
+    bool started = false;
+    {
+        TerminalLentToChild lent;
+        started = SpawnAndWait(request, &interrupt);  // the processor's exit status is not read
+    }
+    // Ctrl-C or Ctrl-\ while the command ran ends the run now that it has ended, as either
+    // would have at any other moment: the files of the run are cleaned up and the terminal
+    // restored by the signal's handlers.
+    if (interrupt != 0) ::raise(interrupt);
+    return started;
 }
 
 // How a reason names the command that failed.

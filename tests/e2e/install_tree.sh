@@ -1,4 +1,4 @@
-# make install puts exactly the two programs and the man page in place, under DESTDIR and the
+# make install puts exactly the two programs and their man pages in place, under DESTDIR and the
 # prefix; the installed program runs, and the man page renders without a warning.
 source "$(dirname "$0")/lib.bash"
 
@@ -11,6 +11,7 @@ DESTDIR="$root" cmake --install "$BUILD_DIR" --prefix /usr >"$SCRATCH/log" 2>&1 
 expect_equal "installed files" "$(cd "$root" && find . ! -type d -printf '%P %m\n' | sort)" \
   "usr/bin/tavorin 755
 usr/bin/tavorin-cmd 755
+usr/share/man/man1/tavorin-cmd.1 644
 usr/share/man/man1/tavorin.1 644"
 
 "$root/usr/bin/tavorin" '/?' </dev/null >"$SCRATCH/help" 2>&1 || true
@@ -26,6 +27,10 @@ if command -v man >/dev/null; then
   for variable in TAVORIN_DRIVE_L TAVORIN_PRN TAVORIN_NAMES TAVORIN_LINE_ENDS TAVORIN_CWD_L COMSPEC; do
     grep -qx "       $variable" "$SCRATCH/page" || fail "man page: no entry for $variable"
   done
+  MANWIDTH=80 man --warnings -l "$root/usr/share/man/man1/tavorin-cmd.1" >"$SCRATCH/cmd-page" 2>"$SCRATCH/warnings" ||
+    fail "man failed on tavorin-cmd(1)"
+  [[ -s "$SCRATCH/warnings" ]] && fail "tavorin-cmd(1) warnings: $(cat "$SCRATCH/warnings")"
+  grep -q '^       tavorin-cmd /C command' "$SCRATCH/cmd-page" || fail "tavorin-cmd(1) synopsis"
 else
   echo "man is not installed: the man page is not rendered"
 fi

@@ -4,8 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <optional>
-
-#include "platform/text/cp437.h"
+#include <utility>
 
 namespace {
 
@@ -37,8 +36,8 @@ const std::string& AnsiWriter::NoParameters() {
     return none;
 }
 
-AnsiWriter::AnsiWriter(ColourDepth depth, int visibleRows)
-    : depth_(depth), visibleRows_(visibleRows) {}
+AnsiWriter::AnsiWriter(ColourDepth depth, int visibleRows, GlyphTable glyphs)
+    : depth_(depth), visibleRows_(visibleRows), glyphs_(std::move(glyphs)) {}
 
 void AnsiWriter::Forget() { shown_.reset(); }
 
@@ -49,6 +48,13 @@ void AnsiWriter::SetVisibleRows(int visibleRows) {
 
 AnsiWriter::Pen AnsiWriter::PenOf(const Cell& cell, int paletteEntry0) const {
     // The masks keep the colour tables' bounds whatever a cell holds.
+    if (depth_ == ColourDepth::Monochrome) {
+        // Each attribute is set or cleared explicitly: an empty parameter would not clear it.
+        static const std::string bold = "1", normal = "22", reverse = "7", plain = "27";
+        const MonochromeAttributes shown =
+            MonochromeOf(cell.Foreground & 15, cell.Background & 7, paletteEntry0 & 63);
+        return Pen{shown.Bold ? &bold : &normal, shown.Reverse ? &reverse : &plain, cell.Blink};
+    }
     return Pen{&KeptColourParameters(depth_, cell.Foreground & 15, paletteEntry0 & 63, true),
                &KeptColourParameters(depth_, cell.Background & 7, paletteEntry0 & 63, false),
                cell.Blink};
@@ -91,7 +97,7 @@ std::string AnsiWriter::Update(const ScreenView& next) {
                 continue;
             MoveTo(out, Position{row, column});
             SetPen(out, PenOf(cell, next.PaletteEntry0));
-            AppendUtf8(out, Cp437ToUnicode(cell.Character));
+            out += glyphs_[cell.Character];
             if (column < ScreenColumns) {
                 cursor_ = Position{row, column + 1};
             } else {

@@ -7,11 +7,14 @@
 
 #include "platform/console/colour_tables.h"
 #include "platform/console/screen_view.h"
+#include "platform/console/terminal_glyphs.h"
 
 class AnsiWriter {
 public:
     // Pre: 1 <= visibleRows <= 25; the terminal's rows from the top show the screen's rows from 1.
-    explicit AnsiWriter(ColourDepth depth, int visibleRows = ScreenRows);
+    // glyphs: the bytes of each character in the terminal's character set.
+    explicit AnsiWriter(ColourDepth depth, int visibleRows = ScreenRows,
+                        GlyphTable glyphs = GlyphTable::Utf8());
 
     // What the terminal shows is no longer known (first use, a resize, a child wrote over it):
     // the next Update clears it and paints every cell.
@@ -52,6 +55,7 @@ private:
 
     ColourDepth depth_;
     int visibleRows_;
+    GlyphTable glyphs_;
     std::optional<ScreenView> shown_;
     Pen pen_;
     // Unknown after a write into column 80: the terminal then waits to wrap.

@@ -88,10 +88,21 @@ Rgb EgaColour(int value) {
     return Rgb{level(2), level(1), level(0)};
 }
 
-ColourDepth DetectColourDepth(std::string_view colorTerm, std::string_view term) {
+ColourDepth DetectColourDepth(std::string_view noColor, std::string_view colorTerm,
+                              std::string_view term) {
+    if (!noColor.empty()) return ColourDepth::Monochrome;
     if (colorTerm == "truecolor" || colorTerm == "24bit") return ColourDepth::TrueColour;
     if (term.find("256color") != std::string_view::npos) return ColourDepth::Xterm256;
     return ColourDepth::Ansi16;
+}
+
+MonochromeAttributes MonochromeOf(int foreground, int background, int paletteEntry0) {
+    // Relative luminance in the weights of television (299, 587, 114 thousandths).
+    auto brightness = [paletteEntry0](int value) {
+        const Rgb rgb = value == 0 ? EgaColour(paletteEntry0) : VgaColour(value);
+        return 299 * rgb.Red + 587 * rgb.Green + 114 * rgb.Blue;
+    };
+    return MonochromeAttributes{foreground >= 8, brightness(background) > brightness(foreground)};
 }
 
 std::string ColourParameters(ColourDepth depth, int value, int paletteEntry0, bool foreground) {

@@ -8,9 +8,12 @@
 #include "platform/console/colour_tables.h"
 #include "platform/console/pipe_display.h"
 #include "platform/console/pipe_keyboard.h"
+#include "platform/console/terminal_capabilities.h"
+#include "platform/console/terminal_glyphs.h"
 #include "platform/console/screen_model.h"
 #include "platform/console/terminal_display.h"
 #include "platform/console/terminal_keyboard.h"
+#include "platform/text/terminal_safe.h"
 
 namespace {
 
@@ -30,11 +33,24 @@ std::optional<std::string> TerminalSizeRefusal(TerminalSize size) {
            std::to_string(size.Columns) + " columns and " + std::to_string(size.Rows) + " rows.";
 }
 
+std::optional<std::string> CursorAddressingRefusal(std::string_view term,
+                                                   const TerminfoPlaces& places) {
+    if (TerminalAddressesCursor(term, places).value_or(true)) return std::nullopt;
+    return "The screen needs a terminal that can move the cursor, which TERM=" +
+           EscapedForTerminal(term) +
+           " cannot; \"tavorin catalog SOURCE [TARGET]\" catalogues a folder without the screen "
+           "(tavorin catalog --help).";
+}
+
 ConsoleOpening OpenConsoleDevices() {
     const bool inputIsTerminal = ::isatty(STDIN_FILENO) == 1;
     const bool outputIsTerminal = ::isatty(STDOUT_FILENO) == 1;
     ConsoleOpening opening;
     if (outputIsTerminal) {
+        if (auto refusal = CursorAddressingRefusal(Environment("TERM"), TerminfoPlaces{std::string(Environment("TERMINFO")), std::string(Environment("HOME")), std::string(Environment("TERMINFO_DIRS"))})) {
+            opening.Refusal = *refusal;
+            return opening;
+        }
         // A terminal that does not know its size is taken to be large enough.
         if (auto size = QueryTerminalSize(STDOUT_FILENO)) {
             if (auto refusal = TerminalSizeRefusal(*size)) {
@@ -52,7 +68,9 @@ ConsoleOpening OpenConsoleDevices() {
     if (outputIsTerminal) {
         auto display = std::make_unique<TerminalDisplay>(
             devices.Terminal, STDOUT_FILENO,
-            DetectColourDepth(Environment("COLORTERM"), Environment("TERM")));
+            DetectColourDepth(Environment("NO_COLOR"), Environment("COLORTERM"), Environment("TERM")),
+            GlyphTable::ForCodeset(LocaleCodeset(Environment("LC_ALL"), Environment("LC_CTYPE"),
+                                                 Environment("LANG"))));
         terminalDisplay = display.get();
         devices.Screen = std::move(display);
     } else {

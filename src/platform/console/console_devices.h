@@ -8,6 +8,7 @@
 
 #include "platform/console/display.h"
 #include "platform/console/keyboard.h"
+#include "platform/console/terminal_capabilities.h"
 #include "platform/console/terminal_session.h"
 
 struct ConsoleDevices {
@@ -28,5 +29,10 @@ struct ConsoleOpening {
 
 // A terminal too small for the screen (fewer than 80 columns or 24 rows) gets this message.
 std::optional<std::string> TerminalSizeRefusal(TerminalSize size);
+
+// A terminal that cannot move the cursor (TERM=dumb, or terminfo without cup) gets this message,
+// pointing at the command line, which needs no screen.
+std::optional<std::string> CursorAddressingRefusal(std::string_view term,
+                                                   const TerminfoPlaces& places);
 
 ConsoleOpening OpenConsoleDevices();

@@ -5,8 +5,8 @@
 #include "platform/console/console_output.h"
 
 TerminalDisplay::TerminalDisplay(std::shared_ptr<TerminalSession> session, int outputFd,
-                                 ColourDepth depth)
-    : session_(std::move(session)), outputFd_(outputFd), writer_(depth) {}
+                                 ColourDepth depth, GlyphTable glyphs)
+    : session_(std::move(session)), outputFd_(outputFd), writer_(depth, ScreenRows, std::move(glyphs)) {}
 
 int TerminalDisplay::VisibleRows() const {
     // A terminal of 24 rows shows rows 1 to 24; the size was checked before the start.

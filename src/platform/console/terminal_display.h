@@ -11,7 +11,8 @@
 
 class TerminalDisplay : public Display {
 public:
-    TerminalDisplay(std::shared_ptr<TerminalSession> session, int outputFd, ColourDepth depth);
+    TerminalDisplay(std::shared_ptr<TerminalSession> session, int outputFd, ColourDepth depth,
+                    GlyphTable glyphs = GlyphTable::Utf8());
 
     void Present(const ScreenModel& model) override { PresentView(ViewOf(model)); }
     void Invalidate() override { writer_.Forget(); }

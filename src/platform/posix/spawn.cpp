@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 
 #include <cerrno>
+#include <csignal>
+#include <iterator>
 #include <string_view>
 
 extern char** environ;
@@ -70,6 +72,74 @@ bool SetUpSignals(SpawnAttributes& attributes) {
                                     POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK) == 0;
 }
 
+constexpr int Interrupts[] = {SIGINT, SIGQUIT};
+
+// Read and written by the handler: the child to pass a signal on to, and the last signal noted.
+volatile std::sig_atomic_t waitedChild = 0;
+volatile std::sig_atomic_t notedInterrupt = 0;
+
+// Async-signal-safe: kill only. A signal with a code of zero or below was sent by a process;
+// the terminal's Ctrl-C reaches the child's process group by itself.
+void NoteInterrupt(int signalNumber, siginfo_t* info, void*) {
+    notedInterrupt = signalNumber;
+    if (info != nullptr && info->si_code <= 0 && waitedChild > 0)
+        ::kill(static_cast<pid_t>(waitedChild), signalNumber);
+}
+
+// While it lives, SIGINT and SIGQUIT are noted (those not ignored); they wait, held, until the
+// child's id is known, so that none comes before it can be passed on.
+class InterruptsNoted {
+public:
+    explicit InterruptsNoted(bool wanted) : wanted_(wanted) {
+        if (!wanted_) return;
+        notedInterrupt = 0;
+        waitedChild = 0;
+        sigset_t held;
+        sigemptyset(&held);
+        for (const int signalNumber : Interrupts) sigaddset(&held, signalNumber);
+        ::pthread_sigmask(SIG_BLOCK, &held, &mask_);
+        for (std::size_t i = 0; i < std::size(Interrupts); ++i) {
+            struct sigaction noting {};
+            noting.sa_sigaction = NoteInterrupt;
+            noting.sa_flags = SA_SIGINFO;  // no SA_RESTART: the wait sees EINTR and goes on
+            sigemptyset(&noting.sa_mask);
+            installed_[i] = ::sigaction(Interrupts[i], nullptr, &previous_[i]) == 0 &&
+                            !((previous_[i].sa_flags & SA_SIGINFO) == 0 &&
+                              previous_[i].sa_handler == SIG_IGN) &&
+                            ::sigaction(Interrupts[i], &noting, nullptr) == 0;
+        }
+    }
+    ~InterruptsNoted() {
+        if (!wanted_) return;
+        waitedChild = 0;
+        for (std::size_t i = 0; i < std::size(Interrupts); ++i) {
+            if (installed_[i]) ::sigaction(Interrupts[i], &previous_[i], nullptr);
+        }
+        // A signal still held (the child never started) goes to the handler that was there.
+        if (!released_) ::pthread_sigmask(SIG_SETMASK, &mask_, nullptr);
+    }
+    InterruptsNoted(const InterruptsNoted&) = delete;
+    InterruptsNoted& operator=(const InterruptsNoted&) = delete;
+
+    // The child is running: a signal held meanwhile comes now.
+    void Started(pid_t child) {
+        if (!wanted_) return;
+        waitedChild = child;
+        released_ = true;
+        ::pthread_sigmask(SIG_SETMASK, &mask_, nullptr);
+    }
+    // The child has ended: nothing is passed on any more.
+    void Ended() { waitedChild = 0; }
+    int Noted() const { return wanted_ ? static_cast<int>(notedInterrupt) : 0; }
+
+private:
+    bool wanted_;
+    bool released_ = false;
+    bool installed_[std::size(Interrupts)] = {};
+    struct sigaction previous_[std::size(Interrupts)] = {};
+    sigset_t mask_{};
+};
+
 std::string_view NameOf(std::string_view entry) { return entry.substr(0, entry.find('=')); }
 
 // The inherited environment without the removed entries, with the extra entries in place of
@@ -92,7 +162,8 @@ std::vector<char*> Environment(const SpawnRequest& request) {
 
 }  // namespace
 
-SpawnOutcome SpawnAndWaitForOutcome(const SpawnRequest& request) {
+SpawnOutcome SpawnAndWaitForOutcome(const SpawnRequest& request, int* interrupt) {
+    if (interrupt != nullptr) *interrupt = 0;
     if (request.arguments.empty()) return SpawnOutcome::NotStarted;
     std::vector<char*> argv;
     for (const std::string& word : request.arguments)
@@ -104,14 +175,18 @@ SpawnOutcome SpawnAndWaitForOutcome(const SpawnRequest& request) {
     if (!SetUpStreams(actions, request) || !SetUpSignals(attributes))
         return SpawnOutcome::NotStarted;
     std::vector<char*> environment = Environment(request);
+    InterruptsNoted interrupts(request.interruptsNoted);
     pid_t child = 0;
     if (posix_spawnp(&child, argv[0], actions.Get(), attributes.Get(), argv.data(),
                      environment.data()) != 0) {
         return SpawnOutcome::NotStarted;
     }
+    interrupts.Started(child);
     int status = 0;
     pid_t waited = 0;
     while ((waited = ::waitpid(child, &status, 0)) < 0 && errno == EINTR) {}
+    interrupts.Ended();
+    if (interrupt != nullptr) *interrupt = interrupts.Noted();
     // With SIGCHLD ignored (a disposition a parent may hand down) the child is reaped unseen and
     // its status is lost: nothing is known against it.
     if (waited != child) return SpawnOutcome::Succeeded;
@@ -119,6 +194,6 @@ SpawnOutcome SpawnAndWaitForOutcome(const SpawnRequest& request) {
     return succeeded ? SpawnOutcome::Succeeded : SpawnOutcome::Failed;
 }
 
-bool SpawnAndWait(const SpawnRequest& request) {
-    return SpawnAndWaitForOutcome(request) != SpawnOutcome::NotStarted;
+bool SpawnAndWait(const SpawnRequest& request, int* interrupt) {
+    return SpawnAndWaitForOutcome(request, interrupt) != SpawnOutcome::NotStarted;
 }

@@ -14,6 +14,12 @@ struct SpawnRequest {
     std::vector<std::string> extraEnvironment;
     // Names of inherited variables the child does not get (unless extraEnvironment sets them).
     std::vector<std::string> removedEnvironment;
+    // Ctrl-C and Ctrl-\ are the child's while it runs, as a command processor leaves them to the
+    // command it waits for: the parent notes SIGINT and SIGQUIT instead of ending, passes one
+    // sent to it alone (by kill, not by the terminal, which signals the child too) on to the
+    // child, and tells the caller which came once the child has ended. One the parent ignores
+    // stays ignored.
+    bool interruptsNoted = false;
 };
 
 enum class SpawnOutcome {
@@ -24,8 +30,10 @@ enum class SpawnOutcome {
 
 // Starts the program, with SIGINT and SIGQUIT at their default actions and no signal blocked,
 // and waits for it to end.
-SpawnOutcome SpawnAndWaitForOutcome(const SpawnRequest& request);
+// interrupt: when the request notes interrupts, the last of SIGINT and SIGQUIT that came while
+// the child ran, 0 for none.
+SpawnOutcome SpawnAndWaitForOutcome(const SpawnRequest& request, int* interrupt = nullptr);
 
 // As SpawnAndWaitForOutcome, for a caller that does not read the exit status: false when the
 // program could not be started.
-bool SpawnAndWait(const SpawnRequest& request);
+bool SpawnAndWait(const SpawnRequest& request, int* interrupt = nullptr);

@@ -62,6 +62,30 @@ TEST(AnsiWriter, GlyphsAsUtf8) {
     EXPECT_EQ(writer.Update(view), "╔═☺░\x1b[1;1H");
 }
 
+TEST(AnsiWriter, MonochromeSendsAttributesOnly) {
+    ScreenView view = BlankView();
+    AnsiWriter writer = PaintedWriter(view, ColourDepth::Monochrome);
+    WriteText(view, 1, 1, "ab", Cell{' ', 15, false, 1});  // bright white on blue
+    view.At(1, 3) = Cell{'c', 0, true, 7};                  // blinking black on grey
+    view.At(1, 4) = Cell{'d', 7, false, 0};
+    EXPECT_EQ(writer.Update(view), "\x1b[1mab\x1b[5;22;7mc\x1b[25;27md\x1b[1;1H");
+    // The first paint: plain grey on black, no colour parameter anywhere.
+    AnsiWriter fresh(ColourDepth::Monochrome);
+    const std::string painted = fresh.Update(BlankView());
+    const std::string start = std::string(Clear) + "\x1b[1;1H\x1b[22;27m";
+    EXPECT_EQ(painted.substr(0, start.size()), start);
+    EXPECT_EQ(painted.find("38;"), std::string::npos);
+    EXPECT_EQ(painted.find("48;"), std::string::npos);
+}
+
+TEST(AnsiWriter, GlyphsInTheTerminalsCharacterSet) {
+    ScreenView view = BlankView();
+    AnsiWriter writer(ColourDepth::Ansi16, 25, GlyphTable::ForCodeset("ISO-8859-1"));
+    writer.Update(view);
+    WriteText(view, 1, 1, "\xc9\xcd\x82\xb0", Cell{});
+    EXPECT_EQ(writer.Update(view), "+=\xe9.\x1b[1;1H") << "e acute in Latin-1, stand-ins for the rest";
+}
+
 TEST(AnsiWriter, PaletteEntry0RepaintsTheCellsOfValue0) {
     ScreenView view = BlankView();
     for (auto& row : view.Cells) row.fill(Cell{' ', 1, false, 3});  // no cell uses 0

@@ -43,11 +43,35 @@ TEST(ColourTables, EgaValuesAddTwoThirdsAndOneThird) {
 }
 
 TEST(ColourTables, DepthFromEnvironment) {
-    EXPECT_EQ(DetectColourDepth("truecolor", "xterm"), ColourDepth::TrueColour);
-    EXPECT_EQ(DetectColourDepth("24bit", "screen"), ColourDepth::TrueColour);
-    EXPECT_EQ(DetectColourDepth("", "tmux-256color"), ColourDepth::Xterm256);
-    EXPECT_EQ(DetectColourDepth("", "xterm"), ColourDepth::Ansi16);
-    EXPECT_EQ(DetectColourDepth("", ""), ColourDepth::Ansi16);
+    EXPECT_EQ(DetectColourDepth("", "truecolor", "xterm"), ColourDepth::TrueColour);
+    EXPECT_EQ(DetectColourDepth("", "24bit", "screen"), ColourDepth::TrueColour);
+    EXPECT_EQ(DetectColourDepth("", "", "tmux-256color"), ColourDepth::Xterm256);
+    EXPECT_EQ(DetectColourDepth("", "", "xterm"), ColourDepth::Ansi16);
+    EXPECT_EQ(DetectColourDepth("", "", ""), ColourDepth::Ansi16);
+    // Any value of NO_COLOR, "0" too, as no-color.org has it; an empty one is unset.
+    EXPECT_EQ(DetectColourDepth("1", "truecolor", "xterm-256color"), ColourDepth::Monochrome);
+    EXPECT_EQ(DetectColourDepth("0", "", "xterm"), ColourDepth::Monochrome);
+}
+
+TEST(ColourTables, MonochromeKeepsWhatStoodOut) {
+    struct Case {
+        int foreground, background, palette0;
+        MonochromeAttributes shown;
+    };
+    const Case cases[] = {
+        {7, 0, 0, {false, false}},   // grey on black: plain
+        {15, 1, 0, {true, false}},   // bright white on blue: bold
+        {14, 1, 0, {true, false}},   // yellow on blue
+        {0, 7, 0, {false, true}},    // black on grey, a highlight bar: reverse
+        {1, 3, 0, {false, true}},    // blue on cyan
+        {15, 7, 0, {true, false}},   // bright white on grey stays plain but bold
+        {7, 0, 63, {false, true}},   // value 0 as white by palette entry 0: brighter than grey
+        {8, 0, 0, {true, false}},    // dark grey on black
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(MonochromeOf(c.foreground, c.background, c.palette0), c.shown)
+            << c.foreground << " on " << c.background << ", palette entry 0 " << c.palette0;
+    }
 }
 
 struct ColourCase {

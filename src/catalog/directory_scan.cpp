@@ -115,16 +115,16 @@ void ScanDirectory() {
     // description file. It is expected before it is made, under the name the command's redirect
     // gives it, so that it is never there unregistered, and known by what it is once open.
     RunFile dirtemp;
-    const std::optional<std::string> path = HostPathForNewFile(RunState.TargetPrefix + "dirtemp");
-    if (path) dirtemp.Expect(*path);
+    const std::optional<HostPlace> place = HostPlaceForNewFile(RunState.TargetPrefix + "dirtemp");
+    if (place) dirtemp.Expect(*place);
     CommandRunner("dir /a:-d /on " + RunState.SourcePath + " > " + RunState.TargetPrefix +
                   "dirtemp");
 
     ArmHandler(Handler::DiskError);
     OpenDirectoryListing();
-    if (path) {
+    if (place) {
         const HostStat listed = OpenFileStat(FileNumber::DirectoryListing);
-        dirtemp.Made(*path, listed.device, listed.inode);
+        dirtemp.Made(*place, listed.device, listed.inode);
     }
     Counts.FilesToProcess = 0;
     Counts.ZipCount = 0;

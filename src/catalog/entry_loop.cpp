@@ -65,9 +65,9 @@ void ReportOtherFile(const std::string& entryName, const std::string& cause) {
 bool MayBeOwnDescription(const EntryDescription& description) {
     if (description.own.Known()) return true;
     if (!description.fromProcessor) return false;
-    const std::optional<std::string> path = HostPathOf(DescriptionPath());
-    if (!path) return false;
-    const HostResult<HostStat> found = TheDos().Files().Lstat(*path);
+    const std::optional<HostPlace> place = HostPlaceOf(DescriptionPath());
+    if (!place) return false;
+    const HostResult<HostStat> found = TheDos().Files().Lstat(*place);
     return found.Ok() && RunningUsersFile(found.value);
 }
 
@@ -100,16 +100,16 @@ void OpenDescription(const std::string& entryName, const EntryDescription& descr
 // regular file of the running user's under either is its leftover and goes; one that cannot be
 // deleted ends the run under the disk error handler.
 void RemoveProcessorLeftovers() {
-    const std::optional<std::string> target = HostPathOf(RunState.TargetPath);
+    const std::optional<HostPlace> target = HostPlaceOf(RunState.TargetPath);
     if (!target) return;
     HostFileSystem& files = TheDos().Files();
     for (const std::string& name : {UpperAscii(DescriptionName), DescriptionName}) {
-        const std::string path = *target + "/" + name;
-        const HostResult<HostStat> found = files.Lstat(path);
+        const HostPlace place = target->Inside(name);
+        const HostResult<HostStat> found = files.Lstat(place);
         if (!found.Ok() || !RunningUsersFile(found.value)) continue;
-        if (const int error = files.Unlink(path); error != 0 && error != ENOENT)
+        if (const int error = files.Unlink(place); error != 0 && error != ENOENT)
             RaiseError(ErrorFromErrno(error, ErrnoSubject::File), "Kill");
-        TheDos().NoteRemoved(path);
+        TheDos().NoteRemoved(place.path);
     }
 }
 
@@ -118,7 +118,8 @@ void RemoveProcessorLeftovers() {
 bool OwnDescriptionOpen(EntryDescription& description) {
     const HostStat opened = OpenFileStat(FileNumber::Description);
     if (description.fromProcessor && !description.own.Known() && RunningUsersFile(opened))
-        description.own.Made(HostPathOrNothing(DescriptionPath()), opened.device, opened.inode);
+        description.own.Made(HostPlaceOf(DescriptionPath()).value_or(HostPlace()), opened.device,
+                             opened.inode);
     description.asExtracted.reset();
     description.asOpened.reset();
     return description.own.IsIt(opened);
@@ -191,9 +192,9 @@ void ExtractDescription(int number, EntryDescription& description) {
             description.own.Made(made->place, made->device, made->inode);
     } else {
         description.fromProcessor = true;
-        if (const std::optional<std::string> target = HostPathOf(RunState.TargetPath)) {
-            description.asExtracted.emplace(*target + "/" + UpperAscii(DescriptionName));
-            description.asOpened.emplace(*target + "/" + DescriptionName);
+        if (const std::optional<HostPlace> target = HostPlaceOf(RunState.TargetPath)) {
+            description.asExtracted.emplace(target->Inside(UpperAscii(DescriptionName)));
+            description.asOpened.emplace(target->Inside(DescriptionName));
         }
         CommandRunner(command, HostFailures::Raised);
     }

@@ -33,7 +33,7 @@ HostLocation Resolved(const DosResult<HostLocation>& location) {
 
 // Whatever holds the name now, not followed if it is a symlink.
 HostStat EntryHeldByName(const HostLocation& location) {
-    const HostResult<HostStat> entry = TheDos().Files().Lstat(location.hostPath);
+    const HostResult<HostStat> entry = TheDos().Files().Lstat(location.place);
     if (!entry.Ok()) RaiseError(ErrorFromErrno(entry.error, ErrnoSubject::File), LookupPlace);
     return entry.value;
 }
@@ -63,6 +63,12 @@ std::optional<std::string> HostPathOf(std::string_view dosPath) {
     return location->hostPath;
 }
 
+std::optional<HostPlace> HostPlaceOf(std::string_view dosPath) {
+    const std::optional<HostLocation> location = ExistingLocation(dosPath);
+    if (!location || location->device != DosDevice::None) return std::nullopt;
+    return location->place;
+}
+
 std::optional<HostFileFacts> HostFactsOf(std::string_view dosPath) {
     const std::optional<std::string> path = HostPathOf(dosPath);
     if (!path) return std::nullopt;
@@ -74,11 +80,11 @@ std::optional<HostFileFacts> HostFactsOf(std::string_view dosPath) {
     return HostFileFacts{*path, entry.value.size, entry.value.modifiedSeconds};
 }
 
-std::optional<std::string> HostPathForNewFile(std::string_view dosPath) {
+std::optional<HostPlace> HostPlaceForNewFile(std::string_view dosPath) {
     const std::optional<HostLocation> location = Located(TheDos().ResolveForCreate(dosPath));
     if (!location || location->device != DosDevice::None) return std::nullopt;
     if (location->exists && !EntryHeldByName(*location).isRegular) return std::nullopt;
-    return location->hostPath;
+    return location->place;
 }
 
 bool HeldByOtherThanFile(std::string_view dosPath) {

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/posix/host_file_system.h"
+
 // The host name (the last name of the host path) of an existing file or directory; nothing for
 // a device, a drive's root or a name the resolver refuses.
 std::optional<std::string> HostNameOf(std::string_view dosPath);
@@ -17,6 +19,8 @@ std::optional<std::string> HostNameOf(std::string_view dosPath);
 // The host path of an existing file or directory; nothing for a device or a name the resolver
 // refuses.
 std::optional<std::string> HostPathOf(std::string_view dosPath);
+// Where the host calls find it: a name in a held directory is reached through its handle.
+std::optional<HostPlace> HostPlaceOf(std::string_view dosPath);
 
 // What the host holds for an existing file: its path, size and time of last change.
 struct HostFileFacts {
@@ -27,10 +31,10 @@ struct HostFileFacts {
 // Nothing for a device, a name the resolver refuses, or a file gone since it was resolved.
 std::optional<HostFileFacts> HostFactsOf(std::string_view dosPath);
 
-// The host path a file created under the name gets (an existing entry of that name in any letter
+// The place a file created under the name gets (an existing entry of that name in any letter
 // case, or the name as given), when nothing but a regular file has that name; nothing when
 // something else has it (a symlink, a directory), it names a device or the resolver refuses it.
-std::optional<std::string> HostPathForNewFile(std::string_view dosPath);
+std::optional<HostPlace> HostPlaceForNewFile(std::string_view dosPath);
 
 // The name is held by something other than a regular file: a directory, a symlink (to
 // anything), a FIFO, a socket or a device, or the resolver refuses it as such (a symlink that

@@ -16,12 +16,12 @@ RunFile::~RunFile() { static_cast<void>(Remove()); }
 
 void RunFile::Expect(const HostPlace& place) {
     file_ = Identity{place, false, 0, 0};
-    onSignal_.Watch(place.path);
+    onSignal_.Watch(place);
 }
 
 void RunFile::Made(const HostPlace& place, std::uint64_t device, std::uint64_t inode) {
     file_ = Identity{place, true, device, inode};
-    onSignal_.Watch(place.path, device, inode);
+    onSignal_.Watch(place, device, inode);
 }
 
 bool RunFile::IsIt(const HostStat& file) const {

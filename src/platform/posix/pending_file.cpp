@@ -52,7 +52,7 @@ int PendingFile::CreateHidden() {
         if (!created.Ok()) return created.error;
         fd_ = HostFd(fs_, created.value);
         hiddenPath_ = path;
-        removal_.emplace(path.path);
+        removal_.emplace(path);
         if (!removal_->Armed()) {
             Discard();
             return ENOMEM;
@@ -98,7 +98,7 @@ int PendingFile::NameUnnamed(const HostPlace& path) {
             hiddenPath_ = {};
             return error;
         }
-        removal_.emplace(hiddenPath_.path);
+        removal_.emplace(hiddenPath_);
         if (!removal_->Armed()) return ENOMEM;  // Commit discards the hidden name
     }
     return NameHidden(path);

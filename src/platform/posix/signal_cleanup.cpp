@@ -1,5 +1,6 @@
 #include "platform/posix/signal_cleanup.h"
 
+#include <fcntl.h>
 #include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,10 +22,12 @@ enum SlotState : int { SlotFree, SlotFilling, SlotArmed, SlotIdle };
 // A handler reads only slots marked SlotArmed, whose path is complete; a registration fills a slot
 // while it is marked SlotFilling, so an interrupted one is skipped, and a kept place waits as
 // SlotIdle. A slot with a descriptor cuts that file back to length; one without removes the path,
-// when it names a file by device and inode only while the path still leads to that file.
+// when it names a file by device and inode only while the path still leads to that file. With a
+// held directory, the path is a name in it, looked at and removed through its handle.
 struct Slot {
     std::atomic<int> state{SlotFree};
     int fd = -1;
+    int directory = -1;
     off_t length = 0;
     bool identified = false;
     dev_t device = 0;
@@ -54,7 +57,21 @@ sigset_t EndingSet() {
 // Set while the handler runs: a handler installed before it may hand the signal back to it.
 volatile std::sig_atomic_t handling = 0;
 
-// Async-signal-safe: lstat, unlink, ftruncate, the handler that was there before, and raise.
+// Whether the slot's file may go: the file it watches, or, unwatched, a regular file in a held
+// directory (anything but a directory by its path). Async-signal-safe.
+bool Removable(const Slot& slot) {
+    if (slot.directory < 0 && !slot.identified) return true;
+    struct stat found {};
+    const int looked = slot.directory >= 0
+                           ? ::fstatat(slot.directory, slot.path, &found, AT_SYMLINK_NOFOLLOW)
+                           : ::lstat(slot.path, &found);
+    if (looked != 0) return false;
+    if (!slot.identified) return S_ISREG(found.st_mode);
+    return found.st_dev == slot.device && found.st_ino == slot.inode;
+}
+
+// Async-signal-safe: lstat, fstatat, unlink, unlinkat, ftruncate, the handler that was there
+// before, and raise.
 void RemoveAndEnd(int signalNumber, siginfo_t* info, void* context) {
     if (handling) return;
     handling = 1;
@@ -63,13 +80,12 @@ void RemoveAndEnd(int signalNumber, siginfo_t* info, void* context) {
         if (slot.state.load() != SlotArmed) continue;
         if (slot.fd >= 0) {
             [[maybe_unused]] const int ignored = ::ftruncate(slot.fd, slot.length);
-        } else if (!slot.identified) {
-            ::unlink(slot.path);
-        } else {
-            struct stat found {};
-            if (::lstat(slot.path, &found) == 0 && found.st_dev == slot.device &&
-                found.st_ino == slot.inode)
+        } else if (Removable(slot)) {
+            if (slot.directory >= 0) {
+                ::unlinkat(slot.directory, slot.path, 0);
+            } else {
                 ::unlink(slot.path);
+            }
         }
     }
     const struct sigaction& previous = before[IndexOf(signalNumber)];
@@ -103,19 +119,20 @@ void PutHandlerOnTop() {
     }
 }
 
-// The slot taken for a path (fd -1) or a descriptor, or -1 when every one is taken. An empty path
-// without a descriptor keeps the place idle.
-int Arm(const std::string& path, int fd, off_t length) {
+// The slot taken for a descriptor, armed, or for a place (fd -1), idle until Watch fills it; -1
+// when every one is taken.
+int Arm(int fd, off_t length) {
     EndingSignalsHeld held;
     PutHandlerOnTop();
     for (std::size_t i = 0; i < SlotCount; ++i) {
         int expected = SlotFree;
         if (!slots[i].state.compare_exchange_strong(expected, SlotFilling)) continue;
-        std::memcpy(slots[i].path, path.c_str(), path.size() + 1);
+        slots[i].path[0] = '\0';
         slots[i].fd = fd;
+        slots[i].directory = -1;
         slots[i].length = length;
         slots[i].identified = false;
-        slots[i].state.store(fd < 0 && path.empty() ? SlotIdle : SlotArmed);
+        slots[i].state.store(fd < 0 ? SlotIdle : SlotArmed);
         return static_cast<int>(i);
     }
     return -1;
@@ -128,27 +145,34 @@ void Free(int& slot) {
 
 }  // namespace
 
-RemoveOnSignal::RemoveOnSignal(const std::string& path) {
-    if (path.empty() || path.size() >= PATH_MAX) {
+RemoveOnSignal::RemoveOnSignal(const HostPlace& place) {
+    if (place.path.empty()) {
         EndingSignalsHeld held;
         PutHandlerOnTop();
         return;
     }
-    slot_ = Arm(path, -1, 0);
+    slot_ = Arm(-1, 0);
+    Watch(place);
+    if (slot_ >= 0 && slots[static_cast<std::size_t>(slot_)].state.load() != SlotArmed) Disarm();
 }
 
-RemoveOnSignal::RemoveOnSignal() : slot_(Arm("", -1, 0)) {}
+RemoveOnSignal::RemoveOnSignal() : slot_(Arm(-1, 0)) {}
 
 namespace {
 
-void Fill(Slot& slot, const std::string& path, bool identified, std::uint64_t device,
+// A name in a held directory is kept as that name and the directory's handle; anything else (the
+// held directory itself included) by its path.
+void Fill(Slot& slot, const HostPlace& place, bool identified, std::uint64_t device,
           std::uint64_t inode) {
     slot.state.store(SlotFilling);
-    if (path.size() >= PATH_MAX) {
+    const bool inHeld = place.Held() && !place.IsHeldDirectory();
+    const std::string& path = inHeld ? place.name : place.path;
+    if (path.empty() || path.size() >= PATH_MAX) {
         slot.state.store(SlotIdle);
         return;
     }
     std::memcpy(slot.path, path.c_str(), path.size() + 1);
+    slot.directory = inHeld ? place.directory : -1;
     slot.identified = identified;
     slot.device = static_cast<dev_t>(device);
     slot.inode = static_cast<ino_t>(inode);
@@ -157,12 +181,12 @@ void Fill(Slot& slot, const std::string& path, bool identified, std::uint64_t de
 
 }  // namespace
 
-void RemoveOnSignal::Watch(const std::string& path, std::uint64_t device, std::uint64_t inode) {
-    if (slot_ >= 0) Fill(slots[static_cast<std::size_t>(slot_)], path, true, device, inode);
+void RemoveOnSignal::Watch(const HostPlace& place, std::uint64_t device, std::uint64_t inode) {
+    if (slot_ >= 0) Fill(slots[static_cast<std::size_t>(slot_)], place, true, device, inode);
 }
 
-void RemoveOnSignal::Watch(const std::string& path) {
-    if (slot_ >= 0) Fill(slots[static_cast<std::size_t>(slot_)], path, false, 0, 0);
+void RemoveOnSignal::Watch(const HostPlace& place) {
+    if (slot_ >= 0) Fill(slots[static_cast<std::size_t>(slot_)], place, false, 0, 0);
 }
 
 void RemoveOnSignal::Unwatch() {
@@ -175,7 +199,7 @@ RemoveOnSignal::RemoveOnSignal(RemoveOnSignal&& other) noexcept
 void RemoveOnSignal::Disarm() { Free(slot_); }
 
 TruncateOnSignal::TruncateOnSignal(int fd, std::uint64_t length)
-    : slot_(fd >= 0 ? Arm("", fd, static_cast<off_t>(length)) : -1) {}
+    : slot_(fd >= 0 ? Arm(fd, static_cast<off_t>(length)) : -1) {}
 
 TruncateOnSignal::TruncateOnSignal(TruncateOnSignal&& other) noexcept
     : slot_(std::exchange(other.slot_, -1)) {}

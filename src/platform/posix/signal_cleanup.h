@@ -7,6 +7,10 @@
 // The handler is installed for the whole process the first time a path is registered, and put
 // back on top at every registration if another handler has been installed over it since; a
 // signal the process ignores stays ignored.
+//
+// A place that is a name in a held directory (HostPlace) is removed through the directory's
+// handle, never through its path: a path swapped for a symlink meanwhile leads the removal
+// nowhere outside that directory. The handle must stay open while the place is watched.
 #pragma once
 
 #include <signal.h>
@@ -14,20 +18,23 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/posix/host_file_system.h"
+
 // Invariant: while it is armed, the path is removed if one of the signals ends the program.
 // Removing the file in the ordinary way, or giving it its final name, is the owner's work.
 class RemoveOnSignal {
 public:
     // Not armed when every place is taken or the path is too long to keep.
-    explicit RemoveOnSignal(const std::string& path);
+    explicit RemoveOnSignal(const HostPlace& place);
     // A place kept for a file not made yet: nothing is removed until Watch names it. Keeping the
     // place costs host calls once; Watch and Unwatch cost none, so a loop can use it per file.
     RemoveOnSignal();
-    // When Armed(): from now on the file at the path is removed if, and only if, it is still the
+    // When Armed(): from now on the file at the place is removed if, and only if, it is still the
     // file of that device and inode (one put in its place meanwhile is not the program's).
-    void Watch(const std::string& path, std::uint64_t device, std::uint64_t inode);
-    // When Armed(): from now on the path is removed, whatever file it leads to.
-    void Watch(const std::string& path);
+    void Watch(const HostPlace& place, std::uint64_t device, std::uint64_t inode);
+    // When Armed(): from now on the place is removed, whatever file it leads to; a name in a
+    // held directory only while it is a regular file's.
+    void Watch(const HostPlace& place);
     // When Armed(): nothing is removed any more; the place stays kept for the next Watch.
     void Unwatch();
     RemoveOnSignal(RemoveOnSignal&& other) noexcept;

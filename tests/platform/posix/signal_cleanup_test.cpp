@@ -142,4 +142,38 @@ TEST(SignalCleanup, RemovesRegisteredPathsThenEndsAsTheSignalWould) {
     }
 }
 
+// A name in a held folder goes through the folder's handle: with the folder renamed away and a
+// symlink to another folder put at its path, the signal removes the held folder's file and leaves
+// the file of that name where the symlink leads, watched by device and inode or not.
+TEST(SignalCleanup, RemovesAWatchedNameInsideItsHeldFolderOnly) {
+    for (const bool identified : {true, false}) {
+        SCOPED_TRACE(identified ? "watched by device and inode" : "watched by name");
+        ScratchDir dir;
+        const fs::path held = dir / "target", moved = dir / "moved", victim = dir / "victim";
+        fs::create_directory(held);
+        fs::create_directory(victim);
+        WriteFile(held / "FILE_ID.DIZ", "own");
+        WriteFile(victim / "FILE_ID.DIZ", "another's");
+        const int status = StatusOfChild([&] {
+            const int folder = ::open(held.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            if (folder < 0) ::_exit(2);
+            RemoveOnSignal place;
+            const HostPlace file(folder, held.string(), "FILE_ID.DIZ");
+            struct stat made {};
+            if (::fstatat(folder, "FILE_ID.DIZ", &made, 0) != 0) ::_exit(3);
+            if (identified) {
+                place.Watch(file, made.st_dev, made.st_ino);
+            } else {
+                place.Watch(file);
+            }
+            if (::rename(held.c_str(), moved.c_str()) != 0) ::_exit(4);
+            if (::symlink(victim.c_str(), held.c_str()) != 0) ::_exit(5);
+            ::raise(SIGTERM);
+        });
+        EXPECT_TRUE(EndedBy(status, SIGTERM)) << status;
+        EXPECT_TRUE(fs::exists(victim / "FILE_ID.DIZ"));
+        EXPECT_FALSE(fs::exists(moved / "FILE_ID.DIZ"));
+    }
+}
+
 }  // namespace

@@ -138,14 +138,16 @@ constexpr std::array<ListingLayout, 5> Layouts = {{
     // LEN_EXTDESC is 4,000 bytes in Synchronet 3.19 and 5,000 later; each line is stored with
     // its CR LF.
     {"synchronet", "FILES.BBS", false, false, SynchronetName, false, {4000, 2, false},
-     SynchronetEntry, ReadMarkedEntries},
+     SynchronetEntry, ReadMarkedEntries, OlderListingsFolder},
     // FB joins an entry into one line of at most 1,024 bytes; a further line that would not fit
-    // is dropped with every line after it.
+    // is dropped with every line after it. FB indexes only the files the listing names, so the
+    // older listing beside it is no file to it.
     {"maximus", "FILES.BBS", false, false, MaximusName, false, {1020, 1, true}, MaximusEntry,
      ReadMarkedEntries},
-    {"enigma", "FILES.BBS", false, false, EnigmaName, false, {}, EnigmaEntry, ReadCountedEntries},
+    {"enigma", "FILES.BBS", false, false, EnigmaName, false, {}, EnigmaEntry, ReadCountedEntries,
+     OlderListingsFolder},
     {"descript", "DESCRIPT.ION", false, false, DescriptName, true, {}, DescriptEntry,
-     ReadDescriptEntries},
+     ReadDescriptEntries, OlderListingsFolder},
 }};
 
 }  // namespace

@@ -47,7 +47,14 @@ struct ListingLayout {
     std::string (*entryText)(const LayoutEntry& entry);
     // Reads the entries of an older listing of the layout back.
     void (*readBack)(const std::vector<std::string>& lines, OlderListing& into);
+    // Where the older listing is kept when the listing goes into the folder it lists: empty,
+    // beside the new one under the backup name; otherwise this subfolder (a DOS name), which the
+    // importer's folder scan passes over, where a backup name beside would be offered as a file.
+    std::string_view olderListingFolder = {};
 };
+
+// The subfolder the layouts that keep the older listing apart keep it in.
+inline constexpr std::string_view OlderListingsFolder = "OLDLIST";
 
 std::span<const ListingLayout> ListingLayouts();
 // The row of that name, or nothing.

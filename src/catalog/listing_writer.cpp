@@ -9,6 +9,7 @@
 #include "catalog/listing_encoding.h"
 #include "catalog/listing_layout.h"
 #include "catalog/listing_names.h"
+#include "catalog/older_listing_folder.h"
 #include "platform/archive/archive_engine.h"
 #include "platform/dos/errno_mapping.h"
 #include "runtime/command_runner.h"
@@ -122,15 +123,47 @@ std::string BothPresent(std::vector<std::string> names) {
     return text + (names.size() == 2 ? " both present" : " all present");
 }
 
-void EnsureMovable(const std::string& name, const std::string& backup) {
-    const std::string& prefix = RunState.TargetPrefix;
+void EnsureUnambiguous(const std::string& name) {
     const std::vector<std::string> variants = NameCaseVariants(RunState.TargetPath, name);
     if (variants.size() > 1)
+        RaiseFailure({ErrorCode::PathFileAccessError, "Name", RunState.TargetPrefix + name,
+                      "cannot move aside", {}, BothPresent(variants)});
+}
+
+// backupPath: the DOS path the older file is moved to.
+void EnsureBackupIsFile(const std::string& name, const std::string& backupPath) {
+    const std::string& prefix = RunState.TargetPrefix;
+    if (EntryExists(prefix + name) && HeldByOtherThanFile(backupPath))
         RaiseFailure({ErrorCode::PathFileAccessError, "Name", prefix + name, "cannot move aside",
-                      {}, BothPresent(variants)});
-    if (EntryExists(prefix + name) && HeldByOtherThanFile(prefix + backup))
-        RaiseFailure({ErrorCode::PathFileAccessError, "Name", prefix + name, "cannot move aside",
-                      {}, prefix + backup + " is not a file"});
+                      {}, backupPath + " is not a file"});
+}
+
+void EnsureMovable(const std::string& name, const std::string& backup) {
+    EnsureUnambiguous(name);
+    EnsureBackupIsFile(name, RunState.TargetPrefix + backup);
+}
+
+// Where the older listing goes: beside the new one, but for a layout that keeps it apart when
+// the listing goes into the folder it lists (empty: beside).
+std::string OlderListingFolder(const ListingLayout& layout) {
+    if (layout.olderListingFolder.empty() ||
+        !SameHostDirectory(RunState.SourcePath, RunState.TargetPath))
+        return {};
+    return RunState.TargetPrefix + std::string(layout.olderListingFolder);
+}
+
+// The older listing into the layout's folder, made only when there is one to move. The command
+// names the folder's file without "if exist", as the folder's own name makes it longer.
+void MoveListingInto(const std::string& folder, const std::string& list,
+                     const std::string& backup) {
+    const std::string& prefix = RunState.TargetPrefix;
+    EnsureUnambiguous(list);
+    EnsureMovable("file_id.diz", "file_id.old");
+    if (!EntryExists(prefix + list)) return;
+    HoldOlderListingFolder(folder);
+    const std::string backupPath = folder + "\\" + backup;
+    EnsureBackupIsFile(list, backupPath);
+    CommandRunner("move /y " + prefix + list + " " + backupPath + " >nul");
 }
 
 // A description file that a run before this one made and could not remove (the disk refused even
@@ -170,19 +203,23 @@ void OpenListing() {
     const std::string& list = RunState.ListName;
     const std::string backup = BackupName(list);
     RemoveLeftDescription();
-    EnsureMovable(list, backup);
-    EnsureMovable("file_id.diz", "file_id.old");
-    CommandRunner("if exist " + prefix + list + " move /y " + prefix + list + " " + prefix +
-                  backup + " >nul");
+    ListingOutput& output = Output();
+    const ListingLayout* layout = FindListingLayout(ProgramStart.ListingLayout);
+    output.layout = layout ? layout : &StandardLayout();
+    output.utf8 = ProgramStart.ListingInUtf8;
+    if (const std::string folder = OlderListingFolder(*output.layout); !folder.empty()) {
+        MoveListingInto(folder, list, backup);
+    } else {
+        EnsureMovable(list, backup);
+        EnsureMovable("file_id.diz", "file_id.old");
+        CommandRunner("if exist " + prefix + list + " move /y " + prefix + list + " " + prefix +
+                      backup + " >nul");
+    }
     EnsureMovedAside(prefix + list);
     CommandRunner("if exist " + prefix + "file_id.diz move /y " + prefix + "file_id.diz " + prefix +
                   "file_id.old >nul");
     EnsureMovedAside(prefix + "file_id.diz");
     ArmHandler(Handler::DiskError);
-    ListingOutput& output = Output();
-    const ListingLayout* layout = FindListingLayout(ProgramStart.ListingLayout);
-    output.layout = layout ? layout : &StandardLayout();
-    output.utf8 = ProgramStart.ListingInUtf8;
     // The listing takes its name only when it is closed whole (at completion, or at ESC, which
     // keeps what was written as the user asked): a run that a disk error or a signal ends never
     // puts an unfinished listing where the next run would take it for the older one, and the

@@ -55,7 +55,10 @@ std::optional<RunReason> FolderRefusal(const std::string& path) {
 // target, made as needed; the results in the order of the folders, whichever ends first.
 void CatalogueTree(const CatalogRequest& request, const FolderAnswers& root,
                    ProgressOutput progress, TreeTally& tally) {
-    const TreeFolders tree = FoldersOfTree(root.Source, root.Target, root.ListName);
+    const ListingLayout* layout = FindListingLayout(ProgramStart.ListingLayout);
+    const TreeFolders tree =
+        FoldersOfTree(root.Source, root.Target, root.ListName,
+                      layout ? std::string(layout->olderListingFolder) : std::string());
     for (const std::string& link : tree.NotFollowed) tally.NotFollowed.push_back(root.Source + "/" + link);
     std::vector<FolderAnswers> folders;
     std::vector<std::string> labels;

@@ -16,6 +16,7 @@ struct Walk {
     std::string source;
     std::string target;
     std::vector<std::string> ownNames;  // upper-cased
+    std::string olderListingFolder;     // upper-cased
     TreeFolders found;
 };
 
@@ -53,6 +54,9 @@ void Visit(Walk& walk, const std::string& relative) {
         if (::lstat(entryPath.c_str(), &info) != 0) continue;
         if (S_ISDIR(info.st_mode)) {
             if (walk.target != walk.source && entryPath == walk.target) continue;
+            if (ownTarget && !walk.olderListingFolder.empty() &&
+                UpperAscii(name) == walk.olderListingFolder)
+                continue;
             folders.push_back(Joined(relative, name));
         } else if (S_ISLNK(info.st_mode)) {
             struct stat followed {};
@@ -72,8 +76,8 @@ void Visit(Walk& walk, const std::string& relative) {
 }  // namespace
 
 TreeFolders FoldersOfTree(const std::string& source, const std::string& target,
-                          const std::string& listName) {
-    Walk walk{source, target, {}, {}};
+                          const std::string& listName, const std::string& olderListingFolder) {
+    Walk walk{source, target, {}, UpperAscii(olderListingFolder), {}};
     const std::string list = UpperAscii(listName);
     walk.ownNames = {list, "DIRTEMP", "FILE_ID.DIZ", "FILE_ID.OLD"};
     if (list.size() >= 3) walk.ownNames.push_back(UpperAscii(ListBackupName(list)));

@@ -17,6 +17,8 @@ struct TreeFolders {
 // Pre: source and target are absolute. A folder inside the target (when the target lies in the
 // source tree and is another folder) is left out: it holds listings, not files of the area.
 // The run's own files in a folder (the listing, its backup, dirtemp, the description file and
-// its backup, in any letter case) are no files of it when the folder is its own target.
+// its backup, in any letter case) are no files of it when the folder is its own target, and
+// olderListingFolder (empty for none), the subfolder the layout keeps older listings in, is no
+// folder of the area there.
 TreeFolders FoldersOfTree(const std::string& source, const std::string& target,
-                          const std::string& listName);
+                          const std::string& listName, const std::string& olderListingFolder = {});

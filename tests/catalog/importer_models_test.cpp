@@ -377,14 +377,16 @@ struct CatalogueRun {
     std::set<std::string> cut;  // the host names of the files whose description the run cut
 };
 
-CatalogueRun Catalogue(ScratchDrives& drives, const std::string& layout, bool utf8 = false) {
+// target: the folder on drive C the listing goes to.
+CatalogueRun Catalogue(ScratchDrives& drives, const std::string& layout, bool utf8 = false,
+                       const std::string& target = "OUT") {
     ProgramStart.ListingLayout = layout;
     ProgramStart.ListingInUtf8 = utf8;
     TheRunReport() = RunReport{};
     Descriptions descriptions;
     AddEntryOutput(descriptions);
     {
-        StringKeyboard keyboard("C:\\SRC\rC:\\OUT\r\ryn ");
+        StringKeyboard keyboard("C:\\SRC\rC:\\" + target + "\r\ryn ");
         SilentDisplay display;
         Console console(display, keyboard);
         ConsoleBinding binding(console, false);
@@ -394,7 +396,7 @@ CatalogueRun Catalogue(ScratchDrives& drives, const std::string& layout, bool ut
     RemoveEntryOutput(descriptions);
     CatalogueRun run;
     const std::string listName = layout == "descript" ? "DESCRIPT.ION" : "FILES.BBS";
-    run.listing = Contents(drives.Host("OUT/" + listName));
+    run.listing = Contents(drives.Host(target + "/" + listName));
     run.descriptions = descriptions.byHostName;
     run.records = descriptions.records;
     for (const RunReason& notice : TheRunReport().notices) {
@@ -503,6 +505,34 @@ void CheckReadBack(ScratchDrives& drives) {
     }
 }
 
+// The files an importer's scan of a folder offers for download, the listing aside.
+// - Synchronet's addfiles, scanning the folder: every regular file but FILES.BBS, FILE_ID.DIZ,
+//   DESCRIPT.ION, SFFILES.BBS and the list file it reads, in any letter case; no subfolder.
+// - ENiGMA's scan of a file area: every regular file of the folder itself (one readdir) but
+//   DESCRIPT.ION and FILES.BBS, in any letter case.
+// - Maximus's FB: only the files the listing names that are there.
+std::set<std::string> Offered(const std::string& layout, const fs::path& folder,
+                              const std::string& listName, const std::string& listing) {
+    std::set<std::string> excluded = {"DESCRIPT.ION", "FILES.BBS"};
+    if (layout == "synchronet") excluded.insert({"FILE_ID.DIZ", "SFFILES.BBS", listName});
+    std::set<std::string> offered;
+    const std::vector<Imported> named =
+        layout == "maximus" ? Maximus(ListingLines(listing)) : std::vector<Imported>{};
+    for (const auto& file : fs::directory_iterator(folder)) {
+        const std::string name = file.path().filename();
+        if (!file.is_regular_file() || file.is_symlink()) continue;
+        std::string upper = name;
+        for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (excluded.contains(upper)) continue;
+        if (layout == "maximus" && std::none_of(named.begin(), named.end(), [&](const Imported& e) {
+                return e.name == name;
+            }))
+            continue;
+        offered.insert(name);
+    }
+    return offered;
+}
+
 bool HaveZip() { return std::system("command -v zip >/dev/null 2>&1") == 0; }
 
 // A ZIP holding a FILE_ID.DIZ of these bytes, made by zip(1).
@@ -521,6 +551,43 @@ TEST(ImporterModels, TheSampleCollection) {
     fs::copy(fs::path(TAVORIN_SOURCE_DIR) / "samples" / "collection", drives.Host("SRC"));
     CheckEveryImporter(drives);
     CheckReadBack(drives);
+}
+
+// A listing written into the folder it lists, three times over: each importer's folder scan
+// offers the collection's files and never the older listing, which is kept whole where the
+// layout keeps it (the subfolder OLDLIST, or beside it for FB, which reads only what is listed).
+TEST(ImporterModels, TheOlderListingInTheFolderItLists) {
+    for (const char* layout : {"synchronet", "maximus", "enigma", "descript"}) {
+        SCOPED_TRACE(layout);
+        ScratchDrives drives;
+        fs::copy(fs::path(TAVORIN_SOURCE_DIR) / "samples" / "collection", drives.Host("SRC"));
+        std::set<std::string> collection;
+        for (const auto& file : fs::directory_iterator(drives.Host("SRC")))
+            if (file.is_regular_file()) collection.insert(file.path().filename());
+        const bool descript = layout == std::string("descript");
+        const std::string listName = descript ? "DESCRIPT.ION" : "FILES.BBS";
+        const fs::path older = layout == std::string("maximus")
+                                   ? drives.Host("SRC/FILES.OLD")
+                                   : drives.Host(std::string("SRC/OLDLIST/") +
+                                                 (descript ? "DESCRIPT.OLD" : "FILES.OLD"));
+        std::string before;
+        for (int run = 1; run <= 3; ++run) {
+            const CatalogueRun done = Catalogue(drives, layout, false, "SRC");
+            ASSERT_FALSE(done.listing.empty()) << "run " << run;
+            // FB finds no file listed by its DOS name (the run told which).
+            std::set<std::string> expected = collection;
+            if (layout == std::string("maximus"))
+                for (const auto& listed : done.listedAs) expected.erase(listed.first);
+            EXPECT_EQ(Offered(layout, drives.Host("SRC"), listName, done.listing), expected)
+                << "run " << run;
+            if (run == 1) {
+                EXPECT_FALSE(fs::exists(drives.Host("SRC/OLDLIST"))) << "made with nothing to keep";
+            } else {
+                EXPECT_EQ(Contents(older), before) << "run " << run << ": the older listing kept";
+            }
+            before = done.listing;
+        }
+    }
 }
 
 TEST(ImporterModels, TheArchiveFixtures) {

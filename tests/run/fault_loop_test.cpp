@@ -198,7 +198,7 @@ std::string_view HostCallName(HostCall call) {
         "LockExclusive",       "Read",           "ReadAt",      "Write",          "Rewind",
         "Fstat",   "SetPermissions",             "SetTimes",    "Sync",           "Close",
         "Stat",    "Lstat",    "ReadDirectory",  "Rename",      "RenameInto",     "Unlink",
-        "ChangeDirectory",     "RealPath",       "WorkingDirectory",              "FreeBytes",
+        "MakeDirectory",       "ChangeDirectory",     "RealPath",       "WorkingDirectory",              "FreeBytes",
         "HoldDirectory"};
     static_assert(std::size(names) == static_cast<std::size_t>(HostCall::HoldDirectory) + 1);
     return names[static_cast<std::size_t>(call)];

@@ -165,6 +165,11 @@ int FaultInjectingFileSystem::Unlink(const HostPlace& path) {
     return real_.Unlink(path);
 }
 
+int FaultInjectingFileSystem::MakeDirectory(const HostPlace& path) {
+    if (const int error = Fault(HostCall::MakeDirectory)) return error;
+    return real_.MakeDirectory(path);
+}
+
 int FaultInjectingFileSystem::ChangeDirectory(const std::string& path) {
     if (const int error = Fault(HostCall::ChangeDirectory)) return error;
     return real_.ChangeDirectory(path);

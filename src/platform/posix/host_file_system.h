@@ -150,6 +150,9 @@ public:
     // no symlink put in the directory's place meanwhile is followed.
     virtual int RenameInto(const HostPlace& from, int directoryFd, const std::string& name) = 0;
     virtual int Unlink(const HostPlace& path) = 0;
+    // A new directory of the name, with every permission the umask leaves; anything already
+    // there, a symlink included, fails with EEXIST and is left as it is.
+    virtual int MakeDirectory(const HostPlace& path) = 0;
     virtual int ChangeDirectory(const std::string& path) = 0;
     virtual HostResult<std::string> RealPath(const std::string& path) = 0;
     virtual HostResult<std::string> WorkingDirectory() = 0;

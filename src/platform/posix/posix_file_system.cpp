@@ -315,6 +315,10 @@ int PosixFileSystem::Unlink(const HostPlace& path) {
     return ::unlinkat(DirectoryOf(path), NameOf(path), 0) == 0 ? 0 : errno;
 }
 
+int PosixFileSystem::MakeDirectory(const HostPlace& path) {
+    return ::mkdirat(DirectoryOf(path), NameOf(path), 0777) == 0 ? 0 : errno;
+}
+
 int PosixFileSystem::ChangeDirectory(const std::string& path) {
     return ::chdir(path.c_str()) == 0 ? 0 : errno;
 }

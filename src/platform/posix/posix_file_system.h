@@ -30,6 +30,7 @@ public:
     int Rename(const HostPlace& from, const HostPlace& to) override;
     int RenameInto(const HostPlace& from, int directoryFd, const std::string& name) override;
     int Unlink(const HostPlace& path) override;
+    int MakeDirectory(const HostPlace& path) override;
     int ChangeDirectory(const std::string& path) override;
     HostResult<std::string> RealPath(const std::string& path) override;
     HostResult<std::string> WorkingDirectory() override;

@@ -274,6 +274,7 @@ public:
         return real_.RenameInto(from, directoryFd, name);
     }
     int Unlink(const HostPlace& path) override { return real_.Unlink(path); }
+    int MakeDirectory(const HostPlace& path) override { return real_.MakeDirectory(path); }
     int ChangeDirectory(const std::string& path) override { return real_.ChangeDirectory(path); }
     HostResult<std::string> RealPath(const std::string& path) override {
         return real_.RealPath(path);

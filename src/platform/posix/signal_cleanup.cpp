@@ -57,8 +57,9 @@ sigset_t EndingSet() {
 // Set while the handler runs: a handler installed before it may hand the signal back to it.
 volatile std::sig_atomic_t handling = 0;
 
-// Whether the slot's file may go: the file it watches, or, unwatched, a regular file in a held
-// directory (anything but a directory by its path). Async-signal-safe.
+// Whether the slot's file may go: the file it watches, or, unwatched, a regular file of the running
+// user's in a held directory (anything but a directory by its path): what another user put
+// under the name in a shared folder stays. Async-signal-safe.
 bool Removable(const Slot& slot) {
     if (slot.directory < 0 && !slot.identified) return true;
     struct stat found {};
@@ -66,7 +67,7 @@ bool Removable(const Slot& slot) {
                            ? ::fstatat(slot.directory, slot.path, &found, AT_SYMLINK_NOFOLLOW)
                            : ::lstat(slot.path, &found);
     if (looked != 0) return false;
-    if (!slot.identified) return S_ISREG(found.st_mode);
+    if (!slot.identified) return S_ISREG(found.st_mode) && found.st_uid == ::geteuid();
     return found.st_dev == slot.device && found.st_ino == slot.inode;
 }
 

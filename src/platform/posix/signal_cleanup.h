@@ -33,7 +33,7 @@ public:
     // file of that device and inode (one put in its place meanwhile is not the program's).
     void Watch(const HostPlace& place, std::uint64_t device, std::uint64_t inode);
     // When Armed(): from now on the place is removed, whatever file it leads to; a name in a
-    // held directory only while it is a regular file's.
+    // held directory only while it is a regular file of the running user's.
     void Watch(const HostPlace& place);
     // When Armed(): nothing is removed any more; the place stays kept for the next Watch.
     void Unwatch();

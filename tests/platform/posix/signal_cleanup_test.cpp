@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -144,16 +145,31 @@ TEST(SignalCleanup, RemovesRegisteredPathsThenEndsAsTheSignalWould) {
 
 // A name in a held folder goes through the folder's handle: with the folder renamed away and a
 // symlink to another folder put at its path, the signal removes the held folder's file and leaves
-// the file of that name where the symlink leads, watched by device and inode or not.
+// the file of that name where the symlink leads, watched by device and inode or not. Watched by
+// name only, another user's file there is not the program's, and stays.
 TEST(SignalCleanup, RemovesAWatchedNameInsideItsHeldFolderOnly) {
-    for (const bool identified : {true, false}) {
-        SCOPED_TRACE(identified ? "watched by device and inode" : "watched by name");
+    struct Case {
+        const char* what;
+        bool identified;
+        bool anotherUsers;  // the held folder's file belongs to another user
+    };
+    for (const Case& c : {Case{"watched by device and inode", true, false},
+                          Case{"watched by name", false, false},
+                          Case{"watched by name, another user's file", false, true}}) {
+        SCOPED_TRACE(c.what);
+        if (c.anotherUsers && ::geteuid() != 0) {
+            std::puts("not root: a file of another user's cannot be made; that case is skipped");
+            continue;
+        }
         ScratchDir dir;
         const fs::path held = dir / "target", moved = dir / "moved", victim = dir / "victim";
         fs::create_directory(held);
         fs::create_directory(victim);
         WriteFile(held / "FILE_ID.DIZ", "own");
         WriteFile(victim / "FILE_ID.DIZ", "another's");
+        if (c.anotherUsers) {
+            ASSERT_EQ(::chown((held / "FILE_ID.DIZ").c_str(), 65534, 65534), 0);
+        }
         const int status = StatusOfChild([&] {
             const int folder = ::open(held.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
             if (folder < 0) ::_exit(2);
@@ -161,7 +177,7 @@ TEST(SignalCleanup, RemovesAWatchedNameInsideItsHeldFolderOnly) {
             const HostPlace file(folder, held.string(), "FILE_ID.DIZ");
             struct stat made {};
             if (::fstatat(folder, "FILE_ID.DIZ", &made, 0) != 0) ::_exit(3);
-            if (identified) {
+            if (c.identified) {
                 place.Watch(file, made.st_dev, made.st_ino);
             } else {
                 place.Watch(file);
@@ -172,7 +188,7 @@ TEST(SignalCleanup, RemovesAWatchedNameInsideItsHeldFolderOnly) {
         });
         EXPECT_TRUE(EndedBy(status, SIGTERM)) << status;
         EXPECT_TRUE(fs::exists(victim / "FILE_ID.DIZ"));
-        EXPECT_FALSE(fs::exists(moved / "FILE_ID.DIZ"));
+        EXPECT_EQ(fs::exists(moved / "FILE_ID.DIZ"), c.anotherUsers);
     }
 }
 

@@ -7,11 +7,12 @@
 
 #include "catalog/entry_feed.h"
 #include "catalog/extraction_commands.h"
+#include "catalog/kept_entries.h"
 #include "catalog/listing_writer.h"
 #include "catalog/text_line_reader.h"
 #include "platform/ascii_case.h"
-#include "platform/posix/signal_cleanup.h"
 #include "platform/dos/errno_mapping.h"
+#include "platform/posix/signal_cleanup.h"
 #include "runtime/command_runner.h"
 #include "runtime/console_ops.h"
 #include "runtime/dos_calls.h"
@@ -39,7 +40,8 @@ std::string DescriptionPath() { return RunState.TargetPrefix + DescriptionName; 
 // processor left under the name, which was free before it ran, when it is a regular file of the
 // running user's. Removed on every ending the program can catch (RunFile).
 struct EntryDescription {
-    RunFile& own;  // kept for the whole loop, so that its place with the signal handler is kept once
+    RunFile&
+        own;  // kept for the whole loop, so that its place with the signal handler is kept once
     bool fromProcessor = false;  // a processor of its own ran, and told nothing of what it made
     // While that processor runs, the names it may give the file are removed if a signal ends the
     // program: the run has not yet seen what it made.
@@ -125,6 +127,22 @@ bool OwnDescriptionOpen(EntryDescription& description) {
     return description.own.IsIt(opened);
 }
 
+// The entry's description as the older listing has it: its lines, or the missing sentence.
+void KeepOlderDescription(const OlderEntry& older) {
+    ++Counts.KeptCount;
+    if (!older.described) {
+        ++Counts.MissingCount;
+        WriteNoDescription();
+        MarkRecordMissing();
+        return;
+    }
+    ++Counts.FoundCount;
+    for (const std::string& line : older.lines) {
+        WriteDescriptionLine(line);
+        AddRecordLine(line);
+    }
+}
+
 void CopyDescription(const std::string& entryName, EntryDescription& description) {
     Flags.DescriptionFound = true;
     OpenDescription(entryName, description);
@@ -208,6 +226,34 @@ void ExtractDescription(int number, EntryDescription& description) {
     }
 }
 
+namespace {
+
+// The entry's description from its archive, or the missing sentence.
+void ReadDescription(int number, EntryDescription& description) {
+    const FileTableEntry& entry = FileTable[number];
+    DescriptionName = "file_id.diz";
+    try {
+        // After the backups, a file under the description's name is not this entry's: it is
+        // left alone, and the entry listed without a description, said so for an archive.
+        if (EntryExists(DescriptionPath())) {
+            if (entry.FileName.ends_with("ZIP") || entry.FileName.ends_with("ARJ"))
+                ReportOtherFile(entry.FileName,
+                                "a file the run did not make has the name; left alone");
+            MissingDescriptionHandler();
+        }
+        ExtractDescription(number, description);
+        if (TakesDescSdi(description)) {
+            DescriptionName = "desc.sdi";
+            ExtractDescription(number, description);
+        }
+        CopyDescription(entry.FileName, description);
+    } catch (const DescriptionMissing&) {
+        // The entry goes on behind the description step, with the disk handler armed again.
+    }
+}
+
+}  // namespace
+
 void ProcessEntries() {
     const int total = Counts.FilesToProcess;
     RunFile own;
@@ -223,24 +269,10 @@ void ProcessEntries() {
         if (entry.FileName.ends_with("ARJ")) ++Counts.ArjsProcessed;
         ShowWorking();
         EntryDescription description{own};
-        DescriptionName = "file_id.diz";
-        try {
-            // After the backups, a file under the description's name is not this entry's: it is
-            // left alone, and the entry listed without a description, said so for an archive.
-            if (EntryExists(DescriptionPath())) {
-                if (entry.FileName.ends_with("ZIP") || entry.FileName.ends_with("ARJ"))
-                    ReportOtherFile(entry.FileName,
-                                    "a file the run did not make has the name; left alone");
-                MissingDescriptionHandler();
-            }
-            ExtractDescription(i, description);
-            if (TakesDescSdi(description)) {
-                DescriptionName = "desc.sdi";
-                ExtractDescription(i, description);
-            }
-            CopyDescription(entry.FileName, description);
-        } catch (const DescriptionMissing&) {
-            // The entry goes on behind the description step, with the disk handler armed again.
+        if (const OlderEntry* older = UnchangedEntry(entry)) {
+            KeepOlderDescription(*older);
+        } else {
+            ReadDescription(i, description);
         }
         EndEntry();
         FinishEntryRecord();

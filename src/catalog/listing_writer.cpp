@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "catalog/kept_entries.h"
 #include "catalog/listing_encoding.h"
 #include "catalog/listing_layout.h"
 #include "catalog/listing_names.h"
@@ -207,6 +208,7 @@ void OpenListing() {
     const ListingLayout* layout = FindListingLayout(ProgramStart.ListingLayout);
     output.layout = layout ? layout : &StandardLayout();
     output.utf8 = ProgramStart.ListingInUtf8;
+    ReadKeptEntries();
     if (const std::string folder = OlderListingFolder(*output.layout); !folder.empty()) {
         MoveListingInto(folder, list, backup);
     } else {

@@ -15,23 +15,24 @@
 #include "platform/posix/write_all.h"
 #include "platform/text/terminal_safe.h"
 #include "run/catalog_options.h"
-#include "run/catalogue_index.h"
 #include "run/catalog_progress.h"
+#include "run/catalogue_index.h"
 #include "run/command_line.h"
 #include "run/folder_jobs.h"
-#include "run/folder_tree.h"
 #include "run/folder_run.h"
+#include "run/folder_tree.h"
 #include "run/report_output.h"
 #include "run/settings.h"
 #include "runtime/run_report.h"
+#include "runtime/run_state.h"
 #include "runtime/run_state.h"
 
 namespace {
 
 // The text may carry the words of the command line: escaped for the terminal.
 void PrintError(const std::string& text) {
-    [[maybe_unused]] const int error = WriteAll(ProcessFileSystem(), STDERR_FILENO,
-                                                "tavorin: " + EscapedForTerminal(text) + "\n");
+    [[maybe_unused]] const int error =
+        WriteAll(ProcessFileSystem(), STDERR_FILENO, "tavorin: " + EscapedForTerminal(text) + "\n");
 }
 
 std::string AbsoluteFolder(const std::string& path) {
@@ -72,8 +73,9 @@ void CatalogueTree(const CatalogRequest& request, const FolderAnswers& root,
         labels.push_back(answers.Source);
     }
     std::size_t done = 0;
-    const int jobs = request.Jobs > 0 ? request.Jobs
-                                      : std::max(1, static_cast<int>(::sysconf(_SC_NPROCESSORS_ONLN)));
+    const int jobs = request.Jobs > 0
+                         ? request.Jobs
+                         : std::max(1, static_cast<int>(::sysconf(_SC_NPROCESSORS_ONLN)));
     const std::vector<FolderResult> results =
         RunFolderJobs(folders, jobs, [&](std::size_t index, const FolderResult& result) {
             ++done;
@@ -143,6 +145,7 @@ int CatalogCommand(std::span<char* const> words) {
     const auto start = std::chrono::steady_clock::now();
     const ProgressOutput progress = ProgressOutputOfProcess(request.Quiet);
     TreeTally tally;
+    tally.Update = ProgramStart.KeepUnchangedEntries;
     // What the database and the web index could not do outside a folder's run: told after the
     // folders, and counted in the exit status.
     RunReport indexReport;

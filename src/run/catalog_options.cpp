@@ -40,6 +40,8 @@ constexpr CatalogOption Options[] = {
      SetJobs},
     {"--quiet", OptionValue::None, "", "", "no progress and no summary on standard error",
      SetQuiet},
+    {"--update", OptionValue::None, "1", "TAVORIN_UPDATE",
+     "unchanged files keep their entries of the older listing", nullptr},
     {"--names", OptionValue::Text, "host", "TAVORIN_NAMES",
      "the listing names files by their host names", nullptr},
     {"--line-ends", OptionValue::Text, "lf", "TAVORIN_LINE_ENDS",
@@ -97,6 +99,7 @@ std::string ReadWords(std::span<char* const> words, CatalogRequest& request,
         std::string value;
         if (option->Value == OptionValue::None) {
             if (equals != std::string::npos) return std::string(option->Name) + " takes no value";
+            value = option->ValueName;  // a setting's flag sets its variable to this
         } else if (equals != std::string::npos) {
             value = word.substr(equals + 1);
         } else if (i + 1 < words.size()) {

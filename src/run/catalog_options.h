@@ -30,9 +30,9 @@ enum class OptionValue {
 };
 
 struct CatalogOption {
-    std::string_view Name;         // "--list"
+    std::string_view Name;  // "--list"
     OptionValue Value;
-    std::string_view ValueName;    // "NAME" in the help
+    std::string_view ValueName;    // "NAME" in the help; for a setting's flag, the value it sets
     std::string_view Environment;  // the setting's variable; empty for an answer of this run
     std::string_view Summary;      // one line of the help
     // What an answer does with its value; a setting's row has none and sets its variable.

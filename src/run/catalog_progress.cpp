@@ -27,12 +27,12 @@ void WriteToStandardError(const std::string& text) {
     [[maybe_unused]] const int error = WriteAll(ProcessFileSystem(), STDERR_FILENO, text);
 }
 
-ProgressOutput ProgressOutputOfProcess(bool quiet) {
-    return {quiet, ::isatty(STDERR_FILENO) == 1};
-}
+ProgressOutput ProgressOutputOfProcess(bool quiet) { return {quiet, ::isatty(STDERR_FILENO) == 1}; }
 
 ProgressDisplay::ProgressDisplay(ProgressOutput output, std::string folder)
-    : output_(output), folder_(EscapedForTerminal(folder)), start_(std::chrono::steady_clock::now()) {}
+    : output_(output),
+      folder_(EscapedForTerminal(folder)),
+      start_(std::chrono::steady_clock::now()) {}
 
 void ProgressDisplay::Present(const ScreenModel&) {
     if (output_.Quiet || !output_.Terminal) return;
@@ -44,8 +44,7 @@ void ProgressDisplay::Present(const ScreenModel&) {
                        std::to_string(total) + " entries, " + std::to_string(Counts.FoundCount) +
                        " found, " + std::to_string(Counts.MissingCount) + " missing, " +
                        Seconds(elapsed);
-    if (done > 0 && done < total)
-        line += ", " + Seconds(elapsed / done * (total - done)) + " left";
+    if (done > 0 && done < total) line += ", " + Seconds(elapsed / done * (total - done)) + " left";
     WriteToStandardError(line + "\x1b[K");
     shown_ = true;
 }
@@ -58,9 +57,8 @@ void ProgressDisplay::Finish(const ScreenModel&) {
 std::string FolderLine(const std::string& folder, const FolderResult& result) {
     std::string line = EscapedForTerminal(folder) + ": ";
     if (result.Ran) {
-        line += Counted(result.Entries, "entry", "entries") + ", " +
-                std::to_string(result.Found) + " found, " + std::to_string(result.Missing) +
-                " missing";
+        line += Counted(result.Entries, "entry", "entries") + ", " + std::to_string(result.Found) +
+                " found, " + std::to_string(result.Missing) + " missing";
         if (result.Kept > 0) line += ", " + std::to_string(result.Kept) + " kept";
         line += ", ";
     }
@@ -92,7 +90,8 @@ std::string SummaryText(const TreeTally& tally, double seconds) {
         text += ", " + std::to_string(total.Kept) + " kept from the older listings, " +
                 std::to_string(total.Entries - total.Kept) + " read";
     text += ", in " + Seconds(seconds) + "\n";
-    for (const std::string& line : tally.Unfinished) text += "tavorin: not finished: " + line + "\n";
+    for (const std::string& line : tally.Unfinished)
+        text += "tavorin: not finished: " + line + "\n";
     for (const std::string& path : tally.NotFollowed)
         text += "tavorin: not followed (a symbolic link): " + EscapedForTerminal(path) + "\n";
     return text;

@@ -41,8 +41,8 @@ std::string FolderLine(const std::string& folder, const FolderResult& result);
 struct TreeTally {
     bool Update = false;  // the summary tells the entries kept and read
     int Folders = 0;
-    FolderResult Total;  // the counts summed, the worst outcome
-    std::vector<std::string> Unfinished;  // a line for each folder that did not finish
+    FolderResult Total;                    // the counts summed, the worst outcome
+    std::vector<std::string> Unfinished;   // a line for each folder that did not finish
     std::vector<std::string> NotFollowed;  // symbolic links to folders
 };
 

@@ -13,9 +13,9 @@
 #include "platform/posix/write_all.h"
 #include "run/catalog_options.h"
 #include "run/program_commands.h"
-#include "runtime/run_report.h"
 #include "runtime/product_texts.h"
 #include "runtime/run_control.h"
+#include "runtime/run_report.h"
 #include "runtime/run_state.h"
 
 namespace {

@@ -26,8 +26,8 @@ void PutText(std::string& out, const std::string& text) {
     out += text;
 }
 void PutReason(std::string& out, const RunReason& reason) {
-    for (const std::string* part : {&reason.dosPath, &reason.hostPath, &reason.operation,
-                                    &reason.cause})
+    for (const std::string* part :
+         {&reason.dosPath, &reason.hostPath, &reason.operation, &reason.cause})
         PutText(out, *part);
 }
 
@@ -227,7 +227,8 @@ std::vector<FolderResult> RunFolderJobs(
             result = FolderResult{};
             result->Ran = false;
             result->Report.outcome = RunOutcome::RunTimeError;
-            result->Report.endReason = RunReason{"", "", "the folder's run", "could not be started"};
+            result->Report.endReason =
+                RunReason{"", "", "the folder's run", "could not be started"};
         }
         done.push_back(std::move(*result));
     }

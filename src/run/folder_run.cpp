@@ -1,7 +1,5 @@
 #include "run/folder_run.h"
 
-#include "run/catalogue_index.h"
-
 #include <cstdlib>
 #include <filesystem>
 
@@ -12,6 +10,7 @@
 #include "platform/console/pipe_keyboard.h"
 #include "platform/posix/posix_file_system.h"
 #include "run/catalog_progress.h"
+#include "run/catalogue_index.h"
 #include "run/run_sequence.h"
 #include "run/start_directory.h"
 #include "runtime/active_console.h"
@@ -76,8 +75,7 @@ FolderResult CatalogueFolder(const FolderAnswers& answers, ProgressOutput output
         ValidatePaths();
         const FolderIndexing indexing(false);
         CatalogueListing();
-    } catch (const EndProgram&) {
-    }
+    } catch (const EndProgram&) {}
     console.Finish();
 
     FolderResult result;
@@ -85,5 +83,6 @@ FolderResult CatalogueFolder(const FolderAnswers& answers, ProgressOutput output
     result.Entries = Counts.FoundCount + Counts.MissingCount;  // the entries finished
     result.Found = Counts.FoundCount;
     result.Missing = Counts.MissingCount;
+    result.Kept = Counts.KeptCount;
     return result;
 }

@@ -9,6 +9,7 @@ void ReadSettings(const EnvironmentLookup& environment) {
     // Only the one value turns it on; anything else keeps the DOS names, as without it.
     ProgramStart.ListHostNames = environment("TAVORIN_NAMES") == "host";
     ProgramStart.LineFeedEndsDescriptionLine = environment("TAVORIN_LINE_ENDS") == "lf";
+    ProgramStart.KeepUnchangedEntries = environment("TAVORIN_UPDATE") == "1";
     if (const std::optional<std::string> layout = environment("TAVORIN_LAYOUT"))
         SetListingLayout(*layout);
     if (const std::optional<std::string> encoding = environment("TAVORIN_ENCODING"))

@@ -34,6 +34,7 @@ enum class FileNumber : int {
     DirectoryListing = 1,  // DIRTEMP, the source directory as the DIR command listed it
     Listing = 2,           // the listing being written
     Description = 3,       // the description file extracted from one archive
+    KeptListing = 4,       // the older listing, read back for the entries it keeps
 };
 
 void OpenForInput(FileNumber number, std::string_view dosPath);

@@ -25,6 +25,7 @@ struct CatalogCounts {
     int ArjsProcessed = 0;
     int FoundCount = 0;
     int MissingCount = 0;
+    int KeptCount = 0;  // entries whose description the older listing gave
     int FilesRemaining = 0;
     int BarCells = 0;
 };

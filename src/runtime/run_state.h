@@ -40,6 +40,10 @@ struct ProgramStartFields {
     // does, for descriptions written on Linux, whose further lines would otherwise start in the
     // listing's first column and read as entries to an importer.
     bool LineFeedEndsDescriptionLine = false;
+    // TAVORIN_UPDATE=1 (tavorin catalog --update): a file the older listing lists with the same
+    // name, size and date keeps its entry's description as it stands there, hand edits and all,
+    // and its archive is not opened.
+    bool KeepUnchangedEntries = false;
     // TAVORIN_LAYOUT: the layout the listing is written in, by its name in the table of
     // layouts; "standard" is the one every listing had before layouts.
     std::string ListingLayout = "standard";

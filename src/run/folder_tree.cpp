@@ -59,8 +59,11 @@ void Visit(Walk& walk, const std::string& relative) {
                 continue;
             folders.push_back(Joined(relative, name));
         } else if (S_ISLNK(info.st_mode)) {
+            // A link that leads nowhere is no file the folder's listing would name, as the
+            // directory command leaves it out: it alone makes no folder worth a listing.
             struct stat followed {};
-            if (::stat(entryPath.c_str(), &followed) == 0 && S_ISDIR(followed.st_mode)) {
+            if (::stat(entryPath.c_str(), &followed) != 0) continue;
+            if (S_ISDIR(followed.st_mode)) {
                 walk.found.NotFollowed.push_back(Joined(relative, name));
             } else {
                 holdsFiles = true;

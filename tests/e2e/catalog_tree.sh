@@ -15,6 +15,7 @@ fresh_tree() {
   cp "$archives/IMPLDIZ.ZIP" "$tree/"
   echo notes >"$tree/text/notes.txt"
   ln -s games "$tree/shortcut"
+  ln -s gone "$tree/empty/dangling"  # leads nowhere: still no file to list
 }
 listings() {  # root -> every FILES.BBS under it, by relative path
   (cd "$1" && find . -name FILES.BBS | sort)

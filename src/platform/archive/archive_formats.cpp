@@ -9,11 +9,12 @@
 
 namespace {
 
-constexpr std::array<ArchiveFormat, 8> Formats{{
+constexpr std::array<ArchiveFormat, 9> Formats{{
     {"ZIP", BidZip, ExtractZipMember, true},
     {"ARJ", BidArj, ExtractArjMember, true},
     {"LZH", BidLzh, ExtractLzhMember, true},
     {"ARC", BidArc, ExtractArcMember, false},
+    {"ZOO", BidZoo, ExtractZooMember, false},
     {"RAR", BidRar, ExtractRarMember, true},
     {"7Z", BidSevenZip, ExtractSevenZipMember, true},
     {"CAB", BidCab, ExtractCabMember, false},

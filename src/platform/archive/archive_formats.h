@@ -34,6 +34,7 @@ int BidZip(std::span<const std::uint8_t> leading);
 int BidArj(std::span<const std::uint8_t> leading);
 int BidLzh(std::span<const std::uint8_t> leading);
 int BidArc(std::span<const std::uint8_t> leading);
+int BidZoo(std::span<const std::uint8_t> leading);
 int BidRar(std::span<const std::uint8_t> leading);
 int BidSevenZip(std::span<const std::uint8_t> leading);
 int BidCab(std::span<const std::uint8_t> leading);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/archive/archive_formats.h"
+#include "platform/archive/zoo/zoo_builder.h"
 #include "support/dos_stub.h"
 #include "support/host_files.h"
 #include "support/real_files.h"
@@ -79,6 +80,25 @@ TEST(ArchiveFormats, ContentNotTheNameSaysWhatAFileIs) {
             EXPECT_EQ(ReadFileBytes(target), diz);
         }
     }
+}
+
+// No archiver here makes ZOO: the tests' own builder writes one, stored.
+TEST(ArchiveFormats, AZooUnderAnotherNameIsAZoo) {
+    const Bytes diz = SampleText(700, 3);
+    ScratchDir dir;
+    const auto path = dir.Path() / "OTHER.ZIP";
+    zootest::Entry member;
+    member.name = "FILE_ID.DIZ";
+    member.packed = diz;
+    member.original = diz;
+    WriteFileBytes(path, zootest::Archive({member}));
+    Identification found = IdentifyArchive(RealFiles(), path);
+    ASSERT_NE(found.format, nullptr);
+    EXPECT_EQ(found.format->name, "ZOO");
+    const auto target = dir.Path() / "OUT.DIZ";
+    EXPECT_EQ(found.format->extract(RealFiles(), path, "file_id.diz", target, nullptr),
+              ExtractOutcome::Extracted);
+    EXPECT_EQ(ReadFileBytes(target), diz);
 }
 
 TEST(ArchiveFormats, WhatIsNoArchiveGetsNoFormat) {

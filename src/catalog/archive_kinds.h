@@ -6,8 +6,9 @@
 
 // The format the file's content shows ("LZH", "ZIP", ...), or nothing for no archive the engine
 // reads. Pre: the setting is on. A file the host fails to read is no archive here: its entry is
-// listed as a file, and its extraction, if any, reports the failure.
-std::string ContentFormat(const std::string& dosPath);
+// listed as a file; the failure is told as an unreadable entry's when tellUnreadable (an archive
+// by name leaves that to its extraction, which reports it).
+std::string ContentFormat(const std::string& dosPath, bool tellUnreadable);
 
 // The entry's extension names an archive of the kinds counted by name.
 bool NamedArchive(const std::string& fileName);

@@ -69,9 +69,11 @@ bool ExamineLine(const std::string& line) {
     if (line.compare(0, 7, "DIRTEMP") == 0) return false;
     if (NamesOwnListing(line)) return false;
     const std::string extension = "." + Columns(line, 10, 12);
-    const std::string format =
-        ProgramStart.AllFormats ? ContentFormat(RunState.SourcePath + "\\" + LineDosName(line)) : "";
     const bool named = extension == ".ZIP" || extension == ".ARJ";
+    const std::string format =
+        ProgramStart.AllFormats
+            ? ContentFormat(RunState.SourcePath + "\\" + LineDosName(line), !named)
+            : "";
     if (RunState.ArchivesOnly == 1 && !named && format.empty()) return false;
 
     if (extension == ".ARJ") ++Counts.ArjCount;

@@ -58,4 +58,17 @@ expect_equal "one reason for each unreadable archive" "$(cat "$drive.err")" \
   "tavorin: C:\\SRC\\ARJM2.ARJ ($drive/src/ARJM2.ARJ): cannot read: Permission denied
 tavorin: C:\\SRC\\BZIP2.ZIP ($drive/src/BZIP2.ZIP): cannot read: Permission denied"
 expect_equal "nothing of the run's left in the target" "$(ls "$drive/out")" "FILES.BBS"
+
+# With every format looked for by content, a file of any name may be an archive: one that cannot
+# be read is told once, whether an archive by name (its extraction tells) or not (its look).
+formats="$SCRATCH/formats"
+fresh "$formats"
+cp "$archives/DEFLATE.ZIP" "$formats/src/GAME.EXE"
+chmod 000 "$formats/src/GAME.EXE" "$formats/src/BZIP2.ZIP"
+TAVORIN_FORMATS=all run "$formats" 7
+expect_equal "with the formats setting: one reason for each unreadable file" "$(cat "$formats.err")" \
+  "tavorin: C:\\SRC\\GAME.EXE ($formats/src/GAME.EXE): cannot read: Permission denied
+tavorin: C:\\SRC\\BZIP2.ZIP ($formats/src/BZIP2.ZIP): cannot read: Permission denied"
+grep -q '^GAME.EXE .* No description' "$formats/out/FILES.BBS" ||
+  fail "the unreadable GAME.EXE is not listed without a description"
 finish

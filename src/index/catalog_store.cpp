@@ -1,5 +1,6 @@
 #include "index/catalog_store.h"
 
+#include <algorithm>
 #include <ctime>
 #include <unordered_set>
 
@@ -175,6 +176,40 @@ FolderChanges CatalogStore::WriteFolder(std::int64_t run, const std::string& fol
     FolderWriter writer(*this, run, folder);
     for (const CataloguedEntry& entry : entries) writer.Write(entry);
     return writer.Commit();
+}
+
+namespace {
+
+bool AtOrUnder(const std::string& path, const std::string& folder) {
+    if (path == folder) return true;
+    const std::string prefix = folder.ends_with('/') ? folder : folder + "/";
+    return path.starts_with(prefix);
+}
+
+}  // namespace
+
+void CatalogStore::MarkEmptiedFolders(std::int64_t run, const std::string& root,
+                                     const std::vector<std::string>& catalogued,
+                                     const std::vector<std::string>& leftAlone) {
+    const std::unordered_set<std::string> kept(catalogued.begin(), catalogued.end());
+    Transaction transaction(*db_);
+    {
+        std::vector<std::int64_t> emptied;
+        Statement folders(*db_, "SELECT id, path FROM folders");
+        while (folders.Step()) {
+            const std::string path = folders.Text(1);
+            if (!AtOrUnder(path, root) || kept.count(path)) continue;
+            if (std::ranges::any_of(leftAlone, [&](const std::string& skipped) {
+                    return AtOrUnder(path, skipped);
+                }))
+                continue;
+            emptied.push_back(folders.Integer(0));
+        }
+        Statement markGone(*db_,
+                           "UPDATE entries SET gone_run = ?1 WHERE folder = ?2 AND gone_run IS NULL");
+        for (const std::int64_t id : emptied) markGone.Bind(1, run).Bind(2, id).Run();
+    }
+    transaction.Commit();
 }
 
 struct FolderWriter::Rows {

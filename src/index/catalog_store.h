@@ -56,6 +56,14 @@ public:
     FolderChanges WriteFolder(std::int64_t run, const std::string& folder,
                               const std::vector<CataloguedEntry>& entries);
 
+    // The folders held at or under root (absolute, canonical) that a run of the tree found
+    // empty or gone: those not in `catalogued` and not at or under one of `leftAlone` (folders
+    // the run could not or would not look into). Their present entries are marked gone in
+    // `run`, all in one transaction.
+    void MarkEmptiedFolders(std::int64_t run, const std::string& root,
+                            const std::vector<std::string>& catalogued,
+                            const std::vector<std::string>& leftAlone);
+
     Database& Db() { return *db_; }
 
 private:

@@ -94,6 +94,12 @@ void CatalogueTree(const CatalogRequest& request, const FolderAnswers& root,
         PrintRunReport(results[i].Report, false);
         AddToTally(tally, labels[i], results[i]);
     }
+    std::vector<std::string> leftAlone = tree.NotFollowed;
+    leftAlone.insert(leftAlone.end(), tree.LeftOut.begin(), tree.LeftOut.end());
+    for (const auto& unreadable : tree.Unreadable) leftAlone.push_back(unreadable.first);
+    // A failure here is in the run's report, told with the database's others.
+    ResetRunReport();
+    MarkEmptiedTreeFolders(root.Source, tree.Folders, leftAlone);
     for (const auto& [relative, reason] : tree.Unreadable) {
         FolderResult result;
         result.Ran = false;
@@ -159,6 +165,7 @@ int CatalogCommand(std::span<char* const> words) {
         StartCatalogueIndexRun();
         keepIndexReport();
         CatalogueTree(request, answers, progress, tally);
+        keepIndexReport();
     } else {
         const FolderResult result = CatalogueFolder(answers, progress, answers.Source);
         PrintRunReport(result.Report, false);

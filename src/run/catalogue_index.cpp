@@ -135,6 +135,26 @@ void StartCatalogueIndexRun() {
     Index().store.reset();
 }
 
+void MarkEmptiedTreeFolders(const std::string& source, const std::vector<std::string>& catalogued,
+                            const std::vector<std::string>& leftAlone) {
+    CatalogStore* store = Store();
+    if (!store) return;
+    const HostResult<std::string> real = ProcessFileSystem().RealPath(source);
+    const std::string root = real.Ok() ? real.value : source;
+    const auto keys = [&root](const std::vector<std::string>& relatives) {
+        std::vector<std::string> paths;
+        for (const std::string& relative : relatives)
+            paths.push_back(relative.empty() ? root : root + "/" + relative);
+        return paths;
+    };
+    try {
+        store->MarkEmptiedFolders(Index().run, root, keys(catalogued), keys(leftAlone));
+    } catch (const IndexError& failure) {
+        ReportIndexFailure(CatalogueDatabasePath().value_or(""),
+                           "cannot mark the emptied folders in the database", failure.what());
+    }
+}
+
 void FinishCatalogueIndex(HostFileSystem& fs) {
     CatalogStore* store = Store();
     if (!store) return;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/dos/drive_map.h"
 #include "platform/posix/host_file_system.h"
@@ -37,6 +38,12 @@ private:
 // they all belong to is started, and no connection to the database is left open for the
 // children to inherit.
 void StartCatalogueIndexRun();
+
+// After the folders of a tree (source: absolute; the others relative to it): the folders the
+// database holds under the source that the walk found empty or gone get their entries marked
+// gone in this run; those it left alone (unreadable, links not followed, the target) keep theirs.
+void MarkEmptiedTreeFolders(const std::string& source, const std::vector<std::string>& catalogued,
+                            const std::vector<std::string>& leftAlone);
 
 // The end of the program's catalogue, every folder done: the run is marked finished and the
 // web index written from the database. A failure is told on standard error and in the report.

@@ -53,10 +53,12 @@ void Visit(Walk& walk, const std::string& relative) {
         struct stat info {};
         if (::lstat(entryPath.c_str(), &info) != 0) continue;
         if (S_ISDIR(info.st_mode)) {
-            if (walk.target != walk.source && entryPath == walk.target) continue;
-            if (ownTarget && !walk.olderListingFolder.empty() &&
-                UpperAscii(name) == walk.olderListingFolder)
+            if ((walk.target != walk.source && entryPath == walk.target) ||
+                (ownTarget && !walk.olderListingFolder.empty() &&
+                 UpperAscii(name) == walk.olderListingFolder)) {
+                walk.found.LeftOut.push_back(Joined(relative, name));
                 continue;
+            }
             folders.push_back(Joined(relative, name));
         } else if (S_ISLNK(info.st_mode)) {
             // A link that leads nowhere is no file the folder's listing would name, as the

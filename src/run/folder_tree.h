@@ -12,6 +12,8 @@ struct TreeFolders {
     std::vector<std::string> NotFollowed;  // symbolic links to folders, relative to the source
     // Folders that could not be read, relative to the source, with the host's reason.
     std::vector<std::pair<std::string, RunReason>> Unreadable;
+    // Folders not looked into as no folders of the area (the target, the older listings).
+    std::vector<std::string> LeftOut;
 };
 
 // Pre: source and target are absolute. A folder inside the target (when the target lies in the

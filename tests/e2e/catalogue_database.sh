@@ -110,6 +110,41 @@ expect_equal "removed" "$(q "SELECT gone_run, seen_run FROM entries WHERE host_n
 expect_equal "added" "$(q "SELECT changed_run FROM entries WHERE host_name = 'NOTES.TXT' AND folder = 1")" "$second_run"
 expect_equal "kept" "$(q "SELECT changed_run || '|' || seen_run FROM entries WHERE host_name = 'ANSIART.ZIP'")" "$first_run|$second_run"
 
+# A tree again after one folder was emptied and another removed: their entries are gone with the
+# second run, the other folders' kept; a folder the run cannot read keeps its entries present.
+areas="$SCRATCH/areas"
+mkdir -p "$areas/kept" "$areas/emptied" "$areas/removed/deeper" "$areas/locked" "$SCRATCH/areas-lists"
+for folder in kept emptied removed/deeper locked; do printf 'text\r\n' >"$areas/$folder/FILE.TXT"; done
+areas_db="$SCRATCH/areas.db"
+catalogue_areas() {
+  "$TAVORIN" catalog --recursive --quiet --database "$areas_db" "$areas" "$SCRATCH/areas-lists"
+}
+areas_rows() {
+  sqlite3 -batch "$areas_db" "SELECT substr(f.path, length('$areas') + 2) || ':' || coalesce(e.gone_run, '-')
+    FROM entries e JOIN folders f ON f.id = e.folder ORDER BY f.path" | tr '\n' ' '
+}
+catalogue_areas 2>"$SCRATCH/err" || fail "catalog --recursive of the areas: status $? $(cat "$SCRATCH/err")"
+rm "$areas/emptied/FILE.TXT"
+rm -r "$areas/removed"
+if [[ $(id -u) -eq 0 ]] && command -v setpriv >/dev/null; then
+  chmod -R a+rwX "$SCRATCH/areas" "$SCRATCH/areas-lists" "$areas_db"*
+  chmod a+rwx "$SCRATCH"
+  chmod 000 "$areas/locked"
+  status=0
+  setpriv --reuid=nobody --regid=nogroup --clear-groups -- \
+    "$TAVORIN" catalog --recursive --quiet --database "$areas_db" "$areas" "$SCRATCH/areas-lists" \
+    2>"$SCRATCH/err" || status=$?
+  expect_equal "the areas with an unreadable folder: exit status" "$status" 3
+  chmod 755 "$areas/locked"
+  expect_equal "emptied, removed and unreadable folders" "$(areas_rows)" "emptied:2 kept:- locked:- removed/deeper:2 "
+else
+  echo "not root (or no setpriv): the unreadable folder of the emptied folders case is skipped"
+  catalogue_areas 2>"$SCRATCH/err" || fail "catalog --recursive of the areas again: $(cat "$SCRATCH/err")"
+  expect_equal "emptied and removed folders" "$(areas_rows)" "emptied:2 kept:- locked:- removed/deeper:2 "
+fi
+expect_equal "the kept folder seen again" \
+  "$(sqlite3 "$areas_db" "SELECT e.seen_run FROM entries e JOIN folders f ON f.id = e.folder WHERE f.path = '$areas/kept'")" "2"
+
 # Killed at random moments while a folder of many files is catalogued after a change to it:
 # the folder is as the run before left it or as this run leaves it, never between.
 big="$SCRATCH/big"

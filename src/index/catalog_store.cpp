@@ -190,7 +190,8 @@ bool AtOrUnder(const std::string& path, const std::string& folder) {
 
 void CatalogStore::MarkEmptiedFolders(std::int64_t run, const std::string& root,
                                      const std::vector<std::string>& catalogued,
-                                     const std::vector<std::string>& leftAlone) {
+                                     const std::vector<std::string>& leftAlone,
+                                     bool withFoldersUnder) {
     const std::unordered_set<std::string> kept(catalogued.begin(), catalogued.end());
     Transaction transaction(*db_);
     {
@@ -198,7 +199,8 @@ void CatalogStore::MarkEmptiedFolders(std::int64_t run, const std::string& root,
         Statement folders(*db_, "SELECT id, path FROM folders");
         while (folders.Step()) {
             const std::string path = folders.Text(1);
-            if (!AtOrUnder(path, root) || kept.count(path)) continue;
+            if (!(withFoldersUnder ? AtOrUnder(path, root) : path == root) || kept.count(path))
+                continue;
             if (std::ranges::any_of(leftAlone, [&](const std::string& skipped) {
                     return AtOrUnder(path, skipped);
                 }))

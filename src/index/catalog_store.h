@@ -59,10 +59,11 @@ public:
     // The folders held at or under root (absolute, canonical) that a run of the tree found
     // empty or gone: those not in `catalogued` and not at or under one of `leftAlone` (folders
     // the run could not or would not look into). Their present entries are marked gone in
-    // `run`, all in one transaction.
+    // `run`, all in one transaction. Without withFoldersUnder, root alone (a run of one folder).
     void MarkEmptiedFolders(std::int64_t run, const std::string& root,
                             const std::vector<std::string>& catalogued,
-                            const std::vector<std::string>& leftAlone);
+                            const std::vector<std::string>& leftAlone,
+                            bool withFoldersUnder = true);
 
     Database& Db() { return *db_; }
 

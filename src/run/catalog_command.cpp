@@ -168,6 +168,11 @@ int CatalogCommand(std::span<char* const> words) {
         keepIndexReport();
     } else {
         const FolderResult result = CatalogueFolder(answers, progress, answers.Source);
+        if (result.Ran && result.Report.outcome == RunOutcome::NothingToList) {
+            ResetRunReport();
+            MarkEmptiedFolder(answers.Source);
+            keepIndexReport();
+        }
         PrintRunReport(result.Report, false);
         AddToTally(tally, answers.Source, result);
     }

@@ -135,8 +135,10 @@ void StartCatalogueIndexRun() {
     Index().store.reset();
 }
 
-void MarkEmptiedTreeFolders(const std::string& source, const std::vector<std::string>& catalogued,
-                            const std::vector<std::string>& leftAlone) {
+namespace {
+
+void MarkEmptied(const std::string& source, const std::vector<std::string>& catalogued,
+                 const std::vector<std::string>& leftAlone, bool withFoldersUnder) {
     CatalogStore* store = Store();
     if (!store) return;
     const HostResult<std::string> real = ProcessFileSystem().RealPath(source);
@@ -148,12 +150,22 @@ void MarkEmptiedTreeFolders(const std::string& source, const std::vector<std::st
         return paths;
     };
     try {
-        store->MarkEmptiedFolders(Index().run, root, keys(catalogued), keys(leftAlone));
+        store->MarkEmptiedFolders(Index().run, root, keys(catalogued), keys(leftAlone),
+                                  withFoldersUnder);
     } catch (const IndexError& failure) {
         ReportIndexFailure(CatalogueDatabasePath().value_or(""),
                            "cannot mark the emptied folders in the database", failure.what());
     }
 }
+
+}  // namespace
+
+void MarkEmptiedTreeFolders(const std::string& source, const std::vector<std::string>& catalogued,
+                            const std::vector<std::string>& leftAlone) {
+    MarkEmptied(source, catalogued, leftAlone, true);
+}
+
+void MarkEmptiedFolder(const std::string& source) { MarkEmptied(source, {}, {}, false); }
 
 void FinishCatalogueIndex(HostFileSystem& fs) {
     CatalogStore* store = Store();

@@ -44,6 +44,8 @@ void StartCatalogueIndexRun();
 // gone in this run; those it left alone (unreadable, links not followed, the target) keep theirs.
 void MarkEmptiedTreeFolders(const std::string& source, const std::vector<std::string>& catalogued,
                             const std::vector<std::string>& leftAlone);
+// After a run of one folder that found no files there: its entries in the database are gone.
+void MarkEmptiedFolder(const std::string& source);
 
 // The end of the program's catalogue, every folder done: the run is marked finished and the
 // web index written from the database. A failure is told on standard error and in the report.

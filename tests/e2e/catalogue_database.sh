@@ -144,6 +144,12 @@ else
 fi
 expect_equal "the kept folder seen again" \
   "$(sqlite3 "$areas_db" "SELECT e.seen_run FROM entries e JOIN folders f ON f.id = e.folder WHERE f.path = '$areas/kept'")" "2"
+# A run of one folder that now holds no files: its entries gone, the other folders' kept.
+rm "$areas/kept/FILE.TXT"
+status=0
+"$TAVORIN" catalog --quiet --database "$areas_db" "$areas/kept" "$SCRATCH/areas-lists" 2>"$SCRATCH/err" || status=$?
+expect_equal "one emptied folder: exit status" "$status" 5
+expect_equal "one emptied folder" "$(areas_rows)" "emptied:2 kept:3 locked:- removed/deeper:2 "
 
 # Killed at random moments while a folder of many files is catalogued after a change to it:
 # the folder is as the run before left it or as this run leaves it, never between.

@@ -42,15 +42,8 @@ Extraction ExtractMember(const archive::ByteSource& archive, const Member& membe
 }
 
 Extraction ExtractRootMember(const archive::ByteSource& archive, std::string_view memberName) {
-    Lookup lookup = FindRootMember(archive, memberName);
-    if (lookup.member) return ExtractMember(archive, *lookup.member);
-    Extraction result;
-    switch (lookup.error) {
-        case ReadError::None: result.outcome = ExtractOutcome::NoSuchMember; break;
-        case ReadError::NotArj: result.outcome = ExtractOutcome::NotAnArchive; break;
-        default: result.outcome = ExtractOutcome::Corrupt; break;
-    }
-    return result;
+    return archive::ExtractFound(archive, FindRootMember(archive, memberName), ReadError::NotArj,
+                                 ExtractMember);
 }
 
 }  // namespace arj

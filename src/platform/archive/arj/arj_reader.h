@@ -13,6 +13,8 @@
 //   type 2.
 #pragma once
 
+#include "platform/archive/member_walk.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -84,10 +86,7 @@ Listing ListMembers(const archive::ByteSource& archive);
 
 // The first binary or text member whose stored name is memberName at the archive's root
 // (IsRootMemberNamed); directories and the other entry types never match.
-struct Lookup {
-    ReadError error = ReadError::None;  // why no member was found, when the walk failed first
-    std::optional<Member> member;
-};
+using Lookup = archive::Lookup<Member, ReadError>;
 
 Lookup FindRootMember(const archive::ByteSource& archive, std::string_view memberName);
 

@@ -19,6 +19,8 @@
 //   place within ScanWindow whose bytes form a header.
 #pragma once
 
+#include "platform/archive/member_walk.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -60,10 +62,7 @@ std::optional<std::uint64_t> FindArchiveStart(const archive::ByteSource& archive
 
 // The first member whose name is memberName at the archive's root (IsRootMemberNamed), any
 // method; directory entries never match.
-struct Lookup {
-    ReadError error = ReadError::None;  // why no member was found, when the walk failed first
-    std::optional<Member> member;
-};
+using Lookup = archive::Lookup<Member, ReadError>;
 
 Lookup FindRootMember(const archive::ByteSource& archive, std::string_view memberName);
 

@@ -75,4 +75,42 @@ for name in GAME.LZH SETUP.EXE NEW.7Z SRC.TGZ OLD.ARC SDI.ZIP; do
 done
 grep -qE "^PLAIN.ZIP .*Description of PLAIN.ZIP$" <<<"$listing" || fail "PLAIN.ZIP without the setting"
 grep -qE "^REALLY.ZIP .*No description available" <<<"$listing" || fail "REALLY.ZIP without the setting"
+
+# Compressed RAR, which no tool here makes: a real archive's member (RAR 2.9, PPMd, holding "test
+# text document") named FILE_ID.DIZ in its header, under a name that says nothing of RAR and as a
+# self-extractor; a member of a RAR 2.0 archive, which libarchive cannot decode, is missing.
+rars="$(dirname "$0")/../platform/archive/libarchive/rar_archives"
+mkdir -p "$SCRATCH/rsrc" "$SCRATCH/rout"
+stub "$SCRATCH/rsrc/RARSFX.EXE"
+python3 - "$rars" "$SCRATCH/rsrc" <<'EOF'
+import struct, sys, zlib
+rars, out = sys.argv[1:]
+def renamed(data, old, new):  # the RAR 1.5-4 file header named old, named new, its CRC anew
+    at = 7
+    while at + 7 <= len(data):
+        kind, flags, size = data[at + 2], *struct.unpack_from('<HH', data, at + 3)
+        add = struct.unpack_from('<I', data, at + 7)[0] if flags & 0x8000 else 0
+        n = struct.unpack_from('<H', data, at + 26)[0] if kind == 0x74 else 0
+        if kind == 0x74 and data[at + 32:at + 32 + n] == old:
+            h = bytearray(data[at:at + 32]) + new + data[at + 32 + n:at + size]
+            struct.pack_into('<H', h, 5, len(h))
+            struct.pack_into('<H', h, 26, len(new))
+            struct.pack_into('<H', h, 0, zlib.crc32(h[2:]) & 0xFFFF)
+            return data[:at] + bytes(h) + data[at + size:]
+        at += size + add
+    sys.exit('no member ' + old.decode())
+ppmd = renamed(open(rars + '/test_read_format_rar_compress_best.rar', 'rb').read(),
+               b'testdir\\test.txt', b'FILE_ID.DIZ')
+open(out + '/PACKED.DAT', 'wb').write(ppmd)
+open(out + '/RARSFX.EXE', 'ab').write(ppmd)
+old = renamed(open(rars + '/rar2-unix-owner.rar', 'rb').read(), b'file.txt', b'FILE_ID.DIZ')
+open(out + '/OLD20.RAR', 'wb').write(old)
+EOF
+"$TAVORIN" catalog --quiet --formats all "$SCRATCH/rsrc" "$SCRATCH/rout" || true
+listing=$(tr -d '\r' <"$SCRATCH/rout/FILES.BBS")
+for name in PACKED.DAT RARSFX.EXE; do
+  grep -qE "^$name .*test text document$" <<<"$listing" || fail "$name: $(grep "^$name" <<<"$listing")"
+done
+grep -qE "^OLD20.RAR .*No description available for this file\.$" <<<"$listing" ||
+  fail "OLD20.RAR: $(grep "^OLD20" <<<"$listing")"
 finish

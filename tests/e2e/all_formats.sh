@@ -27,6 +27,8 @@ make() {  # NAME: the archive whose FILE_ID.DIZ says "Description of NAME"
      SETUP.EXE) lha a1o5 x.lzh FILE_ID.DIZ && stub "$src/$name" && cat x.lzh >>"$src/$name" ;;
      INSTALL.EXE) zip -q x.zip FILE_ID.DIZ && stub "$src/$name" && cat x.zip >>"$src/$name" &&
        zip -qA "$src/$name" ;;
+     UNADJUST.EXE|UNADJUST.ZIP)  # offsets left counting from the archive: no zip -A
+       zip -q x.zip FILE_ID.DIZ && stub "$src/$name" && cat x.zip >>"$src/$name" ;;
      ARJSFX.EXE) arj a x.arj FILE_ID.DIZ && stub "$src/$name" && cat x.arj >>"$src/$name" ;;
      REALLY.ZIP) lha a0o5 x.lzh FILE_ID.DIZ && mv x.lzh "$src/$name" ;;
      NEW.7Z) 7zz a -bd "$src/$name" FILE_ID.DIZ ;;
@@ -41,8 +43,8 @@ make() {  # NAME: the archive whose FILE_ID.DIZ says "Description of NAME"
      PLAIN.ARJ) arj a "$src/$name" FILE_ID.DIZ ;;
    esac) >/dev/null 2>&1 || fail "could not make $1"
 }
-archives=(GAME.LZH AMIGA.LHA LEVEL2.LZH SETUP.EXE INSTALL.EXE ARJSFX.EXE REALLY.ZIP NEW.7Z
-  SRC.TGZ SRC.TBZ PLAIN.TAR SETUP.CAB OLD.ARC SDI.ZIP SDI.LZH PLAIN.ZIP PLAIN.ARJ)
+archives=(GAME.LZH AMIGA.LHA LEVEL2.LZH SETUP.EXE INSTALL.EXE UNADJUST.EXE UNADJUST.ZIP ARJSFX.EXE
+  REALLY.ZIP NEW.7Z SRC.TGZ SRC.TBZ PLAIN.TAR SETUP.CAB OLD.ARC SDI.ZIP SDI.LZH PLAIN.ZIP PLAIN.ARJ)
 for name in "${archives[@]}"; do make "$name"; done
 printf 'just text\r\n' >"$src/README.TXT"
 stub "$src/PLAIN.EXE"
@@ -70,7 +72,7 @@ expect_equal "archives only" "$(grep -cE '^[A-Z0-9]+\.' "$SCRATCH/only/FILES.BBS
 # Without the setting (or with another value), only .ZIP and .ARJ by name, as always.
 TAVORIN_FORMATS=some "$TAVORIN" catalog --quiet "$src" "$SCRATCH/none"
 listing=$(tr -d '\r' <"$SCRATCH/none/FILES.BBS")
-for name in GAME.LZH SETUP.EXE NEW.7Z SRC.TGZ OLD.ARC SDI.ZIP; do
+for name in GAME.LZH SETUP.EXE NEW.7Z SRC.TGZ OLD.ARC SDI.ZIP UNADJUST.ZIP; do
   grep -qE "^$name .*No description available for this file\.$" <<<"$listing" || fail "$name without the setting"
 done
 grep -qE "^PLAIN.ZIP .*Description of PLAIN.ZIP$" <<<"$listing" || fail "PLAIN.ZIP without the setting"

@@ -29,6 +29,7 @@ int OpenFlags(HostOpenMode mode) {
         // Emptied only once it is known to be a regular file: see Open.
         case HostOpenMode::WriteTruncate: return O_WRONLY | O_NOFOLLOW | Always;
         case HostOpenMode::CreateExclusive:
+        case HostOpenMode::CreateExclusiveSticky:
             return O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | Always;
         case HostOpenMode::Append: return O_WRONLY | O_APPEND | O_NOFOLLOW | Always;
     }
@@ -113,11 +114,12 @@ int OpenBeneath(int directory, const char* name, int flags, mode_t mode) {
 
 int OpenPlace(const HostPlace& place, HostOpenMode mode) {
     const int flags = OpenFlags(mode);
+    const mode_t made = NewFileMode | (mode == HostOpenMode::CreateExclusiveSticky ? S_ISVTX : 0);
     int fd;
     do {
         fd = place.Held() && mode != HostOpenMode::Read
-                 ? OpenBeneath(place.directory, place.name.c_str(), flags, NewFileMode)
-                 : ::openat(DirectoryOf(place), NameOf(place), flags, NewFileMode);
+                 ? OpenBeneath(place.directory, place.name.c_str(), flags, made)
+                 : ::openat(DirectoryOf(place), NameOf(place), flags, made);
     } while (fd < 0 && errno == EINTR);
     return fd;
 }

@@ -134,7 +134,8 @@ public:
     // regular file of that name then; until then the name keeps what it had. DiscardAll, or the
     // program's end without a Close, leaves nothing of it.
     DosStatus CreateWhole(int number, std::string_view dosPath);
-    // The host's account of the open file: which file it is, whose, how long.
+    // The host's account of the open file: which file it is, whose, how long (for input, as
+    // the open found it).
     DosResult<HostStat> OpenFileStat(int number);
     bool IsOpen(int number) const { return files_.IsOpen(number); }
     DosResult<bool> AtEnd(int number);

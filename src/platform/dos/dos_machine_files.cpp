@@ -26,7 +26,8 @@ DosStatus DosMachine::OpenNumbered(int number, std::string_view dosPath, bool fo
     const HostOpenMode mode = !forOutput      ? HostOpenMode::ReadOwn
                               : target.exists ? HostOpenMode::WriteTruncate
                                               : HostOpenMode::CreateExclusive;
-    const HostResult<int> fd = fs_.Open(target.place, mode);
+    HostResult<HostStat> opened{};
+    const HostResult<int> fd = fs_.OpenWithStat(target.place, mode, opened);
     if (!fd.Ok()) {
         // A refused creation is the directory's doing.
         const bool creating = mode == HostOpenMode::CreateExclusive;
@@ -36,10 +37,12 @@ DosStatus DosMachine::OpenNumbered(int number, std::string_view dosPath, bool fo
                          target.hostPath);
     }
     if (mode == HostOpenMode::CreateExclusive) NoteCreated(target.hostPath);
-    files_.Attach(number, std::make_unique<DosFile>(
-                              fs_, HostFd(fs_, fd.value),
-                              forOutput ? DosFile::Kind::Output : DosFile::Kind::Input,
-                              target.hostPath));
+    auto file = std::make_unique<DosFile>(fs_, HostFd(fs_, fd.value),
+                                          forOutput ? DosFile::Kind::Output : DosFile::Kind::Input,
+                                          target.hostPath);
+    // Which file was opened, and whose, is asked right after the open, and the open has looked.
+    if (!forOutput && opened.Ok()) file->KeepOpenedStat(opened.value);
+    files_.Attach(number, std::move(file));
     return {};
 }
 

@@ -21,6 +21,7 @@
 namespace {
 
 // The file is opened without blocking, whatever it turns out to be; only a regular file is kept.
+// A file the open itself makes is a new regular file, which never blocks an open.
 int OpenFlags(HostOpenMode mode) {
     constexpr int Always = O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
     switch (mode) {
@@ -30,7 +31,7 @@ int OpenFlags(HostOpenMode mode) {
         case HostOpenMode::WriteTruncate: return O_WRONLY | O_NOFOLLOW | Always;
         case HostOpenMode::CreateExclusive:
         case HostOpenMode::CreateExclusiveSticky:
-            return O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | Always;
+            return O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | (Always & ~O_NONBLOCK);
         case HostOpenMode::Append: return O_WRONLY | O_APPEND | O_NOFOLLOW | Always;
     }
     return O_RDONLY | Always;
@@ -78,7 +79,9 @@ int KeepOnlyRegular(int fd, HostOpenMode mode, struct stat& info) {
     }
     // The status flags are those it was opened with, so they need no asking: F_SETFL keeps only
     // O_APPEND of them, and drops O_NONBLOCK.
-    if (::fcntl(fd, F_SETFL, OpenFlags(mode) & ~O_NONBLOCK) != 0) return errno;
+    if ((OpenFlags(mode) & O_NONBLOCK) != 0 &&
+        ::fcntl(fd, F_SETFL, OpenFlags(mode) & ~O_NONBLOCK) != 0)
+        return errno;
     return 0;
 }
 

@@ -10,6 +10,7 @@
 #include "platform/archive/root_member.h"
 #include "platform/archive/small_file_bytes.h"
 #include "platform/archive/zip/zip_decoders.h"
+#include "platform/archive/zip/zip_tail.h"
 #include "platform/posix/host_fd.h"
 
 namespace zipfmt {
@@ -76,6 +77,7 @@ private:
     HostFd fd_;
     std::uint64_t size_;
     archive::SmallFileBytes small_{size_};
+    ZipTail tail_{size_};
     std::int64_t modified_;
     std::uint64_t position_ = 0;
     int& hostError_;
@@ -115,6 +117,7 @@ zip_int64_t HostFileSource::Read(void* data, zip_uint64_t length) {
         static_cast<std::size_t>(std::min<std::uint64_t>(length, size_ - position_));
     const std::span out(static_cast<std::uint8_t*>(data), wanted);
     std::optional<HostResult<std::size_t>> kept = small_.Read(fs_, fd_.Get(), position_, out);
+    if (!kept) kept = tail_.Read(fs_, fd_.Get(), position_, out);
     const HostResult<std::size_t> got = kept ? *kept : fs_.ReadAt(fd_.Get(), position_, out);
     if (!got.Ok()) {
         if (hostError_ == 0) hostError_ = got.error;

@@ -58,7 +58,7 @@ std::optional<HostResult<std::size_t>> ZipTail::Read(HostFileSystem& fs, int fd,
     tried_ = true;
     std::array<std::uint8_t, FirstRead> last{};
     const std::uint64_t lastAt = size_ - FirstRead;
-    if (const int error = ReadWhole(fs, fd, lastAt, last)) {
+    if (const int error = ReadWhole(fs, fd, base_ + lastAt, last)) {
         if (error < 0) return std::nullopt;
         return HostResult<std::size_t>{0, error};
     }
@@ -82,7 +82,7 @@ std::optional<HostResult<std::size_t>> ZipTail::Read(HostFileSystem& fs, int fd,
     if (directoryAt < lastAt) {
         const std::span<std::uint8_t> directory =
             out.subspan(zeros, static_cast<std::size_t>(lastAt - directoryAt));
-        if (const int error = ReadWhole(fs, fd, directoryAt, directory)) {
+        if (const int error = ReadWhole(fs, fd, base_ + directoryAt, directory)) {
             if (error < 0) return std::nullopt;
             return HostResult<std::size_t>{0, error};
         }

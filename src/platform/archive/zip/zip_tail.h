@@ -24,16 +24,17 @@ public:
     // ZIP64 locator before the record.
     static constexpr std::uint64_t SearchSize = 22 + 65535 + 20;
 
-    // size: the archive's size when it was opened.
-    explicit ZipTail(std::uint64_t size) : size_(size) {}
+    // The archive starts at base in its file and is size bytes long when it was opened.
+    ZipTail(std::uint64_t base, std::uint64_t size) : base_(base), size_(size) {}
 
-    // For the read of out.size() bytes at offset: when it is libzip's search, the archive's first
+    // For the read of out.size() bytes at offset (in the archive, from base): when it is libzip's search, the archive's first
     // read of its end, and the small read found the record, the count given (all of out), or the
     // errno of a host read that failed; otherwise nothing, and the caller reads from the host.
     std::optional<HostResult<std::size_t>> Read(HostFileSystem& fs, int fd, std::uint64_t offset,
                                                 std::span<std::uint8_t> out);
 
 private:
+    std::uint64_t base_;
     std::uint64_t size_;
     bool tried_ = false;
 };

@@ -1,7 +1,7 @@
-# libzip and libarchive are opened when first needed: with either one unreadable (an empty file
-# bind-mounted over it in a mount namespace of the test's own), a catalogue and the interactive
-# program stop before any work, saying which library and which package, with exit status 1 and
-# the target untouched; a search and --version, which read no archive, work as before.
+# libzip, liblzma and libarchive are opened when first needed: with any one unreadable (an empty
+# file bind-mounted over it in a mount namespace of the test's own), a catalogue and the
+# interactive program stop before any work, saying which library and which package, with exit
+# status 1 and the target untouched; a search and --version, which read no archive, work as before.
 source "$(dirname "$0")/lib.bash"
 samples="$(dirname "$0")/../../samples"
 
@@ -37,7 +37,7 @@ in_namespace_without() {
     "$SCRATCH/not-a-library" "$path" "$@" </dev/null >"$out" 2>"$err" || status=$?
 }
 
-for library in libzip libarchive; do
+for library in libzip liblzma libarchive; do
   soname=$(grep -ao "$library\.so\.[0-9]*" "$TAVORIN" | head -n 1)
   [[ -n $soname ]] || { fail "$library: no SONAME in the program"; continue; }
 

@@ -29,8 +29,10 @@ err="$SCRATCH/stderr"
 in_namespace_without() {
   local soname=$1 path
   shift
-  path=$(ldconfig -p | awk -v name="$soname" '$1 == name && /x86-64|64bit/ {print $NF; exit}')
-  [[ -n $path ]] || path=$(ldconfig -p | awk -v name="$soname" '$1 == name {print $NF; exit}')
+  # The 64-bit one where a system holds others too; awk reads to the end, since a reader that
+  # stopped early would end the script by ldconfig's SIGPIPE.
+  path=$(ldconfig -p | awk -v name="$soname" '$1 == name {
+    if (!any) any = $NF; if (/x86-64/ && !wide) wide = $NF } END {print wide ? wide : any}')
   [[ -n $path ]] || { fail "$soname: not found by ldconfig"; return; }
   status=0
   "${private_mounts[@]}" bash -c 'mount --bind "$0" "$1" && shift && exec "$@"' \
@@ -38,7 +40,8 @@ in_namespace_without() {
 }
 
 for library in libzip liblzma libarchive; do
-  soname=$(grep -ao "$library\.so\.[0-9]*" "$TAVORIN" | head -n 1)
+  soname=$(grep -ao -m 1 "$library\.so\.[0-9]*" "$TAVORIN" || true)
+  soname=${soname%%$'\n'*}  # not piped into head, whose early exit would end the script
   [[ -n $soname ]] || { fail "$library: no SONAME in the program"; continue; }
 
   in_namespace_without "$soname" "$TAVORIN" catalog "$samples/collection" "$SCRATCH/empty-target"

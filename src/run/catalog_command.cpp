@@ -25,7 +25,6 @@
 #include "run/settings.h"
 #include "runtime/run_report.h"
 #include "runtime/run_state.h"
-#include "runtime/run_state.h"
 
 namespace {
 
@@ -55,7 +54,7 @@ std::optional<RunReason> FolderRefusal(const std::string& path) {
 // Every folder of the tree that holds files, each into the same relative folder under the
 // target, made as needed; the results in the order of the folders, whichever ends first.
 void CatalogueTree(const CatalogRequest& request, const FolderAnswers& root,
-                   ProgressOutput progress, TreeTally& tally) {
+                   ProgressOutput progress, HostFileSystem& files, TreeTally& tally) {
     const ListingLayout* layout = FindListingLayout(ProgramStart.ListingLayout);
     const TreeFolders tree =
         FoldersOfTree(root.Source, root.Target, root.ListName,
@@ -77,7 +76,7 @@ void CatalogueTree(const CatalogRequest& request, const FolderAnswers& root,
                          ? request.Jobs
                          : std::max(1, static_cast<int>(::sysconf(_SC_NPROCESSORS_ONLN)));
     const std::vector<FolderResult> results =
-        RunFolderJobs(folders, jobs, [&](std::size_t index, const FolderResult& result) {
+        RunFolderJobs(folders, jobs, files, [&](std::size_t index, const FolderResult& result) {
             ++done;
             if (progress.Quiet) return;
             if (progress.Terminal) {
@@ -113,6 +112,11 @@ void CatalogueTree(const CatalogRequest& request, const FolderAnswers& root,
 }  // namespace
 
 int CatalogCommand(std::span<char* const> words) {
+    PosixFileSystem files;
+    return CatalogCommandThrough(words, files);
+}
+
+int CatalogCommandThrough(std::span<char* const> words, HostFileSystem& files) {
     const ParsedCatalogLine parsed = ParseCatalogLine(words);
     if (!parsed.Error.empty()) {
         PrintError("catalog: " + parsed.Error + " (tavorin catalog --help lists the options)");
@@ -164,10 +168,10 @@ int CatalogCommand(std::span<char* const> words) {
         ResetRunReport();
         StartCatalogueIndexRun();
         keepIndexReport();
-        CatalogueTree(request, answers, progress, tally);
+        CatalogueTree(request, answers, progress, files, tally);
         keepIndexReport();
     } else {
-        const FolderResult result = CatalogueFolder(answers, progress, answers.Source);
+        const FolderResult result = CatalogueFolder(answers, progress, answers.Source, files);
         if (result.Ran && result.Report.outcome == RunOutcome::NothingToList) {
             ResetRunReport();
             MarkEmptiedFolder(answers.Source);

@@ -110,8 +110,8 @@ struct Child {
     std::string bytes;
 };
 
-[[noreturn]] void RunChild(const FolderAnswers& answers, int pipe) {
-    const FolderResult result = CatalogueFolder(answers, ProgressOutput{true, false}, "");
+[[noreturn]] void RunChild(const FolderAnswers& answers, HostFileSystem& files, int pipe) {
+    const FolderResult result = CatalogueFolder(answers, ProgressOutput{true, false}, "", files);
     const int error = WriteAll(ProcessFileSystem(), pipe, EncodeFolderResult(result));
     ::_exit(error == 0 ? 0 : 1);
 }
@@ -167,7 +167,7 @@ FolderResult DecodeFolderResult(const std::string& bytes) {
 }
 
 std::vector<FolderResult> RunFolderJobs(
-    const std::vector<FolderAnswers>& folders, int jobs,
+    const std::vector<FolderAnswers>& folders, int jobs, HostFileSystem& files,
     const std::function<void(std::size_t index, const FolderResult&)>& finished) {
     std::vector<std::optional<FolderResult>> results(folders.size());
     std::vector<Child> running;
@@ -181,7 +181,7 @@ std::vector<FolderResult> RunFolderJobs(
             if (pid == 0) {
                 ::close(ends[0]);
                 signalsNoted.RestoreInChild();
-                RunChild(folders[next], ends[1]);
+                RunChild(folders[next], files, ends[1]);
             }
             ::close(ends[1]);
             if (pid < 0) {

@@ -8,11 +8,11 @@
 
 #include "run/folder_run.h"
 
-// Runs every folder, at most jobs at a time; told of each result as it comes in. A signal that
+// Runs every folder, at most jobs at a time, each reaching the host through files; told of each result as it comes in. A signal that
 // ends the program (SIGINT, SIGTERM, SIGHUP) is passed on to the children, which clean up as
 // they do alone; once they have ended the program ends by the same signal.
 std::vector<FolderResult> RunFolderJobs(
-    const std::vector<FolderAnswers>& folders, int jobs,
+    const std::vector<FolderAnswers>& folders, int jobs, HostFileSystem& files,
     const std::function<void(std::size_t index, const FolderResult&)>& finished);
 
 // A result as bytes through a pipe, and back.

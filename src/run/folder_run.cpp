@@ -52,13 +52,12 @@ void MapDrives(const FolderAnswers& answers) {
 }  // namespace
 
 FolderResult CatalogueFolder(const FolderAnswers& answers, ProgressOutput output,
-                             const std::string& label) {
+                             const std::string& label, HostFileSystem& files) {
     ResetRunReport();
     ResetRunState();
     MapDrives(answers);
 
-    PosixFileSystem fileSystem;
-    DosMachine dos(fileSystem, ProcessEnvironment());
+    DosMachine dos(files, ProcessEnvironment());
     DosBinding dosBinding(dos);
     ProgressDisplay display(output, label);
     StringKeyboard noKeys("");

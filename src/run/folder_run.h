@@ -7,6 +7,7 @@
 
 #include "runtime/run_report.h"
 
+class HostFileSystem;
 struct ProgressOutput;
 
 // The answers of one folder's run. The folders are absolute host paths.
@@ -32,7 +33,8 @@ struct FolderResult {
 inline constexpr char SourceDrive = 'D';
 inline constexpr char TargetDrive = 'E';
 
-// Runs the folder in this process; the settings have been read. The progress is told on
-// standard error, under the folder's name, unless output says quiet.
+// Runs the folder in this process, reaching the host through files; the settings have been
+// read. The progress is told on standard error, under the folder's name, unless output says
+// quiet.
 FolderResult CatalogueFolder(const FolderAnswers& answers, ProgressOutput output,
-                             const std::string& label);
+                             const std::string& label, HostFileSystem& files);

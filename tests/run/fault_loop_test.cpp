@@ -32,6 +32,7 @@
 #include "runtime/run_state.h"
 #include "support/child_process.h"
 #include "support/fault_injecting_file_system.h"
+#include "support/listing_entries.h"
 #include "support/model_console.h"
 #include "support/sample_data.h"
 #include "support/scratch_drives.h"
@@ -192,18 +193,6 @@ std::string_view OutcomeName(Outcome outcome) {
     return "?";
 }
 
-std::string_view HostCallName(HostCall call) {
-    static constexpr std::string_view names[] = {
-        "Any",     "Open",     "OpenUnnamed",    "LinkUnnamed", "OpenAnonymous",  "OpenDirectory",
-        "LockExclusive",       "Read",           "ReadAt",      "Write",          "Rewind",
-        "Fstat",   "SetPermissions",             "SetTimes",    "Sync",           "Close",
-        "Stat",    "Lstat",    "ReadDirectory",  "Rename",      "RenameInto",     "Unlink",
-        "MakeDirectory",       "ChangeDirectory",     "RealPath",       "WorkingDirectory",              "FreeBytes",
-        "HoldDirectory"};
-    static_assert(std::size(names) == static_cast<std::size_t>(HostCall::HoldDirectory) + 1);
-    return names[static_cast<std::size_t>(call)];
-}
-
 // Where the run writes its listing, and how it names the files in it.
 enum class Variant { OwnTarget, SameFolder, HostNames };
 
@@ -261,19 +250,6 @@ Outcome Classify(const WatchingKeyboard& keys, const std::string& target) {
     if (report && keys.sawInvalidPath) return Outcome::InvalidPath;
     if (report) return Outcome::ErrorReport;
     return Outcome::Unknown;
-}
-
-// The whole listing with the entry of the file named listed without its description: its entry
-// line keeps its name, size and date (32 columns), and its continuation lines go.
-std::string WithoutDescription(const std::string& listing, const std::string& name) {
-    constexpr std::size_t EntryColumns = 32;
-    const std::size_t start = listing.find("\r\n" + name + " ");
-    if (start == std::string::npos) return listing;
-    const std::size_t line = start + 2;
-    std::size_t end = listing.find("\r\n", line) + 2;
-    while (listing.compare(end, 33, std::string(33, ' ')) == 0) end = listing.find("\r\n", end) + 2;
-    return listing.substr(0, line) + listing.substr(line, EntryColumns) +
-           " No description available for this file.\r\n" + listing.substr(end);
 }
 
 // The files the user has in the source and the target, by folder and name.

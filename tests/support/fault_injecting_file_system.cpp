@@ -1,8 +1,23 @@
 #include "support/fault_injecting_file_system.h"
 
 #include <signal.h>
+#include <sys/mman.h>
 
+#include <iterator>
+#include <new>
 #include <utility>
+
+std::string_view HostCallName(HostCall call) {
+    static constexpr std::string_view names[] = {
+        "Any",     "Open",     "OpenUnnamed",    "LinkUnnamed", "OpenAnonymous",  "OpenDirectory",
+        "LockExclusive",       "Read",           "ReadAt",      "Write",          "Rewind",
+        "Fstat",   "SetPermissions",             "SetTimes",    "Sync",           "Close",
+        "Stat",    "Lstat",    "ReadDirectory",  "Rename",      "RenameInto",     "Unlink",
+        "MakeDirectory",       "ChangeDirectory",     "RealPath",       "WorkingDirectory",              "FreeBytes",
+        "HoldDirectory"};
+    static_assert(std::size(names) == static_cast<std::size_t>(HostCall::HoldDirectory) + 1);
+    return names[static_cast<std::size_t>(call)];
+}
 
 void FaultInjectingFileSystem::FailCall(int nth, int error, HostCall kind) {
     failAt_ = nth;
@@ -11,9 +26,26 @@ void FaultInjectingFileSystem::FailCall(int nth, int error, HostCall kind) {
     action_ = nullptr;
     failOnward_ = false;
     kind_ = kind;
-    calls_ = 0;
-    injected_ = false;
-    injectedCall_ = HostCall::Any;
+    tally_->calls = 0;
+    tally_->injected = false;
+    tally_->injectedCall = HostCall::Any;
+}
+
+FaultInjectingFileSystem::~FaultInjectingFileSystem() {
+    if (sharedTally_ != nullptr) ::munmap(sharedTally_, sizeof(Tally));
+}
+
+void FaultInjectingFileSystem::CountAcrossProcesses() {
+    if (sharedTally_ != nullptr) return;
+    void* memory =
+        ::mmap(nullptr, sizeof(Tally), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED) return;
+    static_assert(std::atomic<int>::is_always_lock_free);
+    sharedTally_ = memory;
+    tally_ = new (memory) Tally;
+    tally_->calls = ownTally_.calls.load();
+    tally_->injected = ownTally_.injected.load();
+    tally_->injectedCall = ownTally_.injectedCall.load();
 }
 
 void FaultInjectingFileSystem::FailFromCall(int nth, int error, HostCall kind) {
@@ -37,11 +69,11 @@ int FaultInjectingFileSystem::Fault(HostCall kind) {
         return lacking->second;
     }
     if (kind_ != HostCall::Any && kind_ != kind) return 0;
-    ++calls_;
-    if (failAt_ <= 0 || calls_ < failAt_ || (calls_ > failAt_ && !failOnward_)) return 0;
-    if (calls_ > failAt_) return error_;
-    injected_ = true;
-    injectedCall_ = kind;
+    const int call = ++tally_->calls;
+    if (failAt_ <= 0 || call < failAt_ || (call > failAt_ && !failOnward_)) return 0;
+    if (call > failAt_) return error_;
+    tally_->injected = true;
+    tally_->injectedCall = kind;
     if (action_) std::exchange(action_, nullptr)();
     if (signal_ != 0) ::raise(signal_);
     return error_;

@@ -5,9 +5,11 @@
 // is injected reaches every failure path of it.
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 
 #include "platform/posix/host_file_system.h"
 
@@ -42,9 +44,15 @@ enum class HostCall {
     HoldDirectory
 };
 
+// The kind's name, for a test's figures.
+std::string_view HostCallName(HostCall call);
+
 class FaultInjectingFileSystem final : public HostFileSystem {
 public:
     explicit FaultInjectingFileSystem(HostFileSystem& real) : real_(real) {}
+    ~FaultInjectingFileSystem() override;
+    FaultInjectingFileSystem(const FaultInjectingFileSystem&) = delete;
+    FaultInjectingFileSystem& operator=(const FaultInjectingFileSystem&) = delete;
 
     // Counts calls of the kind from now on; the nth (from 1) fails with error.
     void FailCall(int nth, int error, HostCall kind = HostCall::Any);
@@ -58,13 +66,17 @@ public:
     // Every call of the kind fails with error from now on (0: no more), and none counts, as on
     // a host without that feature (OpenUnnamed with EOPNOTSUPP: no unnamed files).
     void Lacks(HostCall kind, int error) { lacking_[kind] = error; }
+    // From now on the calls are counted in memory shared with the child processes forked after
+    // this: the Nth call of this process and its children together is the one that fails, and
+    // Injected() and CallCount() tell what the children did. For the rest of the object's life.
+    void CountAcrossProcesses();
     // Whether the planned failure has happened, and at which kind of call.
-    bool Injected() const { return injected_; }
-    HostCall InjectedCall() const { return injectedCall_; }
+    bool Injected() const { return tally_->injected; }
+    HostCall InjectedCall() const { return tally_->injectedCall; }
     // The path a failed Stat was given.
     const std::string& InjectedStatPath() const { return injectedStatPath_; }
     // Calls made since the last FailCall (or since construction).
-    int CallCount() const { return calls_; }
+    int CallCount() const { return tally_->calls; }
 
     HostResult<int> Open(const HostPlace& path, HostOpenMode mode) override;
     HostResult<int> OpenUnnamed(const HostPlace& directory) override;
@@ -107,9 +119,15 @@ private:
     int error_ = 0;
     int signal_ = 0;
     std::function<void()> action_;
-    int calls_ = 0;
-    bool injected_ = false;
-    HostCall injectedCall_ = HostCall::Any;
+    // What the calls did, in this object or in shared memory.
+    struct Tally {
+        std::atomic<int> calls{0};
+        std::atomic<bool> injected{false};
+        std::atomic<HostCall> injectedCall{HostCall::Any};
+    };
+    Tally ownTally_;
+    Tally* tally_ = &ownTally_;
+    void* sharedTally_ = nullptr;
     std::string injectedStatPath_;
     std::map<HostCall, int> lacking_;
 };

@@ -21,6 +21,7 @@
 #include "run/folder_jobs.h"
 #include "run/folder_run.h"
 #include "run/folder_tree.h"
+#include "run/progress_line.h"
 #include "run/report_output.h"
 #include "run/settings.h"
 #include "runtime/run_report.h"
@@ -51,6 +52,33 @@ std::optional<RunReason> FolderRefusal(const std::string& path) {
     return reason;
 }
 
+// The progress of a tree: one line rewritten in place on a terminal, counting the whole tree's
+// entries as the folders' runs report them; a line for each folder as it ends otherwise.
+class TreeWatch final : public FolderJobsWatch {
+public:
+    TreeWatch(ProgressOutput output, const std::vector<std::string>& labels,
+              const std::vector<int>& filesFound)
+        : output_(output), labels_(labels), line_(output, labels, filesFound) {}
+    void Ended(std::size_t index, const FolderResult& result) override {
+        if (line_.Drawn()) {
+            line_.Ended(index, result);
+        } else if (!output_.Quiet) {
+            WriteToStandardError("tavorin: " + FolderLine(labels_[index], result) + "\n");
+        }
+    }
+    bool WantsProgress() const override { return line_.Drawn(); }
+    void Progressed(std::size_t index, const FolderProgress& progress) override {
+        line_.Progressed(index, progress);
+    }
+    void ReportsTaken() override { line_.Show(); }
+    void Finish() { line_.Clear(); }
+
+private:
+    ProgressOutput output_;
+    const std::vector<std::string>& labels_;
+    TreeProgressLine line_;
+};
+
 // Every folder of the tree that holds files, each into the same relative folder under the
 // target, made as needed; the results in the order of the folders, whichever ends first.
 void CatalogueTree(const CatalogRequest& request, const FolderAnswers& root,
@@ -71,23 +99,12 @@ void CatalogueTree(const CatalogRequest& request, const FolderAnswers& root,
         folders.push_back(answers);
         labels.push_back(answers.Source);
     }
-    std::size_t done = 0;
     const int jobs = request.Jobs > 0
                          ? request.Jobs
                          : std::max(1, static_cast<int>(::sysconf(_SC_NPROCESSORS_ONLN)));
-    const std::vector<FolderResult> results =
-        RunFolderJobs(folders, jobs, files, [&](std::size_t index, const FolderResult& result) {
-            ++done;
-            if (progress.Quiet) return;
-            if (progress.Terminal) {
-                WriteToStandardError("\r" + std::to_string(done) + " of " +
-                                     std::to_string(folders.size()) + " folders, last " +
-                                     FolderLine(labels[index], result) + "\x1b[K");
-            } else {
-                WriteToStandardError("tavorin: " + FolderLine(labels[index], result) + "\n");
-            }
-        });
-    if (progress.Terminal && !progress.Quiet && done > 0) WriteToStandardError("\r\x1b[K");
+    TreeWatch watch(progress, labels, tree.FilesFound);
+    const std::vector<FolderResult> results = RunFolderJobs(folders, jobs, files, watch);
+    watch.Finish();
     // In the order of the folders, whatever order they ended in.
     for (std::size_t i = 0; i < results.size(); ++i) {
         PrintRunReport(results[i].Report, false);
@@ -171,7 +188,8 @@ int CatalogCommandThrough(std::span<char* const> words, HostFileSystem& files) {
         CatalogueTree(request, answers, progress, files, tally);
         keepIndexReport();
     } else {
-        const FolderResult result = CatalogueFolder(answers, progress, answers.Source, files);
+        FolderProgressLine line(progress, answers.Source);
+        const FolderResult result = CatalogueFolder(answers, &line, files);
         if (result.Ran && result.Report.outcome == RunOutcome::NothingToList) {
             ResetRunReport();
             MarkEmptiedFolder(answers.Source);

@@ -7,15 +7,8 @@
 #include "platform/posix/posix_file_system.h"
 #include "platform/posix/write_all.h"
 #include "platform/text/terminal_safe.h"
-#include "runtime/file_table.h"
 
 namespace {
-
-std::string Seconds(double seconds) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.1fs", seconds);
-    return text;
-}
 
 std::string Counted(int count, const char* one, const char* many) {
     return std::to_string(count) + " " + (count == 1 ? one : many);
@@ -23,36 +16,17 @@ std::string Counted(int count, const char* one, const char* many) {
 
 }  // namespace
 
+std::string Seconds(double seconds) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1fs", seconds);
+    return text;
+}
+
 void WriteToStandardError(const std::string& text) {
     [[maybe_unused]] const int error = WriteAll(ProcessFileSystem(), STDERR_FILENO, text);
 }
 
 ProgressOutput ProgressOutputOfProcess(bool quiet) { return {quiet, ::isatty(STDERR_FILENO) == 1}; }
-
-ProgressDisplay::ProgressDisplay(ProgressOutput output, std::string folder)
-    : output_(output),
-      folder_(EscapedForTerminal(folder)),
-      start_(std::chrono::steady_clock::now()) {}
-
-void ProgressDisplay::Present(const ScreenModel&) {
-    if (output_.Quiet || !output_.Terminal) return;
-    const int total = Counts.FilesToProcess;
-    const int done = total - Counts.FilesRemaining;  // the entry in hand counted
-    const double elapsed =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
-    std::string line = "\r" + folder_ + ": " + std::to_string(done) + " of " +
-                       std::to_string(total) + " entries, " + std::to_string(Counts.FoundCount) +
-                       " found, " + std::to_string(Counts.MissingCount) + " missing, " +
-                       Seconds(elapsed);
-    if (done > 0 && done < total) line += ", " + Seconds(elapsed / done * (total - done)) + " left";
-    WriteToStandardError(line + "\x1b[K");
-    shown_ = true;
-}
-
-void ProgressDisplay::Finish(const ScreenModel&) {
-    if (shown_) WriteToStandardError("\r\x1b[K");
-    shown_ = false;
-}
 
 std::string FolderLine(const std::string& folder, const FolderResult& result) {
     std::string line = EscapedForTerminal(folder) + ": ";

@@ -1,12 +1,11 @@
-// What tavorin catalog tells on standard error while it runs and when it ends: a progress line
-// updated in place on a terminal (a line per folder otherwise), and the summary.
+// What tavorin catalog tells on standard error when it ends: a line per folder (while a tree runs
+// where standard error is no terminal) and the summary. The line rewritten in place on a
+// terminal is in progress_line.h.
 #pragma once
 
-#include <chrono>
 #include <string>
 #include <vector>
 
-#include "platform/console/display.h"
 #include "run/folder_run.h"
 
 // Where the progress goes, and whether anything does.
@@ -16,24 +15,6 @@ struct ProgressOutput {
 };
 
 ProgressOutput ProgressOutputOfProcess(bool quiet);
-
-// The screen of a folder's run is never shown; each time the console would show it, this tells
-// how far the folder is from the counts of the run instead.
-class ProgressDisplay : public Display {
-public:
-    ProgressDisplay(ProgressOutput output, std::string folder);
-    void Present(const ScreenModel& model) override;
-    void Invalidate() override {}
-    // Clears the progress line, so that what follows starts on a clean line.
-    void Finish(const ScreenModel& model) override;
-    void Beep() override {}
-
-private:
-    ProgressOutput output_;
-    std::string folder_;
-    std::chrono::steady_clock::time_point start_;
-    bool shown_ = false;
-};
 
 // One folder's result, as its line in the summary and in the line-per-folder progress.
 std::string FolderLine(const std::string& folder, const FolderResult& result);
@@ -50,6 +31,9 @@ void AddToTally(TreeTally& tally, const std::string& folder, const FolderResult&
 // The summary: folders, entries, found, missing, kept and read (--update), the time, then each
 // folder that did not finish with its reason and each symbolic link not followed.
 std::string SummaryText(const TreeTally& tally, double seconds);
+
+// A time as the progress and the summary show it: "3.2s".
+std::string Seconds(double seconds);
 
 // Writes on standard error; what it cannot take is lost, as there is nobody left to tell.
 void WriteToStandardError(const std::string& text);

@@ -14,7 +14,6 @@
 
 #include "platform/posix/posix_file_system.h"
 #include "platform/posix/write_all.h"
-#include "run/catalog_progress.h"
 
 namespace {
 
@@ -110,14 +109,57 @@ struct Child {
     std::string bytes;
 };
 
-[[noreturn]] void RunChild(const FolderAnswers& answers, HostFileSystem& files, int pipe) {
-    const FolderResult result = CatalogueFolder(answers, ProgressOutput{true, false}, "", files);
-    const int error = WriteAll(ProcessFileSystem(), pipe, EncodeFolderResult(result));
+// What a child sends: a report of how far it is ('P' and the four counts), as often as it has
+// one, and last its result ('R' and the result's bytes).
+constexpr char ProgressMark = 'P';
+constexpr char ResultMark = 'R';
+
+class PipeProgress final : public ProgressSink {
+public:
+    explicit PipeProgress(int pipe) : pipe_(pipe) {}
+    void Progressed(const FolderProgress& progress) override {
+        std::string out(1, ProgressMark);
+        for (const int count : {progress.Done, progress.Total, progress.Found, progress.Missing})
+            PutNumber(out, count);
+        [[maybe_unused]] const int error = WriteAll(ProcessFileSystem(), pipe_, out);
+    }
+
+private:
+    int pipe_;
+};
+
+[[noreturn]] void RunChild(const FolderAnswers& answers, HostFileSystem& files, int pipe,
+                           bool tellProgress) {
+    PipeProgress progress(pipe);
+    const FolderResult result = CatalogueFolder(answers, tellProgress ? &progress : nullptr, files);
+    const int error =
+        WriteAll(ProcessFileSystem(), pipe, std::string(1, ResultMark) + EncodeFolderResult(result));
     ::_exit(error == 0 ? 0 : 1);
 }
 
+// Gives the watch the whole progress reports at the start of the bytes, and takes them off;
+// whatever follows (a report cut short, the result) stays. True when there was one.
+bool TakeProgressReports(std::string& bytes, std::size_t index, FolderJobsWatch& watch) {
+    std::size_t taken = 0;
+    while (taken < bytes.size() && bytes[taken] == ProgressMark) {
+        const std::string report = bytes.substr(taken + 1, 4 * 12);
+        Reader in{report};
+        FolderProgress progress;
+        for (int* count : {&progress.Done, &progress.Total, &progress.Found, &progress.Missing})
+            *count = static_cast<int>(in.Number());
+        if (!in.ok) break;  // the rest of it is still to come
+        watch.Progressed(index, progress);
+        taken += 1 + in.at;
+    }
+    bytes.erase(0, taken);
+    return taken > 0;
+}
+
 FolderResult EndedChild(const Child& child, int status) {
-    FolderResult result = DecodeFolderResult(child.bytes);
+    FolderResult result;
+    result.Ran = false;
+    if (!child.bytes.empty() && child.bytes.front() == ResultMark)
+        result = DecodeFolderResult(child.bytes.substr(1));
     if (WIFSIGNALED(status) || !result.Ran) {
         // The child did not say how it ended: it was killed, or it crashed.
         result = FolderResult{};
@@ -166,9 +208,9 @@ FolderResult DecodeFolderResult(const std::string& bytes) {
     return result;
 }
 
-std::vector<FolderResult> RunFolderJobs(
-    const std::vector<FolderAnswers>& folders, int jobs, HostFileSystem& files,
-    const std::function<void(std::size_t index, const FolderResult&)>& finished) {
+std::vector<FolderResult> RunFolderJobs(const std::vector<FolderAnswers>& folders, int jobs,
+                                        HostFileSystem& files, FolderJobsWatch& watch) {
+    const bool tellProgress = watch.WantsProgress();
     std::vector<std::optional<FolderResult>> results(folders.size());
     std::vector<Child> running;
     std::size_t next = 0;
@@ -181,7 +223,7 @@ std::vector<FolderResult> RunFolderJobs(
             if (pid == 0) {
                 ::close(ends[0]);
                 signalsNoted.RestoreInChild();
-                RunChild(folders[next], files, ends[1]);
+                RunChild(folders[next], files, ends[1], tellProgress);
             }
             ::close(ends[1]);
             if (pid < 0) {
@@ -194,6 +236,7 @@ std::vector<FolderResult> RunFolderJobs(
         std::vector<pollfd> polled;
         for (const Child& child : running) polled.push_back({child.pipe, POLLIN, 0});
         if (::poll(polled.data(), polled.size(), -1) < 0) continue;  // a signal: looked at above
+        bool reported = false;
         for (std::size_t i = polled.size(); i-- > 0;) {
             if (polled[i].revents == 0) continue;
             Child& child = running[i];
@@ -201,6 +244,8 @@ std::vector<FolderResult> RunFolderJobs(
             const ssize_t count = ::read(child.pipe, buffer, sizeof buffer);
             if (count > 0) {
                 child.bytes.append(buffer, static_cast<std::size_t>(count));
+                if (tellProgress && TakeProgressReports(child.bytes, child.index, watch))
+                    reported = true;
                 continue;
             }
             if (count < 0 && errno == EINTR) continue;
@@ -208,9 +253,12 @@ std::vector<FolderResult> RunFolderJobs(
             int status = 0;
             while (::waitpid(child.pid, &status, 0) < 0 && errno == EINTR) {}
             results[child.index] = EndedChild(child, status);
-            finished(child.index, *results[child.index]);
+            watch.Ended(child.index, *results[child.index]);
+            reported = true;
             running.erase(running.begin() + static_cast<std::ptrdiff_t>(i));
         }
+        // All that came in at once is shown once.
+        if (reported && tellProgress) watch.ReportsTaken();
     }
     if (endingSignal != 0) {
         for (const Child& child : running) ::kill(child.pid, endingSignal);

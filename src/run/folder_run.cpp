@@ -9,7 +9,7 @@
 #include "platform/console/pipe_display.h"
 #include "platform/console/pipe_keyboard.h"
 #include "platform/posix/posix_file_system.h"
-#include "run/catalog_progress.h"
+#include "run/progress_line.h"
 #include "run/catalogue_index.h"
 #include "run/run_sequence.h"
 #include "run/start_directory.h"
@@ -51,15 +51,15 @@ void MapDrives(const FolderAnswers& answers) {
 
 }  // namespace
 
-FolderResult CatalogueFolder(const FolderAnswers& answers, ProgressOutput output,
-                             const std::string& label, HostFileSystem& files) {
+FolderResult CatalogueFolder(const FolderAnswers& answers, ProgressSink* progress,
+                             HostFileSystem& files) {
     ResetRunReport();
     ResetRunState();
     MapDrives(answers);
 
     DosMachine dos(files, ProcessEnvironment());
     DosBinding dosBinding(dos);
-    ProgressDisplay display(output, label);
+    ProgressDisplay display(progress);
     StringKeyboard noKeys("");
     Console console(display, noKeys);
     ConsoleBinding consoleBinding(console, false);

@@ -8,7 +8,6 @@
 #include "runtime/run_report.h"
 
 class HostFileSystem;
-struct ProgressOutput;
 
 // The answers of one folder's run. The folders are absolute host paths.
 struct FolderAnswers {
@@ -28,13 +27,29 @@ struct FolderResult {
     bool Ran = true;  // false for a folder that could not be started (its reason says why)
 };
 
+// How far a folder's run is: the entries finished of the total.
+struct FolderProgress {
+    int Done = 0;
+    int Total = 0;
+    int Found = 0;
+    int Missing = 0;
+    bool operator==(const FolderProgress&) const = default;
+};
+
+// Told how far the run is each time its screen would be shown, and when it ends.
+class ProgressSink {
+public:
+    virtual ~ProgressSink() = default;
+    virtual void Progressed(const FolderProgress& progress) = 0;
+    virtual void Finished() {}
+};
+
 // The drives the folders are mapped to: the source's root, and the target's when it is another
 // folder. A one-letter root keeps every path short, as the backup commands need.
 inline constexpr char SourceDrive = 'D';
 inline constexpr char TargetDrive = 'E';
 
 // Runs the folder in this process, reaching the host through files; the settings have been
-// read. The progress is told on standard error, under the folder's name, unless output says
-// quiet.
-FolderResult CatalogueFolder(const FolderAnswers& answers, ProgressOutput output,
-                             const std::string& label, HostFileSystem& files);
+// read. The progress goes to progress, when there is one.
+FolderResult CatalogueFolder(const FolderAnswers& answers, ProgressSink* progress,
+                             HostFileSystem& files);

@@ -18,6 +18,7 @@ struct Walk {
     std::vector<std::string> ownNames;  // upper-cased
     std::string olderListingFolder;     // upper-cased
     TreeFolders found;
+    std::vector<std::pair<std::string, int>> folders;  // each with its files
 };
 
 std::string Joined(const std::string& folder, const std::string& name) {
@@ -46,7 +47,7 @@ void Visit(Walk& walk, const std::string& relative) {
     // The listings of a tree apart go into the target: the folder the tree's own listings go to
     // is no folder of the area.
     const bool ownTarget = Joined(walk.target, relative) == path;
-    bool holdsFiles = false;
+    int files = 0;
     std::vector<std::string> folders;
     for (const std::string& name : names) {
         const std::string entryPath = path + "/" + name;
@@ -68,13 +69,13 @@ void Visit(Walk& walk, const std::string& relative) {
             if (S_ISDIR(followed.st_mode)) {
                 walk.found.NotFollowed.push_back(Joined(relative, name));
             } else {
-                holdsFiles = true;
+                ++files;
             }
         } else if (!(ownTarget && IsOwnName(walk, name))) {
-            holdsFiles = true;
+            ++files;
         }
     }
-    if (holdsFiles) walk.found.Folders.push_back(relative);
+    if (files > 0) walk.folders.emplace_back(relative, files);
     for (const std::string& folder : folders) Visit(walk, folder);
 }
 
@@ -82,11 +83,15 @@ void Visit(Walk& walk, const std::string& relative) {
 
 TreeFolders FoldersOfTree(const std::string& source, const std::string& target,
                           const std::string& listName, const std::string& olderListingFolder) {
-    Walk walk{source, target, {}, UpperAscii(olderListingFolder), {}};
+    Walk walk{source, target, {}, UpperAscii(olderListingFolder), {}, {}};
     const std::string list = UpperAscii(listName);
     walk.ownNames = {list, "DIRTEMP", "FILE_ID.DIZ", "FILE_ID.OLD"};
     if (list.size() >= 3) walk.ownNames.push_back(UpperAscii(ListBackupName(list)));
     Visit(walk, "");
-    std::ranges::sort(walk.found.Folders);
+    std::ranges::sort(walk.folders);
+    for (const auto& [folder, files] : walk.folders) {
+        walk.found.Folders.push_back(folder);
+        walk.found.FilesFound.push_back(files);
+    }
     return walk.found;
 }

@@ -9,6 +9,7 @@
 
 struct TreeFolders {
     std::vector<std::string> Folders;      // relative to the source, "" for the source itself
+    std::vector<int> FilesFound;           // the files of each of those, as the walk counted them
     std::vector<std::string> NotFollowed;  // symbolic links to folders, relative to the source
     // Folders that could not be read, relative to the source, with the host's reason.
     std::vector<std::pair<std::string, RunReason>> Unreadable;

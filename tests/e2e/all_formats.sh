@@ -97,6 +97,19 @@ mkdir -p "$SCRATCH/env"
 TAVORIN_FORMATS=all "$TAVORIN" catalog --quiet "$src" "$SCRATCH/env"
 cmp -s "$SCRATCH/all/FILES.BBS" "$SCRATCH/env/FILES.BBS" || fail "TAVORIN_FORMATS=all differs from --formats all"
 
+# The database's record of an archive names its format and its description's method.
+if command -v sqlite3 >/dev/null; then
+  mkdir -p "$SCRATCH/db"
+  "$TAVORIN" catalog --quiet --formats all --database "$SCRATCH/db/catalogue.db" "$src" "$SCRATCH/db"
+  expect_equal "formats and methods" "$(sqlite3 -batch "$SCRATCH/db/catalogue.db" \
+    "SELECT dos_name || ' ' || format || ' ' || method FROM entries
+     WHERE dos_name IN ('LH2.LZH', 'LH3.LZH', 'GAME.LZH', 'OLD.ARC') ORDER BY dos_name")" \
+    "GAME.LZH LZH -lh0-
+LH2.LZH LZH -lh2-
+LH3.LZH LZH -lh3-
+OLD.ARC ARC Stored"
+fi
+
 # Archives only keeps every archive found, and nothing else.
 "$TAVORIN" catalog --quiet --formats all --archives-only "$src" "$SCRATCH/only"
 expect_equal "archives only" "$(grep -cE '^[A-Z0-9]+\.[A-Z0-9]+ ' "$SCRATCH/only/FILES.BBS")" "$((${#archives[@]} + ${#old[@]}))"

@@ -36,6 +36,7 @@ DecodeError Decode(std::uint8_t method, std::span<const std::uint8_t> packed,
             return UncompressLzw(packed.subspan(1), CrunchBits, true, out);
         case 9: return UncompressLzw(packed, SquashBits, false, out);
         case 10: return Uncrush(packed, out);
+        case 11: return Undistill(packed, out);
         default: return DecodeError::UnsupportedMethod;
     }
 }
@@ -62,7 +63,7 @@ std::string_view MethodName(std::uint8_t method) {
 }
 
 DecodeError CheckMember(std::uint8_t method, std::uint32_t originalSize) {
-    if (method < 1 || method > 10) return DecodeError::UnsupportedMethod;
+    if (method < 1 || method > 11) return DecodeError::UnsupportedMethod;
     if (originalSize > MaxMemberSize) return DecodeError::TooLarge;
     return DecodeError::None;
 }

@@ -10,7 +10,7 @@
 //   method 8       crunched: LZW of 9 to 12 bits with resets, then the run-length expansion
 //   method 9       squashed: LZW of 9 to 13 bits with resets
 //   method 10      PAK's crushed
-//   method 11      PAK's distilled
+//   method 11      PAK's distilled: LZ77 under a Huffman code sent as a node table
 #pragma once
 
 #include <cstdint>
@@ -32,13 +32,14 @@ DecodeResult DecodeMember(std::uint8_t method, std::span<const std::uint8_t> pac
 std::string_view MethodName(std::uint8_t method);
 
 // The coded forms; out is already sized to the original size. Each gives None, Truncated (the
-// data ended first), BadLength (it decodes to more than out holds) or BadData; Unsqueeze also
-// BadTable for a tree that is none.
+// data ended first), BadLength (it decodes to more than out holds) or BadData; Unsqueeze and
+// Undistill also BadTable for a tree that is none.
 DecodeError Unsqueeze(std::span<const std::uint8_t> packed, std::span<std::uint8_t> out);
 enum class CrunchHash { Old, Fast };
 DecodeError Uncrunch(std::span<const std::uint8_t> packed, CrunchHash hash, bool runLengths,
                      std::span<std::uint8_t> out);
 DecodeError Uncrush(std::span<const std::uint8_t> packed, std::span<std::uint8_t> out);
+DecodeError Undistill(std::span<const std::uint8_t> packed, std::span<std::uint8_t> out);
 DecodeError UncompressLzw(std::span<const std::uint8_t> packed, unsigned maxBits, bool runLengths,
                           std::span<std::uint8_t> out);
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <string>
 
+#include "platform/archive/arc/distill_test_encoder.h"
 #include "platform/archive/archive_engine.h"
 #include "platform/archive/archive_test_bytes.h"
 #include "platform/archive/decode_error_print.h"
@@ -83,6 +84,28 @@ TEST(ArcDecode, HandMadeStreams) {
         {"squashed past the size", 9, "41 84 00", 1, DecodeError::BadLength, ""},
         {"crunched the first way, empty", 5, "", 0, DecodeError::None, ""},
         {"crunched the first way, data short", 5, "", 1, DecodeError::Truncated, ""},
+        // Two nodes of 9 bits, 'A' (2 + 0x41) under bit 0 and the end (2 + 256) under bit 1.
+        {"distilled", 11, "02 00 09 43 04 12", 2, DecodeError::None, "AA"},
+        {"distilled without its end code", 11, "02 00 09 43 04 02", 2, DecodeError::None, "AA"},
+        {"distilled ends early", 11, "02 00 09 43 04 12", 3, DecodeError::Truncated, ""},
+        // Four nodes: 'A' 0, the end 10, a copy of 3 bytes 11; then the distance's high part 0
+        // (000) and no low bits this early: a copy of the byte before.
+        {"distilled copy", 11, "04 00 09 04 0B 16 01 60 04", 4, DecodeError::None, "AAAA"},
+        {"distilled copy past the size", 11, "04 00 09 04 0B 16 01 60 04", 3,
+         DecodeError::BadLength, ""},
+        // The same copy first: it reaches before the member, where the window holds spaces.
+        {"distilled copy of the window's fill", 11, "04 00 09 04 0B 16 01 30 02", 3,
+         DecodeError::None, "   "},
+        {"distilled, no node table", 11, "02 00", 0, DecodeError::Truncated, ""},
+        {"distilled, node table cut short", 11, "02 00 09 43", 0, DecodeError::Truncated, ""},
+        {"distilled, one node", 11, "01 00 09 43 04", 0, DecodeError::BadTable, ""},
+        {"distilled, 629 nodes", 11, "75 02 09", 0, DecodeError::BadTable, ""},
+        {"distilled, 0-bit nodes", 11, "02 00 00", 0, DecodeError::BadTable, ""},
+        {"distilled, 17-bit nodes", 11, "02 00 11", 0, DecodeError::BadTable, ""},
+        {"distilled, a pair past the table", 11, "02 00 09 01 04 02", 1, DecodeError::BadTable,
+         ""},
+        {"distilled, a cycle ends with the data", 11, "02 00 09 00 00 00", 1,
+         DecodeError::Truncated, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -107,6 +130,8 @@ TEST(ArcDecode, CutAndDamagedStreamsFailCleanly) {
         {6, lzwtest::ArcOldCrunch(lzwtest::Rle90(original), false)},
         {7, lzwtest::ArcOldCrunch(lzwtest::Rle90(original), true)},
         {10, lzwtest::PakCrush(lzwtest::Rle90(original))},
+        // Without its end code, so that a stream cut by a byte always loses part of a code.
+        {11, distilltest::Distill(original, {.endCode = false})},
     };
     const auto size = static_cast<std::uint32_t>(original.size());
     for (const auto& [method, packed] : streams) {

@@ -1,10 +1,11 @@
-// The methods that no archiver here writes (the first crunching, 5 to 7, and PAK's crushing,
-// 10), in archives built by
-// the tests' own encoders, decoded by the engine and, where it is installed, by an independent
-// extractor, which tells whether the encoders follow the format as the archives of the era did.
+// The methods that no archiver here writes (the first crunching, 5 to 7, and PAK's crushing and
+// distilling, 10 and 11), in archives built by the tests' own encoders, decoded by the engine
+// and, where it is installed, by an independent extractor, which tells whether the encoders follow
+// the format as the archives of the era did.
 #include <gtest/gtest.h>
 
 #include "platform/archive/arc/arc_builder.h"
+#include "platform/archive/arc/distill_test_encoder.h"
 #include "platform/archive/arc/arc_extract.h"
 #include "platform/archive/arc/arc_reader.h"
 #include "platform/archive/independent_extractor.h"
@@ -34,6 +35,13 @@ Bytes Encode(std::uint8_t method, const Bytes& original) {
         case 6: return lzwtest::ArcOldCrunch(lzwtest::Rle90(original), false);
         case 7: return lzwtest::ArcOldCrunch(lzwtest::Rle90(original), true);
         case 10: return lzwtest::PakCrush(lzwtest::Rle90(original));
+        case 11: {
+            // unar reads a byte past the last code a member needs and fails without it; the
+            // engine leaves bytes after the codes alone.
+            Bytes packed = distilltest::Distill(original);
+            packed.push_back(0);
+            return packed;
+        }
         default: return lzwtest::Rle90(original);  // 3, packed
     }
 }
@@ -70,7 +78,7 @@ TEST_P(ArcEncoded, EngineAndTheIndependentExtractorGiveTheOriginal) {
     ExpectUnarGives(dir.Path(), "TEST.ARC", Contents());
 }
 
-INSTANTIATE_TEST_SUITE_P(Methods, ArcEncoded, ::testing::Values(3, 5, 6, 7, 10),
+INSTANTIATE_TEST_SUITE_P(Methods, ArcEncoded, ::testing::Values(3, 5, 6, 7, 10, 11),
                          [](const auto& test) { return "m" + std::to_string(test.param); });
 
 }  // namespace

@@ -35,7 +35,8 @@ void AdaptiveTree::Link(unsigned place) {
     if (content < 0) {
         leaf_[static_cast<unsigned>(~content)] = static_cast<std::uint16_t>(place);
     } else {
-        parent_[content] = parent_[content + 1] = static_cast<std::uint16_t>(place);
+        const auto first = static_cast<unsigned>(content);
+        parent_[first] = parent_[first + 1] = static_cast<std::uint16_t>(place);
     }
 }
 
@@ -99,7 +100,9 @@ void AdaptiveTree::Rebuild() {
     for (unsigned i = 0; i < nodes_; ++i) {
         const unsigned place = nodes_ - 1 - i;
         weight_[place] = weight[i];
-        content_[place] = content[i] < 0 ? content[i] : static_cast<std::int16_t>(nodes_ - 2 - content[i]);
+        content_[place] = content[i] < 0
+                              ? content[i]
+                              : static_cast<std::int16_t>(nodes_ - 2 - static_cast<unsigned>(content[i]));
     }
     for (unsigned place = 0; place < nodes_; ++place) Link(place);
     counted_ = weight_[0];

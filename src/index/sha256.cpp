@@ -1,6 +1,7 @@
 #include "index/sha256.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 #if defined(__x86_64__)
@@ -133,18 +134,29 @@ BlockFunction ChooseBlocks() {
     return PortableBlocks;
 }
 
-BlockFunction Blocks = ChooseBlocks();
+// Chosen by the first hash rather than at the program's start: a command that hashes nothing
+// never asks the processor (an instruction that a virtual machine may trap, at every start).
+void FirstBlocks(std::uint32_t* state, const std::uint8_t* data, std::size_t count);
+std::atomic<BlockFunction> Blocks{FirstBlocks};
+
+void FirstBlocks(std::uint32_t* state, const std::uint8_t* data, std::size_t count) {
+    const BlockFunction chosen = ChooseBlocks();
+    Blocks.store(chosen, std::memory_order_relaxed);
+    chosen(state, data, count);
+}
 
 }  // namespace
 
-void Sha256UsePortableRounds(bool portable) { Blocks = portable ? PortableBlocks : ChooseBlocks(); }
+void Sha256UsePortableRounds(bool portable) {
+    Blocks.store(portable ? PortableBlocks : ChooseBlocks(), std::memory_order_relaxed);
+}
 
 Sha256::Sha256()
     : state_{0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a, 0x510e527f, 0x9b05688c, 0x1f83d9ab,
              0x5be0cd19} {}
 
 void Sha256::Blocks(const std::uint8_t* data, std::size_t count) {
-    ::Blocks(state_.data(), data, count);
+    ::Blocks.load(std::memory_order_relaxed)(state_.data(), data, count);
 }
 
 void Sha256::Add(std::span<const std::uint8_t> bytes) {

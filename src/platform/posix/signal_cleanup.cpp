@@ -32,10 +32,12 @@ struct Slot {
     bool identified = false;
     dev_t device = 0;
     ino_t inode = 0;
-    char path[PATH_MAX];
+    char path[PATH_MAX]{};
 };
 static_assert(std::atomic<int>::is_always_lock_free, "read from a signal handler");
 
+// Every member of a Slot has its initial value, so the slots are laid out in the program's
+// image rather than filled in at each start (which touches 33 pages).
 Slot slots[SlotCount];
 // What was installed before the handler, for each of EndingSignals: it runs after the removal.
 struct sigaction before[std::size(EndingSignals)];

@@ -1,0 +1,8 @@
+#include "platform/archive/archive_libraries.h"
+
+std::vector<std::string> OpenArchiveLibraries() {
+    std::vector<std::string> missing;
+    for (SharedLibrary* library : {&ZipLibrary(), &ArchiveLibrary()})
+        if (std::string error = library->Open(); !error.empty()) missing.push_back(std::move(error));
+    return missing;
+}

@@ -1,0 +1,110 @@
+// The libarchive functions the RAR, 7z, CAB and tar reader calls, each passed on to the library
+// opened on the first call (ArchiveLibrary) rather than linked: a command that reads no archive
+// starts without loading libarchive and the many libraries it brings along. The header's
+// declarations check each signature here.
+#include <archive.h>
+#include <archive_entry.h>
+
+#include "platform/archive/archive_libraries.h"
+
+// A function-local static per function: looked up once, on its first call.
+#define TAVORIN_PASS_ON(name, ...)                                                         \
+    static auto* const real = LibraryFunction<decltype(::name)>(ArchiveLibrary(), #name); \
+    return real(__VA_ARGS__)
+
+SharedLibrary& ArchiveLibrary() {
+    static SharedLibrary library(TAVORIN_LIBARCHIVE_SONAME, TAVORIN_LIBARCHIVE_PACKAGE);
+    return library;
+}
+
+extern "C" {
+
+struct archive* archive_read_new(void) { TAVORIN_PASS_ON(archive_read_new); }
+
+int archive_read_free(struct archive* a) { TAVORIN_PASS_ON(archive_read_free, a); }
+
+int archive_read_support_format_rar(struct archive* a) {
+    TAVORIN_PASS_ON(archive_read_support_format_rar, a);
+}
+
+int archive_read_support_format_rar5(struct archive* a) {
+    TAVORIN_PASS_ON(archive_read_support_format_rar5, a);
+}
+
+int archive_read_support_format_7zip(struct archive* a) {
+    TAVORIN_PASS_ON(archive_read_support_format_7zip, a);
+}
+
+int archive_read_support_format_cab(struct archive* a) {
+    TAVORIN_PASS_ON(archive_read_support_format_cab, a);
+}
+
+int archive_read_support_format_tar(struct archive* a) {
+    TAVORIN_PASS_ON(archive_read_support_format_tar, a);
+}
+
+int archive_read_support_filter_gzip(struct archive* a) {
+    TAVORIN_PASS_ON(archive_read_support_filter_gzip, a);
+}
+
+int archive_read_support_filter_bzip2(struct archive* a) {
+    TAVORIN_PASS_ON(archive_read_support_filter_bzip2, a);
+}
+
+int archive_read_support_filter_xz(struct archive* a) {
+    TAVORIN_PASS_ON(archive_read_support_filter_xz, a);
+}
+
+int archive_read_set_callback_data(struct archive* a, void* data) {
+    TAVORIN_PASS_ON(archive_read_set_callback_data, a, data);
+}
+
+int archive_read_set_read_callback(struct archive* a, archive_read_callback* callback) {
+    TAVORIN_PASS_ON(archive_read_set_read_callback, a, callback);
+}
+
+int archive_read_set_seek_callback(struct archive* a, archive_seek_callback* callback) {
+    TAVORIN_PASS_ON(archive_read_set_seek_callback, a, callback);
+}
+
+int archive_read_set_skip_callback(struct archive* a, archive_skip_callback* callback) {
+    TAVORIN_PASS_ON(archive_read_set_skip_callback, a, callback);
+}
+
+int archive_read_open1(struct archive* a) { TAVORIN_PASS_ON(archive_read_open1, a); }
+
+int archive_read_next_header(struct archive* a, struct archive_entry** entry) {
+    TAVORIN_PASS_ON(archive_read_next_header, a, entry);
+}
+
+la_ssize_t archive_read_data(struct archive* a, void* bytes, size_t length) {
+    TAVORIN_PASS_ON(archive_read_data, a, bytes, length);
+}
+
+const char* archive_error_string(struct archive* a) { TAVORIN_PASS_ON(archive_error_string, a); }
+
+const char* archive_format_name(struct archive* a) { TAVORIN_PASS_ON(archive_format_name, a); }
+
+int archive_filter_count(struct archive* a) { TAVORIN_PASS_ON(archive_filter_count, a); }
+
+__LA_MODE_T archive_entry_filetype(struct archive_entry* entry) {
+    TAVORIN_PASS_ON(archive_entry_filetype, entry);
+}
+
+const char* archive_entry_pathname(struct archive_entry* entry) {
+    TAVORIN_PASS_ON(archive_entry_pathname, entry);
+}
+
+int archive_entry_is_encrypted(struct archive_entry* entry) {
+    TAVORIN_PASS_ON(archive_entry_is_encrypted, entry);
+}
+
+int archive_entry_size_is_set(struct archive_entry* entry) {
+    TAVORIN_PASS_ON(archive_entry_size_is_set, entry);
+}
+
+la_int64_t archive_entry_size(struct archive_entry* entry) {
+    TAVORIN_PASS_ON(archive_entry_size, entry);
+}
+
+}  // extern "C"

@@ -55,6 +55,31 @@ TEST(Lzh8kMethods, TheLargeWindowMemberDecodesAsTheReferenceDecodesIt) {
     EXPECT_EQ(ReadFileBytes(dir.Path() / "ref" / "gpl-2"), lhx.bytes);
 }
 
+// Every cut of the archivers' archives, and a byte changed at every few places of their packed
+// data, leaves the member damaged (or, cut, missing), never a wrong member.
+TEST(Lzh8kMethods, DamagedCopiesOfTheArchiversMembersAreNeverTaken) {
+    const std::pair<const char*, const char*> archives[] = {
+        {"LH2.LZH", "LICENSE.MIT"}, {"LH3.LZH", "LICENSE.MIT"}, {"LHX.LZH", "GPL-2"}};
+    for (const auto& [file, member] : archives) {
+        SCOPED_TRACE(file);
+        const Bytes whole = ReadFileBytes(Data / file);
+        // A level-2 header's size, then its packed data: not its first two bytes, which may be a
+        // count of codes larger than the member needs, nor the last byte's padding bits.
+        const std::size_t packedAt = (whole[0] | whole[1] << 8) + 2;
+        const std::size_t packedEnd = packedAt - 2 + (whole[7] | whole[8] << 8 | whole[9] << 16) - 1;
+        for (std::size_t cut = 0; cut + 1 < whole.size(); cut += 7) {
+            const lzh::Extraction extraction = Extract(Bytes(whole.begin(), whole.begin() + static_cast<long>(cut)), member);
+            EXPECT_NE(extraction.outcome, ExtractOutcome::Extracted) << "cut at " << cut;
+        }
+        for (std::size_t at = packedAt; at < packedEnd; at += 5) {
+            Bytes damaged = whole;
+            damaged[at] ^= 0x5A;
+            const lzh::Extraction extraction = Extract(damaged, member);
+            EXPECT_EQ(extraction.outcome, ExtractOutcome::Corrupt) << "byte " << at;
+        }
+    }
+}
+
 // Literals of every kind, the shortest and longest matches (the longest with the 8 extra bits),
 // distance 1 and the whole window, matches into the blanks before the member, and enough
 // symbols for both codes to be rebuilt.

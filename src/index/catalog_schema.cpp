@@ -6,7 +6,7 @@
 namespace {
 
 // Never change a step once released: a database made by it exists. Add a step instead.
-constexpr std::array<const char*, 2> Steps = {
+constexpr std::array<const char*, 3> Steps = {
     // 1: the runs, the folders and every entry each run found in them. Paths and host names
     // are the host's bytes as they are (name is the host name made valid UTF-8, for the search).
     R"sql(
@@ -65,6 +65,19 @@ CREATE TRIGGER entries_words_update AFTER UPDATE OF name, description_utf8 ON en
     VALUES (new.id, new.name, new.description_utf8);
 END;
 INSERT INTO entry_words(entry_words) VALUES ('rebuild');
+)sql",
+    // 3: the run that last saw an entry still there is its folder's run (folders.run: a folder's
+    // rows are made whole by each run of it), so an unchanged entry costs no write; an entry's
+    // own seen_run is kept only once it is gone (the last run that saw it), NULL before.
+    // entry_runs gives every entry's three runs as before.
+    R"sql(
+ALTER TABLE entries ADD COLUMN seen_while_there INTEGER REFERENCES runs(id);
+UPDATE entries SET seen_while_there = seen_run WHERE gone_run IS NOT NULL;
+ALTER TABLE entries DROP COLUMN seen_run;
+ALTER TABLE entries RENAME COLUMN seen_while_there TO seen_run;
+CREATE VIEW entry_runs AS
+  SELECT e.id AS entry, coalesce(e.seen_run, f.run) AS seen_run, e.changed_run, e.gone_run
+  FROM entries e JOIN folders f ON f.id = e.folder;
 )sql",
 };
 

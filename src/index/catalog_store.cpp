@@ -57,18 +57,25 @@ bool SameEntry(const StoredRow& stored, const CataloguedEntry& entry) {
            stored.entry.crc32 == entry.crc32 && stored.entry.sha256 == entry.sha256;
 }
 
-std::int64_t FolderId(Database& db, std::int64_t run, const std::string& folder) {
-    Statement find(db, "SELECT id FROM folders WHERE path = ?");
+struct FolderRow {
+    std::int64_t id = 0;
+    std::int64_t lastRun = 0;  // the run that saw the folder before this one; 0 for a new one
+};
+
+// The folder's row, its run moved on to `run`: that run is now the one that saw every entry the
+// folder still holds.
+FolderRow TouchFolder(Database& db, std::int64_t run, const std::string& folder) {
+    Statement find(db, "SELECT id, run FROM folders WHERE path = ?");
     find.Bind(1, folder);
     if (find.Step()) {
-        const std::int64_t id = find.Integer(0);
+        const FolderRow row{find.Integer(0), find.Integer(1)};
         Statement touch(db, "UPDATE folders SET run = ? WHERE id = ?");
-        touch.Bind(1, run).Bind(2, id).Run();
-        return id;
+        touch.Bind(1, run).Bind(2, row.id).Run();
+        return row;
     }
     Statement add(db, "INSERT INTO folders(path, run) VALUES (?, ?)");
     add.Bind(1, folder).Bind(2, run).Run();
-    return db.LastInsertId();
+    return {db.LastInsertId(), 0};
 }
 
 // Binds the record's columns from parameter 1 on, in the order of the INSERT and UPDATE below.
@@ -207,8 +214,11 @@ void CatalogStore::MarkEmptiedFolders(std::int64_t run, const std::string& root,
                 continue;
             emptied.push_back(folders.Integer(0));
         }
+        // The folder's run stays: it is the last that saw these entries.
         Statement markGone(*db_,
-                           "UPDATE entries SET gone_run = ?1 WHERE folder = ?2 AND gone_run IS NULL");
+                           "UPDATE entries SET gone_run = ?1, seen_run = "
+                           "(SELECT run FROM folders WHERE id = ?2) "
+                           "WHERE folder = ?2 AND gone_run IS NULL");
         for (const std::int64_t id : emptied) markGone.Bind(1, run).Bind(2, id).Run();
     }
     transaction.Commit();
@@ -219,21 +229,20 @@ struct FolderWriter::Rows {
         : insert(db,
                  "INSERT INTO entries(number, host_name, name, dos_name, size, modified, "
                  "size_text, date_text, format, method, crc32, sha256, description, "
-                 "description_utf8, found, missing_reason, folder, seen_run, changed_run) "
+                 "description_utf8, found, missing_reason, folder, changed_run) "
                  "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, "
-                 "?16, ?17, ?18, ?18)"),
+                 "?16, ?17, ?18)"),
           update(db,
                  "UPDATE entries SET number = ?1, host_name = ?2, name = ?3, dos_name = ?4, "
                  "size = ?5, modified = ?6, size_text = ?7, date_text = ?8, format = ?9, "
                  "method = ?10, crc32 = ?11, sha256 = ?12, description = ?13, "
                  "description_utf8 = ?14, found = ?15, missing_reason = ?16, "
-                 "seen_run = ?18, changed_run = ?18, gone_run = NULL WHERE id = ?17"),
-          keep(db, "UPDATE entries SET seen_run = ?1, gone_run = NULL WHERE id = ?2"),
-          markGone(db, "UPDATE entries SET gone_run = ?1 WHERE id = ?2") {}
+                 "seen_run = NULL, changed_run = ?18, gone_run = NULL WHERE id = ?17"),
+          markGone(db, "UPDATE entries SET gone_run = ?1, seen_run = ?2 WHERE id = ?3") {}
 
+    // An unchanged entry has no statement: the folder's run, moved on, says that it was seen.
     Statement insert;
     Statement update;
-    Statement keep;
     Statement markGone;
     std::unordered_map<std::string, StoredRow> stored;
     std::unordered_set<std::int64_t> present;
@@ -241,7 +250,10 @@ struct FolderWriter::Rows {
 
 FolderWriter::FolderWriter(CatalogStore& store, std::int64_t run, const std::string& folder)
     : db_(store.Db()), run_(run), transaction_(std::make_unique<Transaction>(db_)),
-      folderId_(FolderId(db_, run, folder)), rows_(std::make_unique<Rows>(db_)) {
+      rows_(std::make_unique<Rows>(db_)) {
+    const FolderRow touched = TouchFolder(db_, run, folder);
+    folderId_ = touched.id;
+    lastRun_ = touched.lastRun;
     Statement rows(db_, std::string("SELECT ") + RowColumns + " FROM entries WHERE folder = ?");
     rows.Bind(1, folderId_);
     while (rows.Step()) {
@@ -265,7 +277,6 @@ void FolderWriter::Write(const CataloguedEntry& entry) {
     const StoredRow& row = found->second;
     if (!rows.present.insert(row.id).second) return;  // a name given twice: the first holds
     if (!row.gone && SameEntry(row, entry)) {
-        rows.keep.Bind(1, run_).Bind(2, row.id).Run();
         ++changes_.kept;
     } else {
         BindEntry(rows.update, entry);
@@ -279,7 +290,7 @@ FolderChanges FolderWriter::Commit() {
     Rows& rows = *rows_;
     for (const auto& [name, row] : rows.stored) {
         if (row.gone || rows.present.count(row.id)) continue;
-        rows.markGone.Bind(1, run_).Bind(2, row.id).Run();
+        rows.markGone.Bind(1, run_).Bind(2, lastRun_).Bind(3, row.id).Run();
         ++changes_.gone;
     }
     rows_.reset();  // the statements go before the transaction ends

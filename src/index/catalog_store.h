@@ -51,8 +51,9 @@ public:
     std::unordered_map<std::string, KnownFile> KnownFiles(const std::string& folder);
 
     // Pre: run came from StartRun (of this process or another). The folder's rows made to
-    // match `entries` (a FolderWriter given them all), all in one transaction: new and changed entries written, unchanged ones
-    // kept (their seen run moved on), entries not among them marked gone in `run`.
+    // match `entries` (a FolderWriter given them all), all in one transaction: new and changed
+    // entries written, unchanged ones kept (the folder's run moves on: no write of theirs),
+    // entries not among them marked gone in `run`.
     FolderChanges WriteFolder(std::int64_t run, const std::string& folder,
                               const std::vector<CataloguedEntry>& entries);
 
@@ -93,7 +94,8 @@ private:
     Database& db_;
     std::int64_t run_;
     std::unique_ptr<Transaction> transaction_;
-    std::int64_t folderId_;
+    std::int64_t folderId_ = 0;
+    std::int64_t lastRun_ = 0;  // the run that saw the folder before this one
     std::unique_ptr<Rows> rows_;
     FolderChanges changes_;
 };

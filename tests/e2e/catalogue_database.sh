@@ -49,7 +49,7 @@ printf 'neither here nor there\r\n' >"$other/NOTES.TXT"
 
 catalogue "$collection"
 expect_rows_match_listing "sample collection" "$collection"
-expect_equal "schema version" "$(q 'PRAGMA user_version')" "2"
+expect_equal "schema version" "$(q 'PRAGMA user_version')" "3"
 expect_equal "journal" "$(q 'PRAGMA journal_mode')" "wal"
 expect_equal "a file's checksums" "$(q "SELECT sha256, printf('%08x', crc32) FROM entries WHERE host_name = 'README'")" \
   "$(sha256sum <"$collection/README" | cut -d' ' -f1)|$(gzip -c <"$collection/README" | tail -c8 | od -An -tx4 -N4 | tr -d ' ')"
@@ -97,7 +97,7 @@ expect_equal "the tree's web index" "$(ls "$SCRATCH/tree-web" | tr '\n' ' ')" \
   "folder-1.html folder-2.html index.html search.js style.css words.js "
 
 # A later run: one file changed, one removed, one added.
-first_run=$(q "SELECT seen_run FROM entries WHERE host_name = 'README'")
+first_run=$(q "SELECT r.seen_run FROM entries e JOIN entry_runs r ON r.entry = e.id WHERE host_name = 'README'")
 printf 'changed\r\n' >>"$collection/README"
 touch -d '1996-07-01 12:00' "$collection/README"
 rm "$collection/SCREENS.ARJ"
@@ -106,9 +106,9 @@ catalogue "$collection"
 expect_rows_match_listing "after the changes" "$collection"
 second_run=$(q 'SELECT max(id) FROM runs')
 expect_equal "changed" "$(q "SELECT changed_run = $second_run AND sha256 = '$(sha256sum <"$collection/README" | cut -d' ' -f1)' FROM entries WHERE host_name = 'README'")" "1"
-expect_equal "removed" "$(q "SELECT gone_run, seen_run FROM entries WHERE host_name = 'SCREENS.ARJ'")" "$second_run|$first_run"
+expect_equal "removed" "$(q "SELECT e.gone_run, r.seen_run FROM entries e JOIN entry_runs r ON r.entry = e.id WHERE host_name = 'SCREENS.ARJ'")" "$second_run|$first_run"
 expect_equal "added" "$(q "SELECT changed_run FROM entries WHERE host_name = 'NOTES.TXT' AND folder = 1")" "$second_run"
-expect_equal "kept" "$(q "SELECT changed_run || '|' || seen_run FROM entries WHERE host_name = 'ANSIART.ZIP'")" "$first_run|$second_run"
+expect_equal "kept" "$(q "SELECT e.changed_run || '|' || r.seen_run FROM entries e JOIN entry_runs r ON r.entry = e.id WHERE host_name = 'ANSIART.ZIP'")" "$first_run|$second_run"
 
 # A tree again after one folder was emptied and another removed: their entries are gone with the
 # second run, the other folders' kept; a folder the run cannot read keeps its entries present.
@@ -142,14 +142,19 @@ else
   catalogue_areas 2>"$SCRATCH/err" || fail "catalog --recursive of the areas again: $(cat "$SCRATCH/err")"
   expect_equal "emptied and removed folders" "$(areas_rows)" "emptied:2 kept:- locked:- removed/deeper:2 "
 fi
-expect_equal "the kept folder seen again" \
-  "$(sqlite3 "$areas_db" "SELECT e.seen_run FROM entries e JOIN folders f ON f.id = e.folder WHERE f.path = '$areas/kept'")" "2"
+areas_seen() {
+  sqlite3 "$areas_db" "SELECT r.seen_run FROM entry_runs r JOIN entries e ON e.id = r.entry
+    JOIN folders f ON f.id = e.folder WHERE f.path = '$areas/$1'"
+}
+expect_equal "the kept folder seen again" "$(areas_seen kept)" "2"
+expect_equal "the emptied folder last seen by the first run" "$(areas_seen emptied)" "1"
 # A run of one folder that now holds no files: its entries gone, the other folders' kept.
 rm "$areas/kept/FILE.TXT"
 status=0
 "$TAVORIN" catalog --quiet --database "$areas_db" "$areas/kept" "$SCRATCH/areas-lists" 2>"$SCRATCH/err" || status=$?
 expect_equal "one emptied folder: exit status" "$status" 5
 expect_equal "one emptied folder" "$(areas_rows)" "emptied:2 kept:3 locked:- removed/deeper:2 "
+expect_equal "the emptied folder's entry last seen by the run before" "$(areas_seen kept)" "2"
 
 # Killed at random moments while a folder of many files is catalogued after a change to it:
 # the folder is as the run before left it or as this run leaves it, never between.
@@ -171,8 +176,8 @@ for attempt in $(seq 1 12); do
   program=$!
   kill_after $((RANDOM % 400)) "$signal"
   expect_equal "integrity after $signal (attempt $attempt)" "$(q 'PRAGMA integrity_check')" "ok"
-  state=$(q "SELECT count(*) || '|' || count(DISTINCT seen_run) FROM entries
-             WHERE gone_run IS NULL AND folder = (SELECT id FROM folders WHERE path = '$big')")
+  state=$(q "SELECT count(*) || '|' || count(DISTINCT r.seen_run) FROM entries e
+             JOIN entry_runs r ON r.entry = e.id WHERE e.gone_run IS NULL AND folder = (SELECT id FROM folders WHERE path = '$big')")
   case $state in
     1500\|1 | 1800\|1) ;;
     *) fail "after $signal (attempt $attempt) the folder holds count|runs $state" ;;

@@ -18,8 +18,9 @@ struct Row {
 Row RowOf(CatalogStore& store, const std::string& name) {
     Statement row(store.Db(),
                   "SELECT dos_name, sha256, description, description_utf8, missing_reason, "
-                  "coalesce(crc32, -1), size, found, seen_run, changed_run, "
-                  "coalesce(gone_run, 0) FROM entries WHERE host_name = ?");
+                  "coalesce(crc32, -1), size, found, r.seen_run, r.changed_run, "
+                  "coalesce(r.gone_run, 0) FROM entries e JOIN entry_runs r ON r.entry = e.id "
+                  "WHERE host_name = ?");
     row.Bind(1, name);
     EXPECT_TRUE(row.Step()) << name;
     return {row.Text(0),    row.Text(1),    row.Text(2),    row.Text(3),
@@ -105,7 +106,8 @@ TEST(CatalogStore, ALaterRunKeepsTheUnchangedWritesTheChangedAndMarksTheGone) {
 
     // A file that comes back is there again.
     WriteFile(area / "remove.zip", "bye");
-    const FolderChanges back = CatalogueFolder(store, store.StartRun(), area,
+    const std::int64_t third = store.StartRun();
+    const FolderChanges back = CatalogueFolder(store, third, area,
                                                {{"keep.zip", "same", {"Kept"}},
                                                 {"change.zip", "new contents", {"New text"}, 810000000},
                                                 {"added.zip", "fresh", {"Added"}},
@@ -113,6 +115,8 @@ TEST(CatalogStore, ALaterRunKeepsTheUnchangedWritesTheChangedAndMarksTheGone) {
     EXPECT_EQ(back.added, 1);
     EXPECT_EQ(back.kept, 3);
     EXPECT_EQ(RowOf(store, "remove.zip").gone, 0);
+    EXPECT_EQ(RowOf(store, "remove.zip").seen, third);
+    EXPECT_EQ(RowOf(store, "keep.zip").seen, third);
 }
 
 // A file whose size and time the database holds is not read again: its checksums stay.
@@ -142,26 +146,57 @@ TEST(CatalogStore, AFolderWhoseRunDidNotEndIsLeftAsItWas) {
     EXPECT_EQ(RowOf(store, "a.zip").gone, 0);
 }
 
-TEST(CatalogSchema, AnOlderDatabaseIsUpgradedAndItsEntriesFound) {
-    ScratchDir scratch;
-    const std::string path = (scratch / "old.db").string();
-    {
-        Database db(path, true);
-        UpgradeSchema(db, 1);
-        db.Execute(
-            "INSERT INTO runs VALUES (1, 0, 0); INSERT INTO folders VALUES (1, '/srv/a', 1);"
-            "INSERT INTO entries(folder, number, host_name, name, dos_name, size, modified, "
-            "size_text, date_text, format, method, description, description_utf8, found, "
-            "missing_reason, seen_run, changed_run) VALUES (1, 1, 'old.zip', 'old.zip', "
-            "'OLD.ZIP', 3, 0, '3', '01-01-95', 'ZIP', '', 'Ancient', 'Ancient', 1, '', 1, 1)");
+// Every older version: its rows kept with their meanings (what is there, what went and which
+// runs saw, changed and missed each), found by the search, and carried on by a later run.
+TEST(CatalogSchema, AnOlderDatabaseIsUpgradedWithEveryRowAndItsRuns) {
+    for (int old = 1; old < CurrentSchemaVersion(); ++old) {
+        SCOPED_TRACE("from version " + std::to_string(old));
+        ScratchDir scratch;
+        const std::string path = (scratch / "old.db").string();
+        const std::filesystem::path area = scratch / "area";
+        {
+            Database db(path, true);
+            UpgradeSchema(db, old);
+            // Run 2 saw the folder: old.zip still there, lost.zip gone since run 1 saw it.
+            db.Execute(
+                "INSERT INTO runs VALUES (1, 0, 0), (2, 0, 0);"
+                "INSERT INTO folders VALUES (1, '" + area.string() + "', 2);"
+                "INSERT INTO entries(folder, number, host_name, name, dos_name, size, modified, "
+                "size_text, date_text, format, method, description, description_utf8, found, "
+                "missing_reason, seen_run, changed_run, gone_run) VALUES "
+                "(1, 1, 'old.zip', 'old.zip', 'OLD.ZIP', 3, 0, '3', '01-01-95', 'ZIP', '', "
+                "'Ancient', 'Ancient', 1, '', 2, 1, NULL), "
+                "(1, 2, 'lost.zip', 'lost.zip', 'LOST.ZIP', 3, 0, '3', '01-01-95', 'ZIP', '', "
+                "'Vanished', 'Vanished', 1, '', 1, 1, 2)");
+        }
+        CatalogStore store(path);
+        Statement version(store.Db(), "PRAGMA user_version");
+        ASSERT_TRUE(version.Step());
+        EXPECT_EQ(version.Integer(0), CurrentSchemaVersion());
+        const Row kept = RowOf(store, "old.zip");
+        EXPECT_EQ(kept.description, "Ancient");
+        EXPECT_EQ(kept.seen, 2);
+        EXPECT_EQ(kept.changed, 1);
+        EXPECT_EQ(kept.gone, 0);
+        const Row lost = RowOf(store, "lost.zip");
+        EXPECT_EQ(lost.seen, 1);
+        EXPECT_EQ(lost.gone, 2);
+        const auto found = [&](const std::string& word) {
+            return Printed(
+                [&](std::FILE* out) { PrintSearch(store, {word}, ResultStyle::Plain, out); });
+        };
+        EXPECT_NE(found("ancient").find(area.string() + "/old.zip"), std::string::npos);
+        EXPECT_EQ(found("vanished"), "");
+
+        // A run that finds old.zip removed and a new file: it was last seen by run 2.
+        const std::int64_t third = store.StartRun();
+        CatalogueFolder(store, third, area, {{"new.zip", "new", {"Brand new"}}});
+        EXPECT_EQ(RowOf(store, "old.zip").gone, third);
+        EXPECT_EQ(RowOf(store, "old.zip").seen, 2);
+        EXPECT_EQ(RowOf(store, "lost.zip").gone, 2);
+        EXPECT_EQ(RowOf(store, "new.zip").seen, third);
+        EXPECT_EQ(Count(store, "SELECT count(*) FROM entries"), 3);
     }
-    CatalogStore store(path);
-    Statement version(store.Db(), "PRAGMA user_version");
-    ASSERT_TRUE(version.Step());
-    EXPECT_EQ(version.Integer(0), CurrentSchemaVersion());
-    const std::string found =
-        Printed([&](std::FILE* out) { PrintSearch(store, {"ancient"}, ResultStyle::Plain, out); });
-    EXPECT_NE(found.find("/srv/a/old.zip"), std::string::npos) << found;
 }
 
 TEST(CatalogSchema, ANewerOrForeignDatabaseIsRefusedUntouched) {

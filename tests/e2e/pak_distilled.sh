@@ -34,7 +34,7 @@ unhex "$src/REMARK.PAK" <<'HEX'
 HEX
 
 mkdir -p "$SCRATCH/all" "$SCRATCH/damaged"
-"$TAVORIN" catalog --quiet --formats all "$src" "$SCRATCH/all" || fail "the run ended with $?"
+TAVORIN_FORMATS=all "$TAVORIN" catalog --quiet "$src" "$SCRATCH/all" || fail "the run ended with $?"
 listing=$(tr -d '\r' <"$SCRATCH/all/FILES.BBS")
 grep -qE '^TOOLS\.PAK .*TOOLS 1\.0 - distilled tools for the sysop:' <<<"$listing" ||
   fail "TOOLS.PAK: $(grep TOOLS <<<"$listing")"

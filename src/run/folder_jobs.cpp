@@ -132,8 +132,8 @@ private:
                            bool tellProgress) {
     PipeProgress progress(pipe);
     const FolderResult result = CatalogueFolder(answers, tellProgress ? &progress : nullptr, files);
-    const int error =
-        WriteAll(ProcessFileSystem(), pipe, std::string(1, ResultMark) + EncodeFolderResult(result));
+    const std::string bytes = std::string(1, ResultMark) + EncodeFolderResult(result);
+    const int error = WriteAll(ProcessFileSystem(), pipe, bytes);
     ::_exit(error == 0 ? 0 : 1);
 }
 

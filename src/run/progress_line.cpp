@@ -64,12 +64,14 @@ void ProgressLine::Show(const std::string& head, const FolderProgress& progress)
                        std::to_string(progress.Found) + " found, " +
                        std::to_string(progress.Missing) + " missing, " + Seconds(elapsed);
     if (progress.Done > 0 && progress.Done < progress.Total)
-        rest += ", " + Seconds(elapsed / progress.Done * (progress.Total - progress.Done)) + " left";
+        rest +=
+            ", " + Seconds(elapsed / progress.Done * (progress.Total - progress.Done)) + " left";
     std::string shown = EscapedForTerminal(head);
     // A line longer than the terminal wraps, and the next one would start below it.
     const std::size_t columns = TerminalColumns();
     if (columns > 0 && Columns(shown) + Columns(rest) >= columns) {
-        const std::size_t room = columns - 1 > Columns(rest) + 3 ? columns - 1 - Columns(rest) - 3 : 0;
+        const std::size_t room =
+            columns - 1 > Columns(rest) + 3 ? columns - 1 - Columns(rest) - 3 : 0;
         shown = "..." + LastColumns(shown, room);
     }
     WriteToStandardError("\r" + shown + rest + "\x1b[K");

@@ -13,6 +13,7 @@
 #include "runtime/active_console.h"
 #include "runtime/dos_services.h"
 #include "runtime/error_dispatch.h"
+#include "runtime/run_state.h"
 
 namespace {
 
@@ -116,6 +117,7 @@ void CommandRunner(std::string_view text, HostFailures hostFailures, MemberMark 
     RecordingConsole output(screen, lastConsoleText);
     ShellContext context{TheDos(), output, ProcessEnvironment()};
     context.markExtracted = mark == MemberMark::RunFile;
+    context.everyFormat = ProgramStart.AllFormats;
     const ErrorCode failure = RunCommandText(text, context);
     lastUnreadableArchive = std::move(context.unreadableArchive);
     lastExtractedFile = std::move(context.extracted);

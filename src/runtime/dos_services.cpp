@@ -17,6 +17,8 @@ DosMachine& TheDos() {
     return *bound;
 }
 
+bool DosIsBound() { return bound != nullptr; }
+
 DosBinding::DosBinding(DosMachine& dos) : previous_(bound) { bound = &dos; }
 
 DosBinding::~DosBinding() {

@@ -4,6 +4,8 @@
 #include "platform/dos/dos_machine.h"
 
 DosMachine& TheDos();
+// Whether a machine is bound, for what can do without one.
+bool DosIsBound();
 
 class DosBinding {
 public:

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "runtime/active_console.h"
+#include "runtime/dos_services.h"
 #include "runtime/run_control.h"
 #include "runtime/run_report.h"
 
@@ -34,7 +35,15 @@ RunReason ReasonOfLastFailure() {
                                                        : std::string(ErrorMessage(failure.code));
     const std::string operation =
         failure.operation.empty() ? "failed at " + failure.place : failure.operation;
-    return {failure.dosPath, failure.host.hostPath, operation, cause};
+    // Where the host gave no path (a name that leads nowhere, the program's own refusal), the
+    // one the DOS path maps to, as far as the drive's folders lead. Only for a path from a
+    // drive's root: a name alone (a list name) belongs to a folder the line does not name.
+    const std::string& dosPath = failure.dosPath;
+    const bool fromRoot = dosPath.size() >= 3 && dosPath[1] == ':' && dosPath[2] == '\\';
+    const std::string hostPath = !failure.host.hostPath.empty() || !fromRoot || !DosIsBound()
+                                     ? failure.host.hostPath
+                                     : TheDos().HostPathNamed(dosPath);
+    return {failure.dosPath, hostPath, operation, cause};
 }
 
 void RaiseFailure(RaisedFailure failure) {

@@ -27,6 +27,8 @@ make() {  # NAME: the archive whose FILE_ID.DIZ says "Description of NAME"
      SETUP.EXE) lha a1o5 x.lzh FILE_ID.DIZ && stub "$src/$name" && cat x.lzh >>"$src/$name" ;;
      INSTALL.EXE) zip -q x.zip FILE_ID.DIZ && stub "$src/$name" && cat x.zip >>"$src/$name" &&
        zip -qA "$src/$name" ;;
+     UNADJUST.EXE|UNADJUST.ZIP)  # offsets left counting from the archive: no zip -A
+       zip -q x.zip FILE_ID.DIZ && stub "$src/$name" && cat x.zip >>"$src/$name" ;;
      ARJSFX.EXE) arj a x.arj FILE_ID.DIZ && stub "$src/$name" && cat x.arj >>"$src/$name" ;;
      REALLY.ZIP) lha a0o5 x.lzh FILE_ID.DIZ && mv x.lzh "$src/$name" ;;
      NEW.7Z) 7zz a -bd "$src/$name" FILE_ID.DIZ ;;
@@ -41,8 +43,8 @@ make() {  # NAME: the archive whose FILE_ID.DIZ says "Description of NAME"
      PLAIN.ARJ) arj a "$src/$name" FILE_ID.DIZ ;;
    esac) >/dev/null 2>&1 || fail "could not make $1"
 }
-archives=(GAME.LZH AMIGA.LHA LEVEL2.LZH SETUP.EXE INSTALL.EXE ARJSFX.EXE REALLY.ZIP NEW.7Z
-  SRC.TGZ SRC.TBZ PLAIN.TAR SETUP.CAB OLD.ARC SDI.ZIP SDI.LZH PLAIN.ZIP PLAIN.ARJ)
+archives=(GAME.LZH AMIGA.LHA LEVEL2.LZH SETUP.EXE INSTALL.EXE UNADJUST.EXE UNADJUST.ZIP ARJSFX.EXE
+  REALLY.ZIP NEW.7Z SRC.TGZ SRC.TBZ PLAIN.TAR SETUP.CAB OLD.ARC SDI.ZIP SDI.LZH PLAIN.ZIP PLAIN.ARJ)
 for name in "${archives[@]}"; do make "$name"; done
 printf 'just text\r\n' >"$src/README.TXT"
 stub "$src/PLAIN.EXE"
@@ -70,9 +72,47 @@ expect_equal "archives only" "$(grep -cE '^[A-Z0-9]+\.' "$SCRATCH/only/FILES.BBS
 # Without the setting (or with another value), only .ZIP and .ARJ by name, as always.
 TAVORIN_FORMATS=some "$TAVORIN" catalog --quiet "$src" "$SCRATCH/none"
 listing=$(tr -d '\r' <"$SCRATCH/none/FILES.BBS")
-for name in GAME.LZH SETUP.EXE NEW.7Z SRC.TGZ OLD.ARC SDI.ZIP; do
+for name in GAME.LZH SETUP.EXE NEW.7Z SRC.TGZ OLD.ARC SDI.ZIP UNADJUST.ZIP; do
   grep -qE "^$name .*No description available for this file\.$" <<<"$listing" || fail "$name without the setting"
 done
 grep -qE "^PLAIN.ZIP .*Description of PLAIN.ZIP$" <<<"$listing" || fail "PLAIN.ZIP without the setting"
 grep -qE "^REALLY.ZIP .*No description available" <<<"$listing" || fail "REALLY.ZIP without the setting"
+
+# Compressed RAR, which no tool here makes: a real archive's member (RAR 2.9, PPMd, holding "test
+# text document") named FILE_ID.DIZ in its header, under a name that says nothing of RAR and as a
+# self-extractor; a member of a RAR 2.0 archive, which libarchive cannot decode, is missing.
+rars="$(dirname "$0")/../platform/archive/libarchive/rar_archives"
+mkdir -p "$SCRATCH/rsrc" "$SCRATCH/rout"
+stub "$SCRATCH/rsrc/RARSFX.EXE"
+python3 - "$rars" "$SCRATCH/rsrc" <<'EOF'
+import struct, sys, zlib
+rars, out = sys.argv[1:]
+def renamed(data, old, new):  # the RAR 1.5-4 file header named old, named new, its CRC anew
+    at = 7
+    while at + 7 <= len(data):
+        kind, flags, size = data[at + 2], *struct.unpack_from('<HH', data, at + 3)
+        add = struct.unpack_from('<I', data, at + 7)[0] if flags & 0x8000 else 0
+        n = struct.unpack_from('<H', data, at + 26)[0] if kind == 0x74 else 0
+        if kind == 0x74 and data[at + 32:at + 32 + n] == old:
+            h = bytearray(data[at:at + 32]) + new + data[at + 32 + n:at + size]
+            struct.pack_into('<H', h, 5, len(h))
+            struct.pack_into('<H', h, 26, len(new))
+            struct.pack_into('<H', h, 0, zlib.crc32(h[2:]) & 0xFFFF)
+            return data[:at] + bytes(h) + data[at + size:]
+        at += size + add
+    sys.exit('no member ' + old.decode())
+ppmd = renamed(open(rars + '/test_read_format_rar_compress_best.rar', 'rb').read(),
+               b'testdir\\test.txt', b'FILE_ID.DIZ')
+open(out + '/PACKED.DAT', 'wb').write(ppmd)
+open(out + '/RARSFX.EXE', 'ab').write(ppmd)
+old = renamed(open(rars + '/rar2-unix-owner.rar', 'rb').read(), b'file.txt', b'FILE_ID.DIZ')
+open(out + '/OLD20.RAR', 'wb').write(old)
+EOF
+"$TAVORIN" catalog --quiet --formats all "$SCRATCH/rsrc" "$SCRATCH/rout" || true
+listing=$(tr -d '\r' <"$SCRATCH/rout/FILES.BBS")
+for name in PACKED.DAT RARSFX.EXE; do
+  grep -qE "^$name .*test text document$" <<<"$listing" || fail "$name: $(grep "^$name" <<<"$listing")"
+done
+grep -qE "^OLD20.RAR .*No description available for this file\.$" <<<"$listing" ||
+  fail "OLD20.RAR: $(grep "^OLD20" <<<"$listing")"
 finish

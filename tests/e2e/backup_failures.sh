@@ -34,7 +34,7 @@ fresh
 printf 'the older listing\r\n' >"$drive/out/FILES.BBS"
 mkdir -p "$drive/out/FILES.OLD/FILES.BBS/inside"
 run "$keys"
-expect_disk_error "listing move fails" 'C:\OUT\FILES.BBS: cannot move aside: C:\OUT\FILES.OLD is not a file'
+expect_disk_error "listing move fails" "C:\\OUT\\FILES.BBS ($drive/out/FILES.BBS): cannot move aside: C:\\OUT\\FILES.OLD is not a file"
 expect_equal "listing move fails: older listing kept" "$(cat "$drive/out/FILES.BBS")" $'the older listing\r'
 expect_equal "listing move fails: nothing else written" "$(ls "$drive/out")" $'FILES.BBS\nFILES.OLD'
 
@@ -43,7 +43,7 @@ fresh
 printf 'an older description\r\n' >"$drive/out/file_id.diz"
 mkdir -p "$drive/out/file_id.old/file_id.diz/inside"
 run "$keys"
-expect_disk_error "description move fails" 'C:\OUT\file_id.diz: cannot move aside: C:\OUT\file_id.old is not a file'
+expect_disk_error "description move fails" "C:\\OUT\\file_id.diz ($drive/out/file_id.diz): cannot move aside: C:\\OUT\\file_id.old is not a file"
 expect_equal "description move fails: kept" "$(cat "$drive/out/file_id.diz")" $'an older description\r'
 if [[ -e "$drive/out/FILES.BBS" ]]; then fail "description move fails: a listing was created"; fi
 
@@ -54,12 +54,12 @@ chmod +x "$fake"
 fresh
 printf 'the older listing\r\n' >"$drive/out/FILES.BBS"
 run "$keys" COMSPEC="$fake"
-expect_disk_error "move ignored" 'C:\OUT\FILES.BBS: cannot move aside: still there after the move'
+expect_disk_error "move ignored" "C:\\OUT\\FILES.BBS ($drive/out/FILES.BBS): cannot move aside: still there after the move"
 expect_equal "move ignored: older listing kept" "$(cat "$drive/out/FILES.BBS")" $'the older listing\r'
 fresh
 printf 'an older description\r\n' >"$drive/out/FILE_ID.DIZ"
 run "$keys" COMSPEC="$fake"
-expect_disk_error "description move ignored" 'C:\OUT\file_id.diz: cannot move aside: still there after the move'
+expect_disk_error "description move ignored" "C:\\OUT\\file_id.diz ($drive/out/FILE_ID.DIZ): cannot move aside: still there after the move"
 expect_equal "description move ignored: kept" "$(cat "$drive/out/FILE_ID.DIZ")" $'an older description\r'
 if [[ -e "$drive/out/FILES.BBS" ]]; then fail "description move ignored: a listing was created"; fi
 
@@ -84,14 +84,14 @@ variants_case() {  # what backup-name reason file:text...
   done
 }
 variants_case "listing case variants" FILES.OLD \
-  'C:\OUT\FILES.BBS: cannot move aside: FILES.BBS and files.bbs both present' \
+  "C:\\OUT\\FILES.BBS ($drive/out/FILES.BBS): cannot move aside: FILES.BBS and files.bbs both present" \
   "FILES.BBS:upper listing" "files.bbs:lower listing"
 variants_case "description case variants" file_id.old \
-  'C:\OUT\file_id.diz: cannot move aside: FILE_ID.DIZ, File_Id.Diz and file_id.diz all present' \
+  "C:\\OUT\\file_id.diz ($drive/out/file_id.diz): cannot move aside: FILE_ID.DIZ, File_Id.Diz and file_id.diz all present" \
   "FILE_ID.DIZ:upper diz" "file_id.diz:lower diz" "File_Id.Diz:mixed diz"
 # One description variant beside the listing: the listing is not moved either.
 variants_case "listing beside description variants" FILES.OLD \
-  'C:\OUT\file_id.diz: cannot move aside: FILE_ID.DIZ and file_id.diz both present' \
+  "C:\\OUT\\file_id.diz ($drive/out/file_id.diz): cannot move aside: FILE_ID.DIZ and file_id.diz both present" \
   "FILES.BBS:older listing" "FILE_ID.DIZ:upper diz" "file_id.diz:lower diz"
 
 # A sticky shared folder where the older listing is another user's, writable by all: the run's
@@ -108,7 +108,7 @@ else
     echo "the program is not reachable as user nobody: the sticky shared folder case is skipped"
   else
     run "$keys" setpriv --reuid=nobody --regid=nogroup --clear-groups --
-    expect_disk_error "sticky folder" 'C:\OUT\FILES.BBS: cannot move aside: still there after the move'
+    expect_disk_error "sticky folder" "C:\\OUT\\FILES.BBS ($drive/out/FILES.BBS): cannot move aside: still there after the move"
     expect_equal "sticky folder: older listing kept" "$(cat "$drive/out/FILES.BBS")" $'root\'s older listing\r'
   fi
 fi

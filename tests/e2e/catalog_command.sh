@@ -70,7 +70,7 @@ status=0
 "$TAVORIN" catalog --quiet "$SCRATCH/env-src" "$SCRATCH/variants" 2>"$SCRATCH/err" || status=$?
 expect_equal "case variants: exit status" "$status" 4
 expect_equal "case variants: the reason" "$(cat "$SCRATCH/err")" \
-  'tavorin: E:\FILES.BBS: cannot move aside: FILES.BBS and files.bbs both present'
+  "tavorin: E:\\FILES.BBS ($SCRATCH/variants/FILES.BBS): cannot move aside: FILES.BBS and files.bbs both present"
 status=0
 "$TAVORIN" catalog --quiet "$SCRATCH/env-src" "$SCRATCH/no such folder" 2>"$SCRATCH/err" || status=$?
 expect_equal "a missing target: exit status" "$status" 3

@@ -76,7 +76,7 @@ printf 'lower\r\n' >"$tree/games/files.bbs"
 status=0
 "$TAVORIN" catalog --recursive --jobs 3 "$tree" 2>"$SCRATCH/err" || status=$?
 expect_equal "one folder fails: exit status" "$status" 4
-grep -qx "tavorin: not finished: $tree/games: .*disk error (D:.FILES.BBS: cannot move aside: FILES.BBS and files.bbs both present)" "$SCRATCH/err" ||
+grep -qx "tavorin: not finished: $tree/games: .*disk error (D:.FILES.BBS ($tree/games/FILES.BBS): cannot move aside: FILES.BBS and files.bbs both present)" "$SCRATCH/err" ||
   fail "the failed folder in the summary: $(cat "$SCRATCH/err")"
 for listing in ./FILES.BBS ./games/arcade/FILES.BBS ./text/FILES.BBS; do
   cmp -s "$SCRATCH/one-job/$listing" "$tree/$listing" || fail "one folder fails: $listing is not whole"

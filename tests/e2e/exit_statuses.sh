@@ -36,6 +36,12 @@ done <<'CASES'
 1|C:\\SRC\r|the keys at their end in the questions
 CASES
 
+# A refused path names the host path it maps to: the host names as far as the drive's folders
+# lead, then the rest as typed.
+dialogue 'C:\\SRC\\NOPE\\DEEPER\r\r\ryy'
+expect_equal "a refused path: the reason" "$(cat "$SCRATCH/err")" \
+  "tavorin: C:\\SRC\\NOPE\\DEEPER ($drive/src/NOPE/DEEPER): cannot enter: Path not found"
+
 while IFS='|' read -r want words what; do
   # shellcheck disable=SC2086 # the words are split on purpose
   catalog_run $words

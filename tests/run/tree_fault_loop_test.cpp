@@ -98,7 +98,8 @@ private:
             std::vector<std::pair<const char*, std::string>> members;
         };
         const Archive archives[] = {
-            {"GAME.ZIP", {{"FILE_ID.DIZ", Text(SampleText(300, 1))}, {"GAME.EXE", Text(SampleNoise(900, 2))}}},
+            {"GAME.ZIP",
+             {{"FILE_ID.DIZ", Text(SampleText(300, 1))}, {"GAME.EXE", Text(SampleNoise(900, 2))}}},
             {"A/TOOL.ZIP", {{"FILE_ID.DIZ", Text(SampleText(500, 3))}}},
             {"A/NODIZ.ZIP", {{"README.TXT", Text(SampleText(400, 4))}}},
             {"B/LONG.ZIP", {{"FILE_ID.DIZ", Text(SampleText(1500, 5))}}},
@@ -134,9 +135,9 @@ private:
 // One way of failing, for a whole loop of runs.
 struct Kind {
     const char* name;
-    int error;                 // the call fails with this
-    int signalToFolder = 0;    // or the folder's run raises this at the call
-    int signalToProgram = 0;   // or the program is sent this at the call
+    int error;                // the call fails with this
+    int signalToFolder = 0;   // or the folder's run raises this at the call
+    int signalToProgram = 0;  // or the program is sent this at the call
 };
 
 const Kind Kinds[] = {
@@ -264,14 +265,16 @@ TEST_P(TreeFaultLoop, EveryOtherFolderIsWholeWhicheverHostCallFails) {
     for (const std::string& folder : Folders) {
         whole[folder] = clean.after.at(folder).at("FILES.BBS");
         ASSERT_NE(whole[folder].find(" No description available"), std::string::npos)
-            << folder << ":\n" << whole[folder];
+            << folder << ":\n"
+            << whole[folder];
         ASSERT_EQ(clean.after.at(folder).at("FILES.OLD"), OlderListing(folder));
     }
     ASSERT_GT(clean.calls, 100);
 
-    // Every call while the run is short; beyond, every step-th, the step odd so that the calls
-    // sampled fall on every kind of call in every folder.
-    const int step = clean.calls <= 400 ? 1 : (clean.calls / 400) | 1;
+    // With one job every call (every step-th beyond 400, the step odd so that the calls sampled
+    // fall on every kind of call in every folder); with three, whose runs are there for the
+    // folders running at once, every third call, which the check below sees reach every folder.
+    const int step = setting.jobs > 1 ? 3 : clean.calls <= 400 ? 1 : (clean.calls / 400) | 1;
     int runs = 0;
     int endedByFault = 0;
     int signalled = 0;
@@ -340,11 +343,12 @@ TEST_P(TreeFaultLoop, EveryOtherFolderIsWholeWhicheverHostCallFails) {
                 if (name != "FILES.BBS" && (!now.contains(name) || now.at(name) != bytes))
                     violation(folder + ": the user's " + name + " is lost or changed");
             }
-            const bool olderKept = (now.contains("FILES.BBS") && now.at("FILES.BBS") == was.at("FILES.BBS")) ||
-                                   (now.contains("FILES.OLD") && now.at("FILES.OLD") == was.at("FILES.BBS"));
+            const bool olderKept =
+                (now.contains("FILES.BBS") && now.at("FILES.BBS") == was.at("FILES.BBS")) ||
+                (now.contains("FILES.OLD") && now.at("FILES.OLD") == was.at("FILES.BBS"));
             if (!olderKept) violation(folder + ": the older listing is lost");
-            const bool finishedWhole = now.contains("FILES.BBS") && now.at("FILES.BBS") == listing &&
-                                       now.contains("FILES.OLD");
+            const bool finishedWhole = now.contains("FILES.BBS") &&
+                                       now.at("FILES.BBS") == listing && now.contains("FILES.OLD");
             // A signal that ends the program may leave a folder untouched, or in the middle.
             if (!endedBySignal && !unfinished && !finishedWhole)
                 violation(folder + ": not named unfinished, but its listing is not whole");
@@ -370,11 +374,13 @@ TEST_P(TreeFaultLoop, EveryOtherFolderIsWholeWhicheverHostCallFails) {
             expected["FILES.BBS"] = whole.at(folder);
             // The backup holds the older listing, or the whole one the faulty run wrote.
             const FolderContents& first = run.after.at(folder);
-            expected["FILES.OLD"] = first.contains("FILES.BBS") && first.at("FILES.BBS") != OlderListing(folder)
-                                        ? first.at("FILES.BBS")
-                                        : OlderListing(folder);
+            expected["FILES.OLD"] =
+                first.contains("FILES.BBS") && first.at("FILES.BBS") != OlderListing(folder)
+                    ? first.at("FILES.BBS")
+                    : OlderListing(folder);
             if (now != expected)
-                violation(folder + ": after the clean run, the folder is not as a clean run leaves it");
+                violation(folder +
+                          ": after the clean run, the folder is not as a clean run leaves it");
         }
 
         for (const std::string& what : violations) {
@@ -398,14 +404,15 @@ TEST_P(TreeFaultLoop, EveryOtherFolderIsWholeWhicheverHostCallFails) {
 
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    std::cout << kind.name << ", --jobs " << setting.jobs << ": " << runs << " runs, every "
-              << step << (step == 1 ? "st" : "th") << " of " << clean.calls << " host calls, in "
-              << seconds << " s; a folder unfinished " << endedByFault << "; ended by the signal "
-              << signalled << "; unfinished by folder:";
+    std::cout << kind.name << ", --jobs " << setting.jobs << ": " << runs << " runs, at one in "
+              << step << " of " << clean.calls << " host calls, in " << seconds
+              << " s; a folder unfinished " << endedByFault << "; ended by the signal " << signalled
+              << "; unfinished by folder:";
     for (const auto& [folder, count] : unfinishedByFolder)
         std::cout << " '" << folder << "' " << count;
     std::cout << "; failed calls:";
-    for (const auto& [call, count] : injectedCalls) std::cout << " " << HostCallName(call) << " " << count;
+    for (const auto& [call, count] : injectedCalls)
+        std::cout << " " << HostCallName(call) << " " << count;
     std::cout << "\n";
 }
 

@@ -47,6 +47,8 @@ inline constexpr std::size_t MaxMemberSize = 1 << 20;
 struct ExtractDetails {
     // Asked: the member file carries RunFileMark, as a file the catalogue made for itself.
     bool mark = false;
+    // Asked: a ZIP self-extractor whose offsets count from its archive is read all the same.
+    bool readUnadjusted = false;
     int readError = 0;  // ReadFailed: the errno of the archive's open or read
     // Extracted: the member file made, by device and inode, as it was when it took its name.
     std::uint64_t device = 0;

@@ -69,6 +69,29 @@ DosResult<HostLocation> DosMachine::Resolve(std::string_view dosPath, ResolveTar
     return resolver_.Resolve(path.Value(), drive, CurrentComponents(drive), target);
 }
 
+std::string DosMachine::HostPathNamed(std::string_view dosPath) {
+    const CallScope call(*this);
+    DosResult<DosPath> parsed = ParseDosPath(dosPath);
+    if (!parsed) return {};
+    DosPath path = std::move(parsed).Value();
+    const char drive = path.drive ? path.drive : currentDrive_;
+    if (!drives_.Root(drive)) return {};
+    const DosResult<HostLocation> whole =
+        resolver_.Resolve(path, drive, CurrentComponents(drive), ResolveTarget::Entry);
+    if (whole) return whole.Value().hostPath;  // empty for a device
+    // The longest start of it that leads to a host folder, and the rest as given.
+    std::vector<std::string> rest;
+    while (!path.components.empty()) {
+        rest.insert(rest.begin(), std::move(path.components.back()));
+        path.components.pop_back();
+        const DosResult<HostLocation> folder =
+            resolver_.Resolve(path, drive, CurrentComponents(drive), ResolveTarget::Directory);
+        if (folder && !folder.Value().hostPath.empty())
+            return JoinHostPath(folder.Value().hostPath, rest);
+    }
+    return {};
+}
+
 DosStatus DosMachine::ChangeDirectory(std::string_view dosPath) {
     DosResult<HostLocation> location = Resolve(dosPath, ResolveTarget::Directory);
     if (!location) return location.Error();

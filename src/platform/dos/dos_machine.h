@@ -95,6 +95,10 @@ public:
     // otherwise hostPath names the file as given, in an existing directory.
     DosResult<HostLocation> ResolveForCreate(std::string_view dosPath);
     DosResult<HostLocation> ResolveDirectory(std::string_view dosPath);
+    // The host path a DOS path names, for a line that tells why it failed: the host names as far
+    // as its names lead to host entries, then the rest of it as given. Empty when it is no DOS
+    // path, a device, or its drive has no host folder.
+    std::string HostPathNamed(std::string_view dosPath);
 
     // Every entry of a directory but "." and "..", in the byte order of the host names.
     DosResult<DirectoryListing> ListDirectory(std::string_view dosDirectory);

@@ -49,6 +49,9 @@ struct ShellContext {
     // and takes only the file the extraction made. Both are cleared as a command text begins.
     // Asked by the caller: member files carry RunFileMark (archive_engine.h).
     bool markExtracted = false;
+    // Asked by the caller: extractions read what only every format's setting reads (a ZIP
+    // self-extractor whose offsets count from its archive).
+    bool everyFormat = false;
     std::optional<UnreadableArchive> unreadableArchive = std::nullopt;
     std::optional<ExtractedFile> extracted = std::nullopt;
 };

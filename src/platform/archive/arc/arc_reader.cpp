@@ -1,5 +1,6 @@
 #include "platform/archive/arc/arc_reader.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <utility>
@@ -16,9 +17,26 @@ constexpr std::size_t OldHeaderSize = 25;
 // Methods that a header may carry: members, the information entries and the folders.
 constexpr std::uint8_t LastKnownMethod = 31;
 
+// PAK's records after the end header.
+constexpr std::uint8_t RecordMarker = 0xFE;
+constexpr std::uint8_t RecordEnd = 0;
+constexpr std::uint8_t RecordFolder = 2;
+constexpr std::size_t RecordHeaderSize = 8;
+// Enough of a folder record to tell a DOS path.
+constexpr std::size_t MaxFolderRead = 256;
+
 std::string NameOf(std::span<const std::uint8_t> field) {
     const auto* end = static_cast<const std::uint8_t*>(std::memchr(field.data(), 0, field.size()));
     return {field.begin(), end != nullptr ? field.begin() + (end - field.data()) : field.end()};
+}
+
+// A folder record of separators alone, or of none, or ".", names the root.
+bool IsRootFolder(std::string_view folder) {
+    std::string rest;
+    for (char c : folder) {
+        if (c != '\\' && c != '/') rest += c;
+    }
+    return rest.empty() || rest == ".";
 }
 
 }  // namespace
@@ -62,7 +80,10 @@ std::optional<Member> ArchiveWalker::Next() {
         error_ = ReadError::BadHeader;
         return std::nullopt;
     }
-    if (*method == MethodEnd) return std::nullopt;
+    if (*method == MethodEnd) {
+        next_ += 2;
+        return std::nullopt;
+    }
     const std::size_t size = *method == MethodOldStored ? OldHeaderSize : HeaderSize;
     if (got < size) {
         error_ = ReadError::Truncated;
@@ -85,14 +106,64 @@ std::optional<Member> ArchiveWalker::Next() {
     return member;
 }
 
+std::map<std::uint32_t, std::string> ReadPakFolders(const archive::ByteSource& archive,
+                                                    std::uint64_t offset) {
+    std::map<std::uint32_t, std::string> folders;
+    for (;;) {
+        std::array<std::uint8_t, RecordHeaderSize> bytes{};
+        const std::size_t got = archive.ReadAt(offset, bytes);
+        if (got < 2 || bytes[0] != RecordMarker || bytes[1] == RecordEnd) break;
+        archive::ByteReader in(std::span<const std::uint8_t>(bytes).first(got));
+        in.Skip(2);
+        auto number = in.U16();
+        auto length = in.U32();
+        if (!number || !length) break;
+        const std::uint64_t data = offset + RecordHeaderSize;
+        if (archive.Size() - data < *length) break;
+        if (bytes[1] == RecordFolder && *number > 0) {
+            std::array<std::uint8_t, MaxFolderRead> text{};
+            const std::size_t read = archive.ReadAt(
+                data, std::span(text).first(std::min<std::size_t>(*length, text.size())));
+            folders[*number] = NameOf(std::span<const std::uint8_t>(text).first(read));
+        }
+        offset = data + *length;
+    }
+    return folders;
+}
+
 Listing ListMembers(const archive::ByteSource& archive) {
-    return archive::ListAll<ArchiveWalker, Member, ReadError>(archive);
+    Listing listing;
+    ArchiveWalker walker(archive);
+    while (auto member = walker.Next()) listing.members.push_back(std::move(*member));
+    listing.error = walker.Error();
+    if (listing.error != ReadError::None) return listing;
+    for (auto& [number, folder] : ReadPakFolders(archive, walker.AfterEnd())) {
+        if (number <= listing.members.size()) listing.members[number - 1].folder = folder;
+    }
+    return listing;
 }
 
 Lookup FindRootMember(const archive::ByteSource& archive, std::string_view memberName) {
-    return archive::FindFirst<ArchiveWalker, Member, ReadError>(archive, [&](const Member& m) {
-        return m.IsFile() && IsRootMemberNamed(m.name, memberName);
-    });
+    // The matches by name, with their header numbers, until the folders say which is at the root.
+    std::vector<std::pair<std::uint32_t, Member>> matches;
+    ArchiveWalker walker(archive);
+    std::uint32_t number = 0;
+    while (auto member = walker.Next()) {
+        ++number;
+        if (member->IsFile() && IsRootMemberNamed(member->name, memberName))
+            matches.emplace_back(number, std::move(*member));
+    }
+    if (walker.Error() != ReadError::None) {
+        if (matches.empty()) return {walker.Error(), std::nullopt};
+        return {ReadError::None, std::move(matches.front().second)};
+    }
+    const auto folders = ReadPakFolders(archive, walker.AfterEnd());
+    for (auto& [at, member] : matches) {
+        auto folder = folders.find(at);
+        if (folder == folders.end() || IsRootFolder(folder->second))
+            return {ReadError::None, std::move(member)};
+    }
+    return {ReadError::None, std::nullopt};
 }
 
 }  // namespace arc

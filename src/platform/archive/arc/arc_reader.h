@@ -11,11 +11,16 @@
 //   archive and 30 a folder, whose data is an archive of its own: none is a member at the root.
 // - Headers carry no CRC of their own, and an encrypted member is not marked as one: only its
 //   CRC tells.
-// - Anything after the end header (PAK's comments) is not read.
+// - PAK writes records after the end header: each is 0xFE and a type; every type but 0, which
+//   ends them, goes on with the number of the header it concerns (1 for the first, 0 for the
+//   archive), a 32-bit length and that many bytes. Type 1 is a remark (a comment), 2 the
+//   member's folder, 3 a security envelope. Only the folders matter here: a member with one is
+//   not at the root. A remark is never a member, of the archive or of anything else.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <span>
 #include <string>
@@ -47,6 +52,7 @@ struct Member {
     std::uint16_t crc = 0;
     std::uint64_t packedOffset = 0;  // the packed data lies inside the source's size
     std::uint32_t packedSize = 0;
+    std::string folder;  // PAK's folder record for the member (to its first NUL), when it has one
 
     bool IsFile() const { return method >= 1 && method < FirstInformationMethod; }
 };
@@ -68,6 +74,9 @@ public:
 
     ReadError Error() const { return error_; }
 
+    // Once Next() gave nothing with Error() None: where the bytes after the end header begin.
+    std::uint64_t AfterEnd() const { return next_; }
+
 private:
     const archive::ByteSource& archive_;
     std::uint64_t next_;
@@ -76,10 +85,18 @@ private:
     ReadError error_ = ReadError::None;
 };
 
+// PAK's folder records from offset on, by header number (1 for the first); a record that runs
+// past the end of the source ends them, as does anything that is no record.
+std::map<std::uint32_t, std::string> ReadPakFolders(const archive::ByteSource& archive,
+                                                    std::uint64_t offset);
+
+// Every entry, each with its PAK folder when the walk reached the end header.
 using Listing = archive::Listing<Member, ReadError>;
 Listing ListMembers(const archive::ByteSource& archive);
 
-// The first member (IsFile) whose stored name is memberName (IsRootMemberNamed).
+// The first member (IsFile) whose stored name is memberName (IsRootMemberNamed) and that has no
+// PAK folder. The walk goes on to the end header for the folders; damage after a match leaves
+// the first match.
 using Lookup = archive::Lookup<Member, ReadError>;
 Lookup FindRootMember(const archive::ByteSource& archive, std::string_view memberName);
 

@@ -4,7 +4,9 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/archive/crc32.h"
 #include "platform/archive/libarchive/library_session.h"
+#include "platform/archive/libarchive/rar_headers.h"
 
 namespace libarchive {
 namespace {
@@ -48,7 +50,21 @@ std::uint64_t ArchiveStart(const archive::ByteSource& source, Family family) {
 
 archive::Extraction Extract(const archive::ByteSource& source, std::string_view name,
                             Family family) {
-    Found found = FindAndRead(SourceAccess(source, ArchiveStart(source, family)), name, family);
+    const SourceAccess access(source, ArchiveStart(source, family));
+    Found found = FindAndRead(access, name, family);
+    // What the library took for damage may be old comments in the headers: read without them.
+    if (family == Family::Rar &&
+        (found.outcome == ExtractOutcome::NotAnArchive || found.outcome == ExtractOutcome::Corrupt))
+        if (const auto uncommented = WithoutHeaderComments(access))
+            found = FindAndRead(*uncommented, name, family);
+    // The library checks no stored RAR member's CRC: the bytes count only when it holds.
+    if (family == Family::Rar && found.outcome == ExtractOutcome::Extracted) {
+        const RecordedCrc recorded = RootMemberCrc(access, name);
+        if (!recorded.found || (recorded.crc && Crc32(found.bytes) != *recorded.crc)) {
+            found.outcome = ExtractOutcome::Corrupt;
+            found.bytes.clear();
+        }
+    }
     archive::Extraction result;
     result.outcome = found.outcome;
     result.bytes = std::move(found.bytes);

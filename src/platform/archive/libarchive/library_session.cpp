@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/archive/libarchive/rar_headers.h"
 #include "platform/archive/root_member.h"
 
 namespace libarchive {
@@ -97,10 +98,11 @@ ExtractOutcome ReadFailure(struct archive* a) {
                                                              : ExtractOutcome::Corrupt;
 }
 
-// Passing a member decodes it where the data is one stream: in a compressed tar and in a solid
-// 7z archive (7z archives are solid unless made otherwise).
-bool PassingDecodes(struct archive* a, Family family) {
-    return family == Family::SevenZip || (family == Family::Tar && archive_filter_count(a) > 1);
+// Passing a member decodes it where the data is one stream: in a compressed tar, in a solid RAR
+// and in a solid 7z archive (7z archives are solid unless made otherwise).
+bool PassingDecodes(struct archive* a, Family family, bool solidRar) {
+    return family == Family::SevenZip || (family == Family::Rar && solidRar) ||
+           (family == Family::Tar && archive_filter_count(a) > 1);
 }
 
 // The member's bytes, read until the cap is passed: what the library decodes counts, not what
@@ -136,7 +138,8 @@ Found ReadMember(struct archive* a, struct archive_entry* entry) {
 
 }  // namespace
 
-Found FindAndRead(const RandomAccess& source, std::string_view name, Family family) {
+Found FindAndRead(const RandomAccess& source, std::string_view name, Family family,
+                  std::uint64_t maxPassed) {
     Found result;
     ArchiveHandle a(archive_read_new());
     if (!a) {
@@ -153,6 +156,7 @@ Found FindAndRead(const RandomAccess& source, std::string_view name, Family fami
         result.outcome = ExtractOutcome::NotAnArchive;
         return result;
     }
+    const bool solidRar = family == Family::Rar && IsSolidRar(source);
     std::uint64_t passed = 0;
     bool first = true;
     for (;;) {
@@ -173,10 +177,10 @@ Found FindAndRead(const RandomAccess& source, std::string_view name, Family fami
             if (const char* format = archive_format_name(a.get())) result.method = format;
             return result;
         }
-        if (archive_entry_size_is_set(entry) && PassingDecodes(a.get(), family))
+        if (archive_entry_size_is_set(entry) && PassingDecodes(a.get(), family, solidRar))
             passed +=
                 static_cast<std::uint64_t>(std::max<la_int64_t>(archive_entry_size(entry), 0));
-        if (passed > MaxBytesPassed) {
+        if (passed > maxPassed) {
             result.outcome = ExtractOutcome::TooLarge;
             return result;
         }

@@ -17,8 +17,9 @@ namespace libarchive {
 // the one the format table chose, no other.
 enum class Family { Rar, SevenZip, Cab, Tar };
 
-// The decompressed bytes a search may pass over before it reaches its member in a solid 7z archive
-// or a compressed tar, which are decoded from their start: a bomb there must not hold the run up.
+// The decompressed bytes a search may pass over before it reaches its member in a solid 7z or RAR
+// archive or a compressed tar, which are decoded from their start: a bomb there must not hold the
+// run up.
 inline constexpr std::uint64_t MaxBytesPassed = 256u << 20;
 
 class RandomAccess {
@@ -36,6 +37,8 @@ struct Found {
 };
 
 // The first regular member at the root named name (any case; "./" before it is the root too).
-Found FindAndRead(const RandomAccess& source, std::string_view name, Family family);
+// maxPassed is MaxBytesPassed but in tests, which lower it rather than build 256 MiB archives.
+Found FindAndRead(const RandomAccess& source, std::string_view name, Family family,
+                  std::uint64_t maxPassed = MaxBytesPassed);
 
 }  // namespace libarchive

@@ -51,10 +51,14 @@ private:
 // error, which a damaged archive gives as well.
 class HostFileSource {
 public:
-    HostFileSource(HostFileSystem& fs, HostFd fd, const HostStat& info, int& hostError)
+    // The archive starts at base: what lies before it is not the archive's.
+    HostFileSource(HostFileSystem& fs, HostFd fd, const HostStat& info, std::uint64_t base,
+                   int& hostError)
         : fs_(fs),
           fd_(std::move(fd)),
-          size_(info.size),
+          base_(std::min(base, info.size)),
+          fileSize_(info.size),
+          size_(info.size - base_),
           modified_(info.modifiedSeconds),
           hostError_(hostError) {
         zip_error_init(&error_);
@@ -74,8 +78,10 @@ private:
 
     HostFileSystem& fs_;
     HostFd fd_;
+    std::uint64_t base_;
+    std::uint64_t fileSize_;
     std::uint64_t size_;
-    archive::SmallFileBytes small_{size_};
+    archive::SmallFileBytes small_{fileSize_};
     std::int64_t modified_;
     std::uint64_t position_ = 0;
     int& hostError_;
@@ -114,8 +120,9 @@ zip_int64_t HostFileSource::Read(void* data, zip_uint64_t length) {
     const auto wanted =
         static_cast<std::size_t>(std::min<std::uint64_t>(length, size_ - position_));
     const std::span out(static_cast<std::uint8_t*>(data), wanted);
-    std::optional<HostResult<std::size_t>> kept = small_.Read(fs_, fd_.Get(), position_, out);
-    const HostResult<std::size_t> got = kept ? *kept : fs_.ReadAt(fd_.Get(), position_, out);
+    const std::uint64_t at = base_ + position_;
+    std::optional<HostResult<std::size_t>> kept = small_.Read(fs_, fd_.Get(), at, out);
+    const HostResult<std::size_t> got = kept ? *kept : fs_.ReadAt(fd_.Get(), at, out);
     if (!got.Ok()) {
         if (hostError_ == 0) hostError_ = got.error;
         zip_error_set(&error_, ZIP_ER_READ, got.error);
@@ -142,9 +149,41 @@ ExtractOutcome OpenFailure(const zip_error_t& error) {
                                                        : ExtractOutcome::NotAnArchive;
 }
 
+constexpr std::size_t EndRecordSize = 22;
+constexpr std::size_t MaxCommentSize = 0xFFFF;
+
+std::uint32_t Le32(const std::uint8_t* p) {
+    return static_cast<std::uint32_t>(p[0] | p[1] << 8 | p[2] << 16) |
+           static_cast<std::uint32_t>(p[3]) << 24;
+}
+
+// Where the archive starts when its offsets count from there rather than from the file's start:
+// the central directory ends where the end record begins, so it starts its size before that; an
+// offset recorded lower by some bytes means those bytes (a self-extractor's program) came before
+// the archive when it was made. 0 when nothing is off, or for ZIP64, whose end record this is not.
+std::uint64_t UnadjustedStart(HostFileSystem& fs, int fd, std::uint64_t size) {
+    const std::uint64_t tailStart = size > EndRecordSize + MaxCommentSize
+                                        ? size - (EndRecordSize + MaxCommentSize)
+                                        : 0;
+    std::vector<std::uint8_t> tail(static_cast<std::size_t>(size - tailStart));
+    const HostResult<std::size_t> got = fs.ReadAt(fd, tailStart, tail);
+    if (!got.Ok() || got.value != tail.size() || tail.size() < EndRecordSize) return 0;
+    for (std::size_t at = tail.size() - EndRecordSize + 1; at-- > 0;) {
+        const std::uint8_t* end = tail.data() + at;
+        if (end[0] != 'P' || end[1] != 'K' || end[2] != 5 || end[3] != 6) continue;
+        const std::uint32_t directorySize = Le32(end + 12);
+        const std::uint32_t directoryOffset = Le32(end + 16);
+        if (directoryOffset == 0xFFFFFFFF || directorySize == 0xFFFFFFFF) return 0;
+        const std::uint64_t endAt = tailStart + at;
+        if (endAt < std::uint64_t{directorySize} + directoryOffset) return 0;
+        return endAt - directorySize - directoryOffset;
+    }
+    return 0;
+}
+
 }  // namespace
 
-ZipArchive::ZipArchive(HostFileSystem& fs, const HostPlace& path) {
+ZipArchive::ZipArchive(HostFileSystem& fs, const HostPlace& path, bool readUnadjusted) {
     HostResult<HostStat> info;
     const HostResult<int> opened = fs.OpenWithStat(path, HostOpenMode::Read, info);
     if (!opened.Ok()) {
@@ -158,7 +197,10 @@ ZipArchive::ZipArchive(HostFileSystem& fs, const HostPlace& path) {
         hostError_ = info.error;
         return;
     }
-    auto reader = std::make_unique<HostFileSource>(fs, std::move(fd), info.value, hostError_);
+    const std::uint64_t base =
+        readUnadjusted ? UnadjustedStart(fs, fd.Get(), info.value.size) : 0;
+    auto reader =
+        std::make_unique<HostFileSource>(fs, std::move(fd), info.value, base, hostError_);
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t* source = zip_source_function_create(&HostFileSource::Call, reader.get(), &error);

@@ -31,7 +31,9 @@ struct ZipMemberInfo {
 class ZipArchive {
 public:
     // The archive is read through fs, at the offsets libzip asks for, never whole into memory.
-    ZipArchive(HostFileSystem& fs, const HostPlace& path);
+    // readUnadjusted: a self-extractor whose offsets count from its archive's start rather than
+    // the file's (no `zip -A` run over it) is read as the archive alone, as the ZIP tools do.
+    ZipArchive(HostFileSystem& fs, const HostPlace& path, bool readUnadjusted = false);
     ~ZipArchive();
     ZipArchive(const ZipArchive&) = delete;
     ZipArchive& operator=(const ZipArchive&) = delete;

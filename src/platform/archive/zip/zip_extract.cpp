@@ -7,7 +7,7 @@
 ExtractOutcome ExtractZipMember(HostFileSystem& fs, const HostPlace& archive,
                                 std::string_view memberName, const HostPlace& target,
                                 ExtractDetails* details) {
-    const zipfmt::ZipArchive zip(fs, archive);
+    const zipfmt::ZipArchive zip(fs, archive, details != nullptr && details->readUnadjusted);
     if (details != nullptr) details->readError = 0;
     auto failedRead = [&](ExtractOutcome outcome) {
         if (outcome == ExtractOutcome::ReadFailed && details != nullptr)

@@ -47,4 +47,14 @@ inline Bytes Archive(const std::vector<Entry>& entries) {
     return out;
 }
 
+// One of PAK's records after the end header: 1 a remark, 2 a folder, 3 a security envelope.
+inline Bytes PakRecord(std::uint8_t type, std::uint16_t number, const std::string& data) {
+    Bytes out = {0xFE, type};
+    Put16(out, number);
+    Put32(out, static_cast<std::uint32_t>(data.size()));
+    out.insert(out.end(), data.begin(), data.end());
+    return out;
+}
+inline const Bytes PakRecordsEnd = {0xFE, 0x00};
+
 }  // namespace arctest

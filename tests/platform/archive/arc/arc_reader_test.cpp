@@ -71,6 +71,70 @@ TEST(ArcReader, OnlyAMemberAtTheRootIsTheDescription) {
     }
 }
 
+// PAK's records after the end header: remarks never give a description, and a folder record
+// takes its member off the root.
+TEST(ArcReader, PakRecordsAfterTheEnd) {
+    using arctest::PakRecord;
+    const Bytes other = Text("Another description\r\n");
+    const Bytes twoDescriptions = arctest::Archive(
+        {Stored("README.TXT"), Stored("FILE_ID.DIZ"), Stored("FILE_ID.DIZ", other)});
+    auto with = [](Bytes archive, std::initializer_list<Bytes> records) {
+        for (const Bytes& record : records)
+            archive.insert(archive.end(), record.begin(), record.end());
+        return archive;
+    };
+    Bytes cutRecord = PakRecord(2, 2, "DOCS\\");
+    cutRecord.pop_back();
+    struct Case {
+        const char* what;
+        Bytes archive;
+        ExtractOutcome outcome;
+        Bytes bytes;
+    };
+    const Case cases[] = {
+        {"remarks",
+         with(twoDescriptions, {PakRecord(1, 0, "Archive remark"), PakRecord(1, 2, "Its remark"),
+                                arctest::PakRecordsEnd}),
+         ExtractOutcome::Extracted, Diz},
+        {"a remark but no description",
+         with(arctest::Archive({Stored("README.TXT")}),
+              {PakRecord(1, 0, "FILE_ID.DIZ"), arctest::PakRecordsEnd}),
+         ExtractOutcome::NoSuchMember,
+         {}},
+        {"the first in a folder",
+         with(twoDescriptions, {PakRecord(2, 2, "DOCS\\"), arctest::PakRecordsEnd}),
+         ExtractOutcome::Extracted, other},
+        {"both in folders",
+         with(twoDescriptions, {PakRecord(2, 2, "DOCS\\"), PakRecord(2, 3, "A\\B\\")}),
+         ExtractOutcome::NoSuchMember,
+         {}},
+        {"a folder of the root",
+         with(twoDescriptions, {PakRecord(2, 2, "\\"), arctest::PakRecordsEnd}),
+         ExtractOutcome::Extracted, Diz},
+        {"another member in a folder", with(twoDescriptions, {PakRecord(2, 1, "DOCS\\")}),
+         ExtractOutcome::Extracted, Diz},
+        {"a folder after other records",
+         with(twoDescriptions,
+              {PakRecord(3, 0, "envelope"), PakRecord(9, 1, "?"), PakRecord(2, 2, "DOCS\\")}),
+         ExtractOutcome::Extracted, other},
+        {"a folder record cut short", with(twoDescriptions, {cutRecord}), ExtractOutcome::Extracted,
+         Diz},
+        {"other bytes after the end",
+         with(twoDescriptions, {Text("PK\xAA\x55"), PakRecord(2, 2, "DOCS\\")}),
+         ExtractOutcome::Extracted, Diz},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes got;
+        EXPECT_EQ(Extract(c.archive, &got), c.outcome);
+        EXPECT_EQ(got, c.bytes);
+    }
+    const arc::Listing listing = arc::ListMembers(archive::SpanSource(cases[2].archive));
+    ASSERT_EQ(listing.members.size(), 3u);
+    EXPECT_EQ(listing.members[1].folder, "DOCS\\");
+    EXPECT_EQ(listing.members[2].folder, "");
+}
+
 TEST(ArcReader, DamageAndOtherFilesAreToldApart) {
     const Bytes good = arctest::Archive({Stored("README.TXT"), Stored("FILE_ID.DIZ")});
     const std::size_t second = 29 + Diz.size();  // where the second header starts

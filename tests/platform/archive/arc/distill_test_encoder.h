@@ -19,8 +19,8 @@ namespace distilltest {
 using Bytes = std::vector<std::uint8_t>;
 
 struct Options {
-    bool matches = true;     // false: literals only
-    bool endCode = true;     // false: the data ends with the member's last byte
+    bool matches = true;      // false: literals only
+    bool endCode = true;      // false: the data ends with the member's last byte
     unsigned maxLength = 60;  // the longest copy, 3 at least
 };
 
@@ -72,7 +72,8 @@ inline std::vector<Token> Parse(const Bytes& in, const Options& options) {
             auto found = seen.find(key(i));
             if (found != seen.end()) {
                 const auto& places = found->second;
-                for (auto p = places.rbegin(); p != places.rend() && p - places.rbegin() < 32; ++p) {
+                for (auto p = places.rbegin(); p != places.rend() && p - places.rbegin() < 32;
+                     ++p) {
                     const std::size_t distance = i - *p;
                     if (distance > reach) break;
                     unsigned length = 0;
@@ -102,7 +103,7 @@ inline std::vector<Token> Parse(const Bytes& in, const Options& options) {
 }
 
 struct Node {
-    unsigned symbol = 0;              // a leaf's
+    unsigned symbol = 0;               // a leaf's
     std::array<int, 2> child{-1, -1};  // a pair's, into the pool
 };
 

@@ -1,0 +1,305 @@
+#include "platform/archive/libarchive/rar_headers.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <optional>
+#include <vector>
+
+#include "platform/archive/crc32.h"
+#include "platform/archive/root_member.h"
+
+namespace libarchive {
+namespace {
+
+constexpr std::uint16_t Rar4SolidFlag = 0x0008;
+constexpr std::uint64_t Rar5SolidFlag = 0x0004;
+constexpr std::uint64_t Rar5ExtraArea = 0x0001;
+constexpr std::uint64_t Rar5DataArea = 0x0002;
+constexpr std::uint64_t Rar5MainHeader = 1;
+
+// RAR 5's variable-length numbers: seven bits a byte, low first, the top bit saying more follow.
+class VintReader {
+public:
+    explicit VintReader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+    std::optional<std::uint64_t> Next() {
+        std::uint64_t value = 0;
+        for (int shift = 0; shift < 64 && at_ < bytes_.size(); shift += 7) {
+            const std::uint8_t byte = bytes_[at_++];
+            value |= std::uint64_t{byte & 0x7Fu} << shift;
+            if ((byte & 0x80) == 0) return value;
+        }
+        return std::nullopt;
+    }
+    void Skip(std::size_t count) { at_ += count; }
+    std::size_t At() const { return at_; }
+
+private:
+    std::span<const std::uint8_t> bytes_;
+    std::size_t at_ = 0;
+};
+
+// RAR 1.5 to 4: a block starts with CRC (2), type, flags (2) and the header's size (2).
+constexpr std::uint8_t Rar4Main = 0x73;
+constexpr std::uint8_t Rar4File = 0x74;
+constexpr std::uint8_t Rar4End = 0x7B;
+constexpr std::uint16_t MainComment = 0x0002;
+constexpr std::uint16_t FileComment = 0x0008;
+constexpr std::uint16_t FileLarge = 0x0100;  // 64-bit sizes after the fixed part
+constexpr std::uint16_t FileSalt = 0x0400;
+constexpr std::uint16_t FileExtendedTime = 0x1000;
+constexpr std::uint16_t LongBlock = 0x8000;  // a data size follows the base
+constexpr std::size_t Rar4Signature = 7;
+constexpr std::size_t MainFixed = 13;
+constexpr std::size_t FileFixed = 32;
+
+std::uint16_t Le16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
+std::uint32_t Le32(const std::uint8_t* p) {
+    return static_cast<std::uint32_t>(p[0] | p[1] << 8 | p[2] << 16) |
+           static_cast<std::uint32_t>(p[3]) << 24;
+}
+
+// The source with some of its ranges replaced by bytes of its own.
+class SplicedAccess final : public RandomAccess {
+public:
+    struct Replacement {
+        std::uint64_t at = 0;      // in the source
+        std::uint64_t length = 0;  // of the source's bytes replaced
+        std::vector<std::uint8_t> bytes;
+    };
+
+    SplicedAccess(const RandomAccess& source, std::vector<Replacement> replacements)
+        : source_(source) {
+        std::uint64_t from = 0;
+        for (Replacement& r : replacements) {
+            if (r.at > from) Add(Piece{from, r.at - from, {}});
+            Add(Piece{0, r.bytes.size(), std::move(r.bytes)});
+            from = r.at + r.length;
+        }
+        if (source.Size() > from) Add(Piece{from, source.Size() - from, {}});
+    }
+
+    std::uint64_t Size() const override { return size_; }
+
+    std::size_t ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) const override {
+        std::size_t done = 0;
+        auto piece = std::upper_bound(starts_.begin(), starts_.end(), offset);
+        if (piece == starts_.begin()) return 0;
+        for (auto i = static_cast<std::size_t>(piece - starts_.begin()) - 1;
+             i < pieces_.size() && done < out.size(); ++i) {
+            const Piece& p = pieces_[i];
+            const std::uint64_t into = offset + done - starts_[i];
+            const auto n = static_cast<std::size_t>(
+                std::min<std::uint64_t>(p.length - into, out.size() - done));
+            if (p.own.empty() && p.length != 0) {
+                const std::size_t got = source_.ReadAt(p.from + into, out.subspan(done, n));
+                done += got;
+                if (got < n) break;
+            } else {
+                std::copy_n(p.own.begin() + static_cast<std::ptrdiff_t>(into), n,
+                            out.begin() + static_cast<std::ptrdiff_t>(done));
+                done += n;
+            }
+        }
+        return done;
+    }
+
+private:
+    struct Piece {
+        std::uint64_t from;  // in the source, when not own
+        std::uint64_t length;
+        std::vector<std::uint8_t> own;
+    };
+
+    void Add(Piece piece) {
+        if (piece.length == 0) return;
+        starts_.push_back(size_);
+        size_ += piece.length;
+        pieces_.push_back(std::move(piece));
+    }
+
+    const RandomAccess& source_;
+    std::vector<Piece> pieces_;
+    std::vector<std::uint64_t> starts_;
+    std::uint64_t size_ = 0;
+};
+
+// The header's first kept bytes with the comment's flag cleared, its size cut and its CRC anew,
+// when the stored CRC covers exactly those bytes (as the writers of the comments made it).
+std::optional<std::vector<std::uint8_t>> Uncommented(std::vector<std::uint8_t> header,
+                                                     std::size_t kept, std::uint16_t flag) {
+    if (kept > header.size() || kept < 7) return std::nullopt;
+    header.resize(kept);
+    const auto span = std::span<const std::uint8_t>(header);
+    if ((Crc32(span.subspan(2)) & 0xFFFF) != Le16(header.data())) return std::nullopt;
+    const std::uint16_t flags = Le16(header.data() + 3) & ~flag;
+    header[3] = static_cast<std::uint8_t>(flags);
+    header[4] = static_cast<std::uint8_t>(flags >> 8);
+    header[5] = static_cast<std::uint8_t>(kept);
+    header[6] = static_cast<std::uint8_t>(kept >> 8);
+    const std::uint32_t crc = Crc32(span.subspan(2));
+    header[0] = static_cast<std::uint8_t>(crc);
+    header[1] = static_cast<std::uint8_t>(crc >> 8);
+    return header;
+}
+
+}  // namespace
+
+std::unique_ptr<RandomAccess> WithoutHeaderComments(const RandomAccess& source) {
+    std::array<std::uint8_t, Rar4Signature> signature{};
+    if (source.ReadAt(0, signature) != signature.size() ||
+        std::memcmp(signature.data(), "Rar!\x1A\x07\x00", Rar4Signature) != 0)
+        return nullptr;
+    std::vector<SplicedAccess::Replacement> replacements;
+    std::uint64_t at = Rar4Signature;
+    for (;;) {
+        std::array<std::uint8_t, 11> base{};
+        if (source.ReadAt(at, base) < 7) break;
+        const std::uint8_t type = base[2];
+        const std::uint16_t flags = Le16(&base[3]);
+        const std::uint16_t size = Le16(&base[5]);
+        if (size < 7 || type == Rar4End) break;
+        std::uint64_t data = (flags & LongBlock) != 0 ? Le32(&base[7]) : 0;
+        std::vector<std::uint8_t> header(size);
+        if (source.ReadAt(at, header) < header.size()) break;
+        std::optional<std::vector<std::uint8_t>> kept;
+        if (type == Rar4Main && (flags & MainComment) != 0 && size > MainFixed) {
+            kept = Uncommented(header, MainFixed, MainComment);
+        } else if (type == Rar4File && size >= FileFixed) {
+            data = Le32(&header[7]);  // the packed size
+            const std::size_t large = (flags & FileLarge) != 0 ? 8 : 0;
+            if (large != 0 && size >= FileFixed + 8)
+                data |= std::uint64_t{Le32(&header[FileFixed])} << 32;
+            if ((flags & FileComment) != 0 && (flags & (FileSalt | FileExtendedTime)) == 0)
+                kept = Uncommented(header, FileFixed + large + Le16(&header[26]), FileComment);
+        }
+        if (kept) replacements.push_back({at, size, std::move(*kept)});
+        at += size + data;
+    }
+    if (replacements.empty()) return nullptr;
+    return std::make_unique<SplicedAccess>(source, std::move(replacements));
+}
+
+namespace {
+
+constexpr std::uint64_t Rar5FileHeader = 2;
+constexpr std::uint64_t Rar5EndHeader = 5;
+constexpr std::uint64_t Rar5FileHasTime = 0x0002;
+constexpr std::uint64_t Rar5FileHasCrc = 0x0004;
+constexpr std::size_t Rar5Signature = 8;
+constexpr std::size_t Rar4NameSize = 26;
+constexpr std::size_t Rar4Crc = 16;
+
+RecordedCrc Rar4MemberCrc(const RandomAccess& source, std::string_view name) {
+    std::uint64_t at = Rar4Signature;
+    for (;;) {
+        std::array<std::uint8_t, 11> base{};
+        if (source.ReadAt(at, base) < 7) return {};
+        const std::uint8_t type = base[2];
+        const std::uint16_t flags = Le16(&base[3]);
+        const std::uint16_t size = Le16(&base[5]);
+        if (size < 7 || type == Rar4End) return {};
+        std::uint64_t data = (flags & LongBlock) != 0 ? Le32(&base[7]) : 0;
+        if (type == Rar4File) {
+            std::vector<std::uint8_t> header(size);
+            if (size < FileFixed || source.ReadAt(at, header) < header.size()) return {};
+            data = Le32(&header[7]);
+            const std::size_t large = (flags & FileLarge) != 0 ? 8 : 0;
+            if (large != 0 && size >= FileFixed + 8)
+                data |= std::uint64_t{Le32(&header[FileFixed])} << 32;
+            const std::size_t nameAt = FileFixed + large;
+            const std::size_t nameSize = Le16(&header[Rar4NameSize]);
+            if (nameAt + nameSize > header.size()) return {};
+            // A Unicode name follows the OEM one after a NUL.
+            std::string_view stored(reinterpret_cast<const char*>(&header[nameAt]), nameSize);
+            stored = stored.substr(0, stored.find('\0'));
+            if (IsRootMemberNamed(stored, name)) return {true, Le32(&header[Rar4Crc])};
+        }
+        at += size + data;
+    }
+}
+
+RecordedCrc Rar5MemberCrc(const RandomAccess& source, std::string_view name) {
+    std::uint64_t at = Rar5Signature;
+    for (;;) {
+        // CRC-32, the header's size, then the header: no header is near this long but its name.
+        std::array<std::uint8_t, 4 + 3 + 2048 + 64> block{};
+        const std::size_t got = source.ReadAt(at, block);
+        VintReader sizes(std::span<const std::uint8_t>(block.data(), got));
+        sizes.Skip(4);
+        const auto size = sizes.Next();
+        if (!size) return {};
+        const std::size_t headerAt = sizes.At();
+        const auto available = std::span<const std::uint8_t>(block.data(), got);
+        if (headerAt > got) return {};
+        VintReader h(available.subspan(headerAt,
+                                       std::min<std::uint64_t>(*size, got - headerAt)));
+        const auto type = h.Next();
+        const auto flags = h.Next();
+        if (!type || !flags || *type == Rar5EndHeader) return {};
+        if ((*flags & Rar5ExtraArea) != 0 && !h.Next()) return {};
+        std::uint64_t data = 0;
+        if ((*flags & Rar5DataArea) != 0) {
+            const auto d = h.Next();
+            if (!d) return {};
+            data = *d;
+        }
+        if (*type == Rar5FileHeader) {
+            const auto fileFlags = h.Next();
+            const auto unpacked = h.Next();
+            const auto attributes = h.Next();
+            if (!fileFlags || !unpacked || !attributes) return {};
+            if ((*fileFlags & Rar5FileHasTime) != 0) h.Skip(4);
+            std::optional<std::uint32_t> crc;
+            if ((*fileFlags & Rar5FileHasCrc) != 0) {
+                const std::size_t crcAt = headerAt + h.At();
+                if (crcAt + 4 > got) return {};
+                crc = Le32(&block[crcAt]);
+                h.Skip(4);
+            }
+            const auto compression = h.Next();
+            const auto hostOs = h.Next();
+            const auto nameSize = h.Next();
+            if (!compression || !hostOs || !nameSize) return {};
+            const std::size_t nameAt = headerAt + h.At();
+            if (nameAt + *nameSize > got) return {};
+            const std::string_view stored(reinterpret_cast<const char*>(&block[nameAt]),
+                                          static_cast<std::size_t>(*nameSize));
+            if (IsRootMemberNamed(stored, name)) return {true, crc};
+        }
+        at += headerAt + *size + data;
+    }
+}
+
+}  // namespace
+
+RecordedCrc RootMemberCrc(const RandomAccess& source, std::string_view name) {
+    std::array<std::uint8_t, Rar5Signature> signature{};
+    const std::size_t got = source.ReadAt(0, signature);
+    if (got >= Rar4Signature && std::memcmp(signature.data(), "Rar!\x1A\x07\x00", 7) == 0)
+        return Rar4MemberCrc(source, name);
+    if (got == Rar5Signature && std::memcmp(signature.data(), "Rar!\x1A\x07\x01\x00", 8) == 0)
+        return Rar5MemberCrc(source, name);
+    return {};
+}
+
+bool IsSolidRar(const RandomAccess& source) {
+    std::array<std::uint8_t, 64> head{};
+    const std::size_t got = source.ReadAt(0, head);
+    if (got >= 12 && std::memcmp(head.data(), "Rar!\x1A\x07\x00", 7) == 0 && head[9] == 0x73)
+        return (head[10] & Rar4SolidFlag) != 0;
+    if (got < 8 || std::memcmp(head.data(), "Rar!\x1A\x07\x01\x00", 8) != 0) return false;
+    // After the signature: CRC-32, header size, type, flags, the optional sizes, archive flags.
+    VintReader reader(std::span<const std::uint8_t>(head.data(), got).subspan(8));
+    reader.Skip(4);
+    const auto size = reader.Next();
+    const auto type = reader.Next();
+    const auto flags = reader.Next();
+    if (!size || !type || !flags || *type != Rar5MainHeader) return false;
+    if ((*flags & Rar5ExtraArea) != 0 && !reader.Next()) return false;
+    if ((*flags & Rar5DataArea) != 0 && !reader.Next()) return false;
+    const auto archiveFlags = reader.Next();
+    return archiveFlags && (*archiveFlags & Rar5SolidFlag) != 0;
+}
+
+}  // namespace libarchive

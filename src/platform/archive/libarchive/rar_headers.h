@@ -1,0 +1,34 @@
+// What RAR's headers say that libarchive does not tell its callers, and what it cannot read in
+// them.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string_view>
+
+#include "platform/archive/libarchive/library_session.h"
+
+namespace libarchive {
+
+// The archive (from its signature at offset 0) is solid: each member is decoded with the
+// dictionary its predecessors left, so reaching a member decodes every one before it.
+bool IsSolidRar(const RandomAccess& source);
+
+// RAR 1.5 to 2.x keep an archive's comment inside its main header and a member's inside the
+// member's header, outside the header's CRC, where libarchive takes them for damage. This is the
+// archive (a RAR 1.5 to 4 one at offset 0) as it reads without those comments, each header's CRC
+// made anew over what is left; nothing when it holds no such comment. The source outlives it.
+std::unique_ptr<RandomAccess> WithoutHeaderComments(const RandomAccess& source);
+
+// The CRC-32 the archive's headers record for the first member at its root named name (as
+// root_member.h compares names), which libarchive 3.6 does not check for a stored member. found is
+// false when the headers name no such member (or cannot be walked); crc is empty for a RAR 5
+// member recorded with another hash.
+struct RecordedCrc {
+    bool found = false;
+    std::optional<std::uint32_t> crc;
+};
+RecordedCrc RootMemberCrc(const RandomAccess& source, std::string_view name);
+
+}  // namespace libarchive

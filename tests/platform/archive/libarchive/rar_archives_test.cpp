@@ -1,0 +1,166 @@
+// Real RAR archives of every version (rar_archives/, from other projects' test data: see the README
+// there), read member for member through libarchive and checked against the CRC-32 the archive
+// records and against what unar extracts. What the library cannot decode must count as missing:
+// never bytes other than the member's.
+#include <gtest/gtest.h>
+
+#include "platform/archive/crc32.h"
+#include "platform/archive/libarchive/library_reader.h"
+#include "platform/archive/libarchive/library_session.h"
+#include "support/host_files.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+const std::filesystem::path Archives =
+    std::filesystem::path(TAVORIN_SOURCE_DIR) / "tests/platform/archive/libarchive/rar_archives";
+
+enum class Expect {
+    Decoded,     // Extracted, its bytes the member's
+    Missing,     // any outcome but Extracted
+    NeverWrong,  // what libarchive 3.6 fails on though the member is sound: missing, or right
+};
+
+struct Case {
+    const char* file;
+    const char* member;
+    std::uint32_t crc;  // as the archive records it
+    Expect expect;
+    const char* what;
+};
+
+const Case Cases[] = {
+    {"seektest.rar", "stest1.txt", 0xc5b7e6a2, Expect::Decoded, "2.9 LZ, best"},
+    {"seektest.rar", "stest2.txt", 0xc5b7e6a2, Expect::Decoded, "2.9 stored after LZ"},
+    {"test_read_format_rar_compress_best.rar", "LibarchiveAddingTest.html", 0x5e05a663,
+     Expect::Decoded, "2.9 PPMd"},
+    {"rar3-solid.rar", "stest1.txt", 0xc5b7e6a2, Expect::Decoded, "2.9 solid, first member"},
+    {"rar3-solid.rar", "stest2.txt", 0xc5b7e6a2, Expect::NeverWrong,
+     "2.9 solid, later member: libarchive 3.6 reads no solid RAR 2.9 member after the first"},
+    {"rar5-crc.rar", "stest1.txt", 0xc5b7e6a2, Expect::Decoded, "5 compressed"},
+    {"rar5-crc.rar", "stest2.txt", 0xc5b7e6a2, Expect::Decoded, "5 stored"},
+    {"rar5-solid-qo.rar", "stest2.txt", 0xc5b7e6a2, Expect::Decoded, "5 solid, fourth member"},
+    {"test_read_format_rar3_lowdist_reset.rar", "lowdist-reset.bin", 0x6ff838dc,
+     Expect::NeverWrong, "2.9 LZ that libarchive 3.6 fails on"},
+    {"rar2-unix-owner.rar", "file.txt", 0x7e3265a8, Expect::Missing,
+     "2.0 compressed: libarchive decodes only the 2.9 method"},
+    {"rar15-comment.rar", "FILE1.TXT", 0xe27f07a9, Expect::Missing, "1.5 compressed"},
+    {"rar15-comment.rar", "FILE2.TXT", 0x3c4306f7, Expect::Decoded,
+     "1.5 stored, archive and member comments in the headers"},
+    {"rar202-comment-nopsw.rar", "FILE2.TXT", 0x785fc3e3, Expect::Decoded,
+     "2.0 stored, archive comment in the main header"},
+    {"test_read_format_rar4_encrypted.rar", "b.txt", 0xa9fa1485, Expect::Missing, "2.9 encrypted"},
+    {"test_read_format_rar4_encrypted.rar", "c.txt", 0x949a3d35, Expect::Decoded,
+     "2.9 stored beside encrypted members"},
+    {"rar5-psw.rar", "stest1.txt", 0xba28eeea, Expect::Missing, "5 encrypted"},
+};
+
+// What unar extracts as the archive's member, or nothing.
+std::optional<Bytes> UnarMember(const ScratchDir& dir, const std::filesystem::path& archive,
+                                const std::string& member) {
+    std::filesystem::remove_all(dir.Path() / "ref");
+    RunTool({"unar", "-q", "-D", "-o", "ref", archive.string()}, dir.Path());
+    if (!std::filesystem::is_regular_file(dir.Path() / "ref" / member)) return std::nullopt;
+    return ReadFileBytes(dir.Path() / "ref" / member);
+}
+
+archive::Extraction Read(const Bytes& bytes, std::string_view member) {
+    archive::SpanSource source(bytes);
+    return libarchive::ExtractRarRoot(source, member);
+}
+
+TEST(RarArchives, EachMemberIsDecodedRightOrCountsAsMissing) {
+    if (!std::filesystem::is_directory(Archives)) GTEST_SKIP() << Archives << " is absent";
+    const bool haveUnar = HaveTool("unar");
+    if (!haveUnar) std::cout << "unar is not installed: members checked by their CRC only\n";
+    ScratchDir dir;
+    for (const Case& c : Cases) {
+        SCOPED_TRACE(std::string(c.file) + " " + c.member + ": " + c.what);
+        const Bytes rar = ReadFileBytes(Archives / c.file);
+        const archive::Extraction found = Read(rar, c.member);
+        if (c.expect == Expect::Missing) {
+            EXPECT_NE(found.outcome, ExtractOutcome::Extracted);
+            EXPECT_TRUE(found.bytes.empty());
+            continue;
+        }
+        if (c.expect == Expect::Decoded) {
+            EXPECT_EQ(found.outcome, ExtractOutcome::Extracted);
+        }
+        if (found.outcome != ExtractOutcome::Extracted) {
+            EXPECT_TRUE(found.bytes.empty());
+            continue;
+        }
+        EXPECT_EQ(Crc32(found.bytes), c.crc);
+        if (haveUnar) {
+            const std::optional<Bytes> reference = UnarMember(dir, Archives / c.file, c.member);
+            if (reference) {
+                EXPECT_EQ(found.bytes, *reference);
+            }
+        }
+    }
+}
+
+TEST(RarArchives, ADamagedMemberCountsAsMissing) {
+    if (!std::filesystem::is_directory(Archives)) GTEST_SKIP() << Archives << " is absent";
+    // A byte of each member's packed data changed (offsets as the archives' headers give them).
+    const struct {
+        const char* file;
+        const char* member;
+        std::size_t at;
+    } damaged[] = {
+        {"seektest.rar", "stest1.txt", 64 + 45},
+        {"seektest.rar", "stest2.txt", 198 + 1000},
+        {"test_read_format_rar_compress_best.rar", "LibarchiveAddingTest.html", 87 + 3000},
+        {"rar5-crc.rar", "stest1.txt", 113 + 30},
+        {"rar5-crc.rar", "stest2.txt", 229 + 1000},
+    };
+    for (const auto& d : damaged) {
+        SCOPED_TRACE(std::string(d.file) + " " + d.member);
+        Bytes rar = ReadFileBytes(Archives / d.file);
+        ASSERT_LT(d.at, rar.size());
+        rar[d.at] ^= 0x24;
+        const archive::Extraction found = Read(rar, d.member);
+        EXPECT_NE(found.outcome, ExtractOutcome::Extracted);
+        EXPECT_TRUE(found.bytes.empty());
+    }
+}
+
+class BytesAccess final : public libarchive::RandomAccess {
+public:
+    explicit BytesAccess(const Bytes& bytes) : bytes_(bytes) {}
+    std::uint64_t Size() const override { return bytes_.size(); }
+    std::size_t ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) const override {
+        if (offset >= bytes_.size()) return 0;
+        const std::size_t n = std::min<std::size_t>(out.size(), bytes_.size() - offset);
+        std::copy_n(bytes_.begin() + static_cast<std::ptrdiff_t>(offset), n, out.begin());
+        return n;
+    }
+
+private:
+    const Bytes& bytes_;
+};
+
+// In a solid archive each member passed over on the way is decoded: past the cap the archive is
+// refused as a bomb. In one that is not solid, passing a member decodes nothing.
+TEST(RarArchives, PassingOverSolidMembersHasTheBombCap) {
+    if (!std::filesystem::is_directory(Archives)) GTEST_SKIP() << Archives << " is absent";
+    using libarchive::Family;
+    // stest2.txt comes after three members of 2048 bytes; in rar5-crc.rar after one.
+    const Bytes solid = ReadFileBytes(Archives / "rar5-solid-qo.rar");
+    EXPECT_EQ(libarchive::FindAndRead(BytesAccess(solid), "stest2.txt", Family::Rar, 3 * 2048)
+                  .outcome,
+              ExtractOutcome::Extracted);
+    EXPECT_EQ(libarchive::FindAndRead(BytesAccess(solid), "stest2.txt", Family::Rar, 3 * 2048 - 1)
+                  .outcome,
+              ExtractOutcome::TooLarge);
+    const Bytes solid29 = ReadFileBytes(Archives / "rar3-solid.rar");
+    EXPECT_EQ(libarchive::FindAndRead(BytesAccess(solid29), "stest2.txt", Family::Rar, 2047)
+                  .outcome,
+              ExtractOutcome::TooLarge);
+    const Bytes plain = ReadFileBytes(Archives / "rar5-crc.rar");
+    EXPECT_EQ(libarchive::FindAndRead(BytesAccess(plain), "stest2.txt", Family::Rar, 0).outcome,
+              ExtractOutcome::Extracted);
+}
+
+}  // namespace

@@ -116,13 +116,17 @@ int FaultInjectingFileSystem::LockExclusive(int fd) {
 
 HostResult<std::size_t> FaultInjectingFileSystem::Read(int fd, std::span<std::uint8_t> buffer) {
     if (const int error = Fault(HostCall::Read)) return {0, error};
-    return real_.Read(fd, buffer);
+    const HostResult<std::size_t> got = real_.Read(fd, buffer);
+    if (got.Ok()) bytesRead_ += got.value;
+    return got;
 }
 
 HostResult<std::size_t> FaultInjectingFileSystem::ReadAt(int fd, std::uint64_t offset,
                                                          std::span<std::uint8_t> buffer) {
     if (const int error = Fault(HostCall::ReadAt)) return {0, error};
-    return real_.ReadAt(fd, offset, buffer);
+    const HostResult<std::size_t> got = real_.ReadAt(fd, offset, buffer);
+    if (got.Ok()) bytesRead_ += got.value;
+    return got;
 }
 
 HostResult<std::size_t> FaultInjectingFileSystem::Write(int fd,

@@ -77,6 +77,8 @@ public:
     const std::string& InjectedStatPath() const { return injectedStatPath_; }
     // Calls made since the last FailCall (or since construction).
     int CallCount() const { return tally_->calls; }
+    // The bytes Read and ReadAt have given in this process since construction.
+    std::uint64_t BytesRead() const { return bytesRead_; }
 
     HostResult<int> Open(const HostPlace& path, HostOpenMode mode) override;
     HostResult<int> OpenUnnamed(const HostPlace& directory) override;
@@ -130,4 +132,5 @@ private:
     void* sharedTally_ = nullptr;
     std::string injectedStatPath_;
     std::map<HostCall, int> lacking_;
+    std::uint64_t bytesRead_ = 0;
 };

@@ -62,7 +62,9 @@ struct ExtractDetails {
 // not a regular file (a FIFO, a device) is NotAnArchive at once; a host call that fails while it
 // is read is ReadFailed, whatever the archive would have given. The member takes the target's
 // name only when it is whole, replacing a regular file of that name; a symlink, a directory or
-// anything else in the target's place is left alone (WriteFailed).
+// anything else in the target's place is left alone (WriteFailed). A marked member file
+// (ExtractDetails::mark) is made under a free name at once instead, and removed again when it
+// cannot be written whole.
 // details, when given, receives what ExtractDetails holds.
 ExtractOutcome ExtractZipMember(HostFileSystem& fs, const HostPlace& archive,
                                 std::string_view memberName, const HostPlace& target,

@@ -1,5 +1,7 @@
 // Writes a decoded member to its target so that no half-written file is ever left: the bytes go
-// to a new file in the target's directory that takes the target's name only when complete.
+// to a new file in the target's directory that takes the target's name only when complete. A
+// file the catalogue makes for itself (ExtractDetails::mark) is made under a free name at once,
+// marked from its making, and removed when it cannot be written whole.
 #pragma once
 
 #include <cstdint>

@@ -55,7 +55,7 @@ bool DirectoryTableCache::Settled(Cached& cached, const Times& times) const {
 }
 
 void DirectoryTableCache::Hold(const std::string& directory, int fd, const HostStat& info) {
-    held_[directory] = Held{fd, info.device, info.inode, 0};
+    held_[directory] = Held{fd, info.device, info.inode, 0, 0};
 }
 
 void DirectoryTableCache::Release(const std::string& directory) {
@@ -70,15 +70,18 @@ std::optional<HostPlace> DirectoryTableCache::HeldPlace(const std::string& direc
 }
 
 // A held directory is looked at by its path, which must lead to the directory held: one stat
-// shows both that and its times.
+// shows both that and its times. Once its path was looked at in this call or group of calls, the
+// handle gives its times.
 DosResult<HostStat> DirectoryTableCache::Look(const std::string& directory, Held* held) {
-    const HostResult<HostStat> info = fs_.Stat(directory);
+    const bool pathChecked = held != nullptr && held->checkedPath == pathCheck_;
+    const HostResult<HostStat> info = pathChecked ? fs_.Fstat(held->fd) : fs_.Stat(directory);
     if (held == nullptr) {
         if (info.Ok()) return info.value;
         return ErrorFromErrno(info.error, ErrnoSubject::Directory);
     }
     if (info.Ok() && info.value.device == held->device && info.value.inode == held->inode) {
         held->checkedCall = call_;
+        held->checkedPath = pathCheck_;
         return info.value;
     }
     if (!info.Ok() && info.error != ENOENT && info.error != ENOTDIR && info.error != ELOOP)

@@ -7,7 +7,8 @@
 // A directory held open (Hold) is the directory the handle was taken on: its path must still lead
 // to it (the same device and inode) whenever its table is looked at, or it is gone from the run
 // (a Device I/O error, as a disk changed under it), and it is read through the handle. Its times
-// are looked at once per DOS call (NextCall).
+// are looked at once per DOS call (NextCall), through the handle; its path once per call too, or
+// once for a group of calls (GroupPathChecks).
 #pragma once
 
 #include <cstdint>
@@ -60,8 +61,18 @@ public:
     void Release(const std::string& directory);
     // The handle's place for the directory when it is held.
     std::optional<HostPlace> HeldPlace(const std::string& directory) const;
-    // A new DOS call begins: a held directory's times are looked at again.
-    void NextCall() { ++call_; }
+    // A new DOS call begins: a held directory's times are looked at again, and its path unless
+    // the call is one of a group.
+    void NextCall() {
+        ++call_;
+        if (groups_ == 0) ++pathCheck_;
+    }
+    // The DOS calls from here to the matching EndGroup look at a held directory's path once for
+    // all of them (each looks at its times still). Nested groups are one group.
+    void BeginGroup() {
+        if (groups_++ == 0) ++pathCheck_;
+    }
+    void EndGroup() { --groups_; }
 
     // The program has made, removed or renamed an entry of a directory (a file that is not a
     // symlink). A table not kept is left to be read when it is needed.
@@ -88,6 +99,7 @@ private:
         std::uint64_t device = 0;
         std::uint64_t inode = 0;
         std::uint64_t checkedCall = 0;  // the DOS call in which its times were last looked at
+        std::uint64_t checkedPath = 0;  // the call or group in which its path was last looked at
     };
 
     struct Cached {
@@ -111,4 +123,6 @@ private:
     std::unordered_map<std::string, Cached> tables_;
     std::unordered_map<std::string, Held> held_;
     std::uint64_t call_ = 1;
+    std::uint64_t pathCheck_ = 1;
+    int groups_ = 0;
 };

@@ -61,8 +61,13 @@ public:
     // closed as Close does, its failures unreported.
     void Discard();
 
-    // The host's account of the open file.
-    HostResult<HostStat> Stat() { return fs_.Fstat(Fd()); }
+    // The host's account of the open file: for input opened with one (KeepOpenedStat), that
+    // account as the open gave it.
+    HostResult<HostStat> Stat() {
+        if (opened_) return {*opened_, 0};
+        return fs_.Fstat(Fd());
+    }
+    void KeepOpenedStat(const HostStat& opened) { opened_ = opened; }
 
 private:
     DosStatus Fill();
@@ -75,6 +80,7 @@ private:
     HostPlace pendingPlace_;
     Kind kind_;
     std::string hostPath_;
+    std::optional<HostStat> opened_;
     std::vector<std::uint8_t> buffer_;  // output
     // Input: the bytes read ahead, never cleared before use, and how many of them there are.
     std::unique_ptr<std::uint8_t[]> input_;

@@ -55,7 +55,8 @@ public:
     // makes, reads or removes in it is reached through the handle, never through its path again:
     // the path may be swapped for a symlink meanwhile. Each DOS call that looks into it checks,
     // by one stat, that its path still leads to it (else a Device I/O error: it is gone from the
-    // run), and its DOS names are found without walking from the drive's root. A directory
+    // run), or the first call of a CallGroup for all of the group's, and its DOS names are found
+    // without walking from the drive's root. A directory
     // that cannot be held is an error.
     // identity, when given, is the device and inode the directory must have: a command processor
     // started by the program holds what the program holds, or nothing.
@@ -73,6 +74,19 @@ public:
         FolderIdentity identity;
     };
     const std::vector<HeldFolder>& HeldFolders() const { return heldFolders_; }
+
+    // Many DOS calls that are one step of the program's (an entry of a catalogue): a held
+    // directory's path is checked once for all of them, each still looking at its times.
+    class CallGroup {
+    public:
+        explicit CallGroup(DosMachine& dos) : dos_(dos) { dos_.resolver_.Tables().BeginGroup(); }
+        ~CallGroup() { dos_.resolver_.Tables().EndGroup(); }
+        CallGroup(const CallGroup&) = delete;
+        CallGroup& operator=(const CallGroup&) = delete;
+
+    private:
+        DosMachine& dos_;
+    };
 
     // One DOS call made of several resolutions (a command of the processor): a held directory is
     // checked once for all of them. Nested scopes are one call.
@@ -124,7 +138,8 @@ public:
     // regular file of that name then; until then the name keeps what it had. DiscardAll, or the
     // program's end without a Close, leaves nothing of it.
     DosStatus CreateWhole(int number, std::string_view dosPath);
-    // The host's account of the open file: which file it is, whose, how long.
+    // The host's account of the open file: which file it is, whose, how long (for input, as
+    // the open found it).
     DosResult<HostStat> OpenFileStat(int number);
     bool IsOpen(int number) const { return files_.IsOpen(number); }
     DosResult<bool> AtEnd(int number);

@@ -26,7 +26,9 @@ DosStatus DosMachine::OpenNumbered(int number, std::string_view dosPath, bool fo
     const HostOpenMode mode = !forOutput      ? HostOpenMode::ReadOwn
                               : target.exists ? HostOpenMode::WriteTruncate
                                               : HostOpenMode::CreateExclusive;
-    const HostResult<int> fd = fs_.Open(target.place, mode);
+    HostResult<HostStat> opened{};
+    const HostResult<int> fd =
+        forOutput ? fs_.Open(target.place, mode) : fs_.OpenWithStat(target.place, mode, opened);
     if (!fd.Ok()) {
         // A refused creation is the directory's doing.
         const bool creating = mode == HostOpenMode::CreateExclusive;
@@ -35,11 +37,17 @@ DosStatus DosMachine::OpenNumbered(int number, std::string_view dosPath, bool fo
                                                         : ErrnoSubject::File,
                          target.hostPath);
     }
+    if (!forOutput && !opened.Ok()) {
+        HostFd(fs_, fd.value).Close();
+        return HostError(opened.error, ErrnoSubject::Transfer, target.hostPath);
+    }
     if (mode == HostOpenMode::CreateExclusive) NoteCreated(target.hostPath);
-    files_.Attach(number, std::make_unique<DosFile>(
-                              fs_, HostFd(fs_, fd.value),
-                              forOutput ? DosFile::Kind::Output : DosFile::Kind::Input,
-                              target.hostPath));
+    auto file = std::make_unique<DosFile>(fs_, HostFd(fs_, fd.value),
+                                          forOutput ? DosFile::Kind::Output : DosFile::Kind::Input,
+                                          target.hostPath);
+    // Which file was opened, and whose, is asked right after the open, and the open has looked.
+    if (!forOutput) file->KeepOpenedStat(opened.value);
+    files_.Attach(number, std::move(file));
     return {};
 }
 

@@ -81,7 +81,10 @@ enum class HostOpenMode {
     ReadOwn,          // likewise, but never through a symlink (ELOOP): a file the program made
     WriteTruncate,    // an existing file, emptied
     CreateExclusive,  // a new file; fails with EEXIST when the name exists, a symlink included
-    Append            // an existing file, written at its end
+    // Likewise, made with the sticky bit, which no regular file needs on Linux: the name never
+    // holds the file without it (where the file system keeps the bit at all).
+    CreateExclusiveSticky,
+    Append  // an existing file, written at its end
 };
 
 class HostFileSystem {

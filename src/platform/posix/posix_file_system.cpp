@@ -21,6 +21,7 @@
 namespace {
 
 // The file is opened without blocking, whatever it turns out to be; only a regular file is kept.
+// A file the open itself makes is a new regular file, which never blocks an open.
 int OpenFlags(HostOpenMode mode) {
     constexpr int Always = O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
     switch (mode) {
@@ -29,7 +30,8 @@ int OpenFlags(HostOpenMode mode) {
         // Emptied only once it is known to be a regular file: see Open.
         case HostOpenMode::WriteTruncate: return O_WRONLY | O_NOFOLLOW | Always;
         case HostOpenMode::CreateExclusive:
-            return O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | Always;
+        case HostOpenMode::CreateExclusiveSticky:
+            return O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | (Always & ~O_NONBLOCK);
         case HostOpenMode::Append: return O_WRONLY | O_APPEND | O_NOFOLLOW | Always;
     }
     return O_RDONLY | Always;
@@ -77,7 +79,9 @@ int KeepOnlyRegular(int fd, HostOpenMode mode, struct stat& info) {
     }
     // The status flags are those it was opened with, so they need no asking: F_SETFL keeps only
     // O_APPEND of them, and drops O_NONBLOCK.
-    if (::fcntl(fd, F_SETFL, OpenFlags(mode) & ~O_NONBLOCK) != 0) return errno;
+    if ((OpenFlags(mode) & O_NONBLOCK) != 0 &&
+        ::fcntl(fd, F_SETFL, OpenFlags(mode) & ~O_NONBLOCK) != 0)
+        return errno;
     return 0;
 }
 
@@ -113,11 +117,12 @@ int OpenBeneath(int directory, const char* name, int flags, mode_t mode) {
 
 int OpenPlace(const HostPlace& place, HostOpenMode mode) {
     const int flags = OpenFlags(mode);
+    const mode_t made = NewFileMode | (mode == HostOpenMode::CreateExclusiveSticky ? S_ISVTX : 0);
     int fd;
     do {
         fd = place.Held() && mode != HostOpenMode::Read
-                 ? OpenBeneath(place.directory, place.name.c_str(), flags, NewFileMode)
-                 : ::openat(DirectoryOf(place), NameOf(place), flags, NewFileMode);
+                 ? OpenBeneath(place.directory, place.name.c_str(), flags, made)
+                 : ::openat(DirectoryOf(place), NameOf(place), flags, made);
     } while (fd < 0 && errno == EINTR);
     return fd;
 }

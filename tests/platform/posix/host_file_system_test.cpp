@@ -76,7 +76,8 @@ TEST(HostFileSystem, WhatIsOpenedInAFilesPlace) {
             {HostOpenMode::Read, place.read},
             {HostOpenMode::WriteTruncate, place.writeTruncate},
             {HostOpenMode::Append, place.append},
-            {HostOpenMode::CreateExclusive, place.createExclusive}};
+            {HostOpenMode::CreateExclusive, place.createExclusive},
+            {HostOpenMode::CreateExclusiveSticky, place.createExclusive}};
         for (const auto& [mode, expected] : modes) {
             SCOPED_TRACE(std::string(place.what) + ", mode " +
                          std::to_string(static_cast<int>(mode)));
@@ -91,6 +92,10 @@ TEST(HostFileSystem, WhatIsOpenedInAFilesPlace) {
             // A regular file opened without waiting is an ordinary descriptor afterwards.
             if (opened.Ok()) {
                 EXPECT_EQ(::fcntl(fd.Get(), F_GETFL) & O_NONBLOCK, 0);
+                // The sticky bit is there from the making, or not at all.
+                struct stat made {};
+                ASSERT_EQ(::lstat(path.c_str(), &made), 0);
+                EXPECT_EQ((made.st_mode & S_ISVTX) != 0, mode == HostOpenMode::CreateExclusiveSticky);
             }
         }
     }

@@ -10,6 +10,7 @@
 #include "platform/archive/root_member.h"
 #include "platform/archive/small_file_bytes.h"
 #include "platform/archive/zip/zip_decoders.h"
+#include "platform/archive/zip/zip_tail.h"
 #include "platform/posix/host_fd.h"
 
 namespace zipfmt {
@@ -82,6 +83,7 @@ private:
     std::uint64_t fileSize_;
     std::uint64_t size_;
     archive::SmallFileBytes small_{fileSize_};
+    ZipTail tail_{base_, size_};
     std::int64_t modified_;
     std::uint64_t position_ = 0;
     int& hostError_;
@@ -122,6 +124,7 @@ zip_int64_t HostFileSource::Read(void* data, zip_uint64_t length) {
     const std::span out(static_cast<std::uint8_t*>(data), wanted);
     const std::uint64_t at = base_ + position_;
     std::optional<HostResult<std::size_t>> kept = small_.Read(fs_, fd_.Get(), at, out);
+    if (!kept) kept = tail_.Read(fs_, fd_.Get(), position_, out);
     const HostResult<std::size_t> got = kept ? *kept : fs_.ReadAt(fd_.Get(), at, out);
     if (!got.Ok()) {
         if (hostError_ == 0) hostError_ = got.error;

@@ -1,0 +1,97 @@
+#include "platform/archive/zip/zip_tail.h"
+
+#include <array>
+#include <cstring>
+
+#include "platform/archive/small_file_bytes.h"
+
+namespace zipfmt {
+namespace {
+
+constexpr std::size_t EndRecordSize = 22;
+constexpr std::size_t LocatorSize = 20;
+
+std::uint32_t Little(const std::uint8_t* bytes, int count) {
+    std::uint32_t value = 0;
+    for (int i = count - 1; i >= 0; --i) value = (value << 8) | bytes[i];
+    return value;
+}
+
+bool IsSignature(const std::uint8_t* bytes, std::uint8_t third, std::uint8_t fourth) {
+    return bytes[0] == 'P' && bytes[1] == 'K' && bytes[2] == third && bytes[3] == fourth;
+}
+
+// Fills out from offset; the errno of a failed read, or -1 when the file ends first.
+int ReadWhole(HostFileSystem& fs, int fd, std::uint64_t offset, std::span<std::uint8_t> out) {
+    std::size_t done = 0;
+    while (done < out.size()) {
+        const HostResult<std::size_t> got = fs.ReadAt(fd, offset + done, out.subspan(done));
+        if (!got.Ok()) return got.error;
+        if (got.value == 0) return -1;
+        done += got.value;
+    }
+    return 0;
+}
+
+// Where in the bytes (the archive's last ones) the one end record starts whose comment ends the
+// archive, found after the room for a ZIP64 locator before it; nothing when none or more than one
+// does.
+std::optional<std::size_t> EndRecordAt(std::span<const std::uint8_t> bytes) {
+    std::optional<std::size_t> found;
+    for (std::size_t at = LocatorSize; at + EndRecordSize <= bytes.size(); ++at) {
+        if (!IsSignature(&bytes[at], 5, 6)) continue;
+        if (at + EndRecordSize + Little(&bytes[at + 20], 2) != bytes.size()) continue;
+        if (found) return std::nullopt;
+        found = at;
+    }
+    return found;
+}
+
+}  // namespace
+
+std::optional<HostResult<std::size_t>> ZipTail::Read(HostFileSystem& fs, int fd,
+                                                     std::uint64_t offset,
+                                                     std::span<std::uint8_t> out) {
+    if (tried_ || size_ <= archive::SmallFileBytes::Limit || out.size() < SearchSize ||
+        offset + out.size() != size_)
+        return std::nullopt;
+    tried_ = true;
+    std::array<std::uint8_t, FirstRead> last{};
+    const std::uint64_t lastAt = size_ - FirstRead;
+    if (const int error = ReadWhole(fs, fd, base_ + lastAt, last)) {
+        if (error < 0) return std::nullopt;
+        return HostResult<std::size_t>{0, error};
+    }
+    const std::optional<std::size_t> at = EndRecordAt(last);
+    if (!at) return std::nullopt;
+    const std::uint8_t* record = &last[*at];
+    const std::uint64_t recordAt = lastAt + *at;
+    // One disk, no ZIP64 field, no locator, and a central directory that ends at the record,
+    // inside what libzip asked for.
+    const std::uint32_t entriesHere = Little(record + 8, 2);
+    const std::uint32_t entries = Little(record + 10, 2);
+    const std::uint32_t directorySize = Little(record + 12, 4);
+    const std::uint32_t directoryAt = Little(record + 16, 4);
+    if (Little(record + 4, 2) != 0 || Little(record + 6, 2) != 0 || entriesHere != entries ||
+        entries == 0xFFFF || directorySize == 0xFFFFFFFF || directoryAt == 0xFFFFFFFF ||
+        IsSignature(&last[*at - LocatorSize], 6, 7) ||
+        std::uint64_t{directoryAt} + directorySize != recordAt || directoryAt < offset)
+        return std::nullopt;
+    const std::size_t zeros = static_cast<std::size_t>(directoryAt - offset);
+    std::memset(out.data(), 0, zeros);
+    if (directoryAt < lastAt) {
+        const std::span<std::uint8_t> directory =
+            out.subspan(zeros, static_cast<std::size_t>(lastAt - directoryAt));
+        if (const int error = ReadWhole(fs, fd, base_ + directoryAt, directory)) {
+            if (error < 0) return std::nullopt;
+            return HostResult<std::size_t>{0, error};
+        }
+        std::memcpy(out.data() + zeros + directory.size(), last.data(), last.size());
+    } else {
+        const std::size_t skip = static_cast<std::size_t>(directoryAt - lastAt);
+        std::memcpy(out.data() + zeros, last.data() + skip, last.size() - skip);
+    }
+    return HostResult<std::size_t>{out.size(), 0};
+}
+
+}  // namespace zipfmt

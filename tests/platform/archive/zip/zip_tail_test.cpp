@@ -1,0 +1,90 @@
+// A ZIP archive larger than what is read whole: its end is found in a small first read, and what
+// it gives is what the whole search of its last 64 KiB gives, whatever is at its end.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/archive/archive_engine.h"
+#include "platform/posix/posix_file_system.h"
+#include "support/fault_injecting_file_system.h"
+#include "zip_test_support.h"
+
+namespace {
+
+using namespace ziptest;
+namespace fs = std::filesystem;
+
+// Incompressible bytes, so that the archive stays large.
+std::vector<std::uint8_t> Noise(std::size_t size) {
+    std::vector<std::uint8_t> bytes(size);
+    std::uint32_t state = 12345;
+    for (std::uint8_t& byte : bytes) {
+        state = state * 1103515245 + 12345;
+        byte = static_cast<std::uint8_t>(state >> 24);
+    }
+    return bytes;
+}
+
+// Gives the archive's end record a comment of that many bytes (the end record is its last 22).
+void AddComment(const fs::path& archive, std::size_t length) {
+    std::vector<std::uint8_t> bytes = ReadFileBytes(archive);
+    const std::size_t record = bytes.size() - 22;
+    bytes[record + 20] = static_cast<std::uint8_t>(length & 0xFF);
+    bytes[record + 21] = static_cast<std::uint8_t>(length >> 8);
+    bytes.resize(bytes.size() + length, 'c');
+    WriteFileBytes(archive, bytes);
+}
+
+void AddTrailingBytes(const fs::path& archive, std::size_t length) {
+    std::vector<std::uint8_t> bytes = ReadFileBytes(archive);
+    bytes.resize(bytes.size() + length, 't');
+    WriteFileBytes(archive, bytes);
+}
+
+TEST(ZipTail, TheEndIsFoundInASmallReadAndGivesWhatTheWholeSearchGives) {
+    if (!HaveTool("zip")) GTEST_SKIP() << "zip not installed";
+    const std::string description = "A large archive\r\nwith a description after its data\r\n";
+    struct Case {
+        const char* what;
+        std::vector<std::string> options;
+        void (*change)(const fs::path&);
+        bool smallRead;  // the disk is read for far less than the search's 64 KiB
+    };
+    const Case cases[] = {
+        {"no comment", {}, [](const fs::path&) {}, true},
+        {"a short comment", {}, [](const fs::path& a) { AddComment(a, 300); }, true},
+        {"a comment longer than the first read", {},
+         [](const fs::path& a) { AddComment(a, 5000); }, false},
+        {"bytes after the archive", {}, [](const fs::path& a) { AddTrailingBytes(a, 100); },
+         false},
+        {"ZIP64 end records", {"-fz"}, [](const fs::path&) {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchDir dir;
+        fs::create_directory(dir / "in");
+        fs::create_directory(dir / "out");
+        WriteFileBytes(dir / "in/BIG.DAT", Noise(300 * 1024));
+        WriteFile(dir / "in/FILE_ID.DIZ", description);
+        std::vector<std::string> command = {"zip", "-q", "-X", "-0"};
+        command.insert(command.end(), c.options.begin(), c.options.end());
+        command.insert(command.end(), {"../BIG.ZIP", "BIG.DAT", "FILE_ID.DIZ"});
+        ASSERT_EQ(RunTool(command, dir / "in"), 0);
+        c.change(dir / "BIG.ZIP");
+
+        PosixFileSystem real;
+        FaultInjectingFileSystem files(real);
+        const fs::path target = dir / "out/FILE_ID.DIZ";
+        EXPECT_EQ(OutcomeText(ExtractZipMember(files, dir / "BIG.ZIP", "FILE_ID.DIZ", target)),
+                  OutcomeText(ExtractOutcome::Extracted));
+        EXPECT_EQ(ReadFileText(target), description);
+        if (c.smallRead) {
+            EXPECT_LT(files.BytesRead(), 8 * 1024u);
+        } else {
+            EXPECT_GT(files.BytesRead(), 64 * 1024u);
+        }
+    }
+}
+
+}  // namespace

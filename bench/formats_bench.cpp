@@ -1,7 +1,8 @@
 // Per format of the engine's table that TAVORIN_FORMATS=all adds: makes archives with the
-// formats' tools, takes FILE_ID.DIZ out of each in process (identification included), then runs
-// the format's reference tool once per archive, and prints both times and their ratio, side by
-// side in one run. Usage: formats_bench [archives per format]
+// formats' tools (ZOO with the tests' encoder, RAR from a real archive of the tests' data, since
+// no tool here makes either), takes FILE_ID.DIZ out of each in process (identification
+// included), then runs the format's reference tool once per archive, and prints both times and
+// their ratio, side by side in one run. Usage: formats_bench [archives per format]
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -16,6 +17,9 @@
 #include <vector>
 
 #include "platform/archive/archive_formats.h"
+#include "platform/archive/crc32.h"
+#include "platform/archive/lzw_test_encoder.h"
+#include "platform/archive/zoo/zoo_builder.h"
 #include "platform/posix/posix_file_system.h"
 
 extern char** environ;
@@ -45,10 +49,77 @@ bool Run(const std::vector<std::string>& argv, const fs::path& directory) {
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes ReadAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteAll(const fs::path& path, const Bytes& bytes) {
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// ZOO, LZW-packed, from the directory's BODY.TXT and FILE_ID.DIZ.
+bool MakeZoo(const fs::path& dir) {
+    std::vector<zootest::Entry> entries;
+    for (const char* name : {"BODY.TXT", "FILE_ID.DIZ"}) {
+        const Bytes original = ReadAll(dir / name);
+        entries.push_back({name, 1, lzwtest::ZooLzw(original), original, false, false, "", ""});
+    }
+    WriteAll(dir / "A.BIN", zootest::Archive(entries));
+    return true;
+}
+
+// RAR 2.9: a real archive of the tests' data (a 20 KB member and, after it, one of 20 bytes,
+// both PPMd) with its second member named FILE_ID.DIZ in its header, the header's CRC made anew.
+bool MakeRar(const fs::path& dir) {
+    Bytes rar = ReadAll(fs::path(TAVORIN_SOURCE_DIR) /
+                        "tests/platform/archive/libarchive/rar_archives" /
+                        "test_read_format_rar_compress_best.rar");
+    const std::string from = "testdir\\test.txt";
+    const std::string to = "FILE_ID.DIZ";
+    for (std::size_t at = 7; at + 32 <= rar.size();) {
+        const unsigned flags = rar[at + 3] | rar[at + 4] << 8;
+        const unsigned size = rar[at + 5] | rar[at + 6] << 8;
+        const std::uint32_t data = (flags & 0x8000) != 0
+                                       ? static_cast<std::uint32_t>(rar[at + 7] | rar[at + 8] << 8 |
+                                                                    rar[at + 9] << 16) |
+                                             static_cast<std::uint32_t>(rar[at + 10]) << 24
+                                       : 0;
+        const unsigned nameSize = rar[at + 26] | rar[at + 27] << 8;
+        if (size < 7) return false;
+        if (rar[at + 2] == 0x74 && nameSize == from.size() &&
+            std::equal(from.begin(), from.end(), rar.begin() + static_cast<std::ptrdiff_t>(at + 32))) {
+            Bytes header(rar.begin() + static_cast<std::ptrdiff_t>(at),
+                         rar.begin() + static_cast<std::ptrdiff_t>(at + 32));
+            header.insert(header.end(), to.begin(), to.end());
+            header.insert(header.end(), rar.begin() + static_cast<std::ptrdiff_t>(at + 32 + nameSize),
+                          rar.begin() + static_cast<std::ptrdiff_t>(at + size));
+            header[5] = static_cast<std::uint8_t>(header.size());
+            header[6] = static_cast<std::uint8_t>(header.size() >> 8);
+            header[26] = static_cast<std::uint8_t>(to.size());
+            header[27] = 0;
+            const std::uint32_t crc = Crc32(std::span<const std::uint8_t>(header).subspan(2));
+            header[0] = static_cast<std::uint8_t>(crc);
+            header[1] = static_cast<std::uint8_t>(crc >> 8);
+            rar.erase(rar.begin() + static_cast<std::ptrdiff_t>(at),
+                      rar.begin() + static_cast<std::ptrdiff_t>(at + size));
+            rar.insert(rar.begin() + static_cast<std::ptrdiff_t>(at), header.begin(), header.end());
+            WriteAll(dir / "A.BIN", rar);
+            return true;
+        }
+        at += size + data;
+    }
+    return false;
+}
+
 struct Bench {
     const char* format;
     std::vector<std::string> make;       // makes A.BIN from FILE_ID.DIZ and BODY.TXT
     std::vector<std::string> reference;  // extracts FILE_ID.DIZ from A.BIN; "A.BIN" replaced
+    bool (*build)(const fs::path& dir) = nullptr;  // makes A.BIN in place of a tool
 };
 
 const Bench Benches[] = {
@@ -67,6 +138,9 @@ const Bench Benches[] = {
     {"CAB",
      {"gcab", "-cz", "A.BIN", "BODY.TXT", "FILE_ID.DIZ"},
      {"bsdtar", "-xOf", "A.BIN", "FILE_ID.DIZ"}},
+    {"ZOO", {"the tests' encoder"}, {"unar", "-q", "-o", "-", "A.BIN", "FILE_ID.DIZ"}, MakeZoo},
+    {"RAR", {"the tests' data"}, {"unar", "-q", "-o", "-", "A.BIN", "FILE_ID.DIZ"}, MakeRar},
+    {"RAR", {"the tests' data"}, {"bsdtar", "-xOf", "A.BIN", "FILE_ID.DIZ"}, MakeRar},
 };
 
 double Milliseconds(Clock::duration d) {
@@ -89,7 +163,7 @@ int main(int argc, char** argv) {
     int status = 0;
     for (const Bench& bench : Benches) {
         fs::remove(dir / "A.BIN");
-        if (!Run(bench.make, dir)) {
+        if (bench.build != nullptr ? !bench.build(dir) : !Run(bench.make, dir)) {
             std::printf("%-4s skipped: %s cannot make the archive\n", bench.format,
                         bench.make[0].c_str());
             continue;

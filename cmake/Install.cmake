@@ -34,8 +34,8 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/packages)
-# The library dependencies (liblzma, SQLite, the C++ runtime) are read off the binaries; those
-# opened on first use (libzip, libarchive) are named here (cmake/LoadedLibraries.cmake).
+# The library dependencies (SQLite, the C++ runtime) are read off the binaries; those opened on
+# first use (libzip, liblzma, libarchive) are named here (cmake/LoadedLibraries.cmake).
 string(JOIN ", " CPACK_DEBIAN_PACKAGE_DEPENDS ${TAVORIN_LOADED_DEPENDS})
 find_program(TAVORIN_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(TAVORIN_DPKG_SHLIBDEPS)

@@ -24,8 +24,11 @@ function(tavorin_loaded_library prefix)
   string(REGEX REPLACE "^lib(.*)\\.so\\.([0-9]+)$" "lib\\1\\2" package "${soname}")
   set(depends "")
   if(TAVORIN_DPKG_QUERY)
+    # By the file's name in any folder: dpkg may know it under /lib where the build found it
+    # under /usr/lib, or the other way round.
     get_filename_component(real "${folder}/${soname}" REALPATH)
-    execute_process(COMMAND ${TAVORIN_DPKG_QUERY} -S "${real}" OUTPUT_VARIABLE owner
+    get_filename_component(file "${real}" NAME)
+    execute_process(COMMAND ${TAVORIN_DPKG_QUERY} -S "*/${file}" OUTPUT_VARIABLE owner
                     ERROR_QUIET RESULT_VARIABLE failed)
     if(NOT failed AND owner MATCHES "^([^:, ]+)(:[^:, ]+)?: ")
       set(package "${CMAKE_MATCH_1}")

@@ -1,0 +1,67 @@
+# libzip, liblzma and libarchive are opened when first needed: with any one unreadable (an empty
+# file bind-mounted over it in a mount namespace of the test's own), a catalogue and the
+# interactive program stop before any work, saying which library and which package, with exit
+# status 1 and the target untouched; a search and --version, which read no archive, work as before.
+source "$(dirname "$0")/lib.bash"
+samples="$(dirname "$0")/../../samples"
+
+private_mounts=(unshare -m)
+[[ $(id -u) -eq 0 ]] || private_mounts=(unshare -rm)
+probe="$SCRATCH/probe"
+mkdir -p "$probe"
+if ! "${private_mounts[@]}" mount -t tmpfs -o size=64k tmpfs "$probe" 2>/dev/null; then
+  echo "no mount namespace of our own (${private_mounts[*]} mount failed): skipped"
+  exit 77
+fi
+
+export TZ=UTC
+database="$SCRATCH/catalogue.db"
+mkdir -p "$SCRATCH/out" "$SCRATCH/empty-target"
+: >"$SCRATCH/not-a-library"
+"$TAVORIN" catalog --database "$database" "$samples/collection" "$SCRATCH/out" >/dev/null 2>&1 ||
+  fail "the catalogue with every library there"
+"$TAVORIN" search --database "$database" music >"$SCRATCH/found" 2>&1 || fail "the search"
+
+# in_namespace_without SONAME COMMAND...: runs the command with the library the loader finds
+# for SONAME replaced by an empty file; its output in $out, its standard error in $err.
+out="$SCRATCH/stdout"
+err="$SCRATCH/stderr"
+in_namespace_without() {
+  local soname=$1 path
+  shift
+  # The 64-bit one where a system holds others too; awk reads to the end, since a reader that
+  # stopped early would end the script by ldconfig's SIGPIPE.
+  path=$(ldconfig -p | awk -v name="$soname" '$1 == name {
+    if (!any) any = $NF; if (/x86-64/ && !wide) wide = $NF } END {print wide ? wide : any}')
+  [[ -n $path ]] || { fail "$soname: not found by ldconfig"; return; }
+  status=0
+  "${private_mounts[@]}" bash -c 'mount --bind "$0" "$1" && shift && exec "$@"' \
+    "$SCRATCH/not-a-library" "$path" "$@" </dev/null >"$out" 2>"$err" || status=$?
+}
+
+for library in libzip liblzma libarchive; do
+  soname=$(grep -ao -m 1 "$library\.so\.[0-9]*" "$TAVORIN" || true)
+  soname=${soname%%$'\n'*}  # not piped into head, whose early exit would end the script
+  [[ -n $soname ]] || { fail "$library: no SONAME in the program"; continue; }
+
+  in_namespace_without "$soname" "$TAVORIN" catalog "$samples/collection" "$SCRATCH/empty-target"
+  expect_equal "$library missing: catalog's exit status" "$status" 1
+  grep -qE "^tavorin: $soname cannot be loaded \(.*\): install the package $library[0-9a-z.-]*\$" "$err" ||
+    fail "$library missing: catalog's message: $(cat "$err")"
+  expect_equal "$library missing: the target" "$(ls -A "$SCRATCH/empty-target")" ""
+
+  in_namespace_without "$soname" "$TAVORIN"
+  expect_equal "$library missing: the interactive program's exit status" "$status" 1
+  grep -q "^tavorin: $soname cannot be loaded" "$err" || fail "$library missing: interactive message"
+  [[ ! -s $out ]] || fail "$library missing: the interactive program drew a screen"
+
+  in_namespace_without "$soname" "$TAVORIN" search --database "$database" music
+  expect_equal "$library missing: search's exit status" "$status" 0
+  cmp -s "$out" "$SCRATCH/found" || fail "$library missing: the search found something else"
+  [[ ! -s $err ]] || fail "$library missing: search's standard error: $(cat "$err")"
+
+  in_namespace_without "$soname" "$TAVORIN" --version
+  expect_equal "$library missing: --version's exit status" "$status" 0
+done
+
+finish

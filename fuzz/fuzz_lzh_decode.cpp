@@ -12,8 +12,9 @@
 #include "platform/archive/lzh/lzh_decode.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static constexpr std::array<std::string_view, 10> Methods = {
-        "-lh0-", "-lh1-", "-lh4-", "-lh5-", "-lh6-", "-lh7-", "-lzs-", "-lz5-", "-lz4-", "-lh2-"};
+    static constexpr std::array<std::string_view, 12> Methods = {
+        "-lh0-", "-lh1-", "-lh4-", "-lh5-", "-lh6-", "-lh7-", "-lzs-", "-lz5-", "-lz4-", "-lh2-",
+        "-lh3-", "-lhx-"};
     if (size < 4) return 0;
     const std::string_view method = Methods[data[0] % Methods.size()];
     const std::uint32_t stated = std::uint32_t{data[1]} | std::uint32_t{data[2]} << 8;

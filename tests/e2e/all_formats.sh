@@ -46,6 +46,36 @@ make() {  # NAME: the archive whose FILE_ID.DIZ says "Description of NAME"
 archives=(GAME.LZH AMIGA.LHA LEVEL2.LZH SETUP.EXE INSTALL.EXE UNADJUST.EXE UNADJUST.ZIP ARJSFX.EXE
   REALLY.ZIP NEW.7Z SRC.TGZ SRC.TBZ PLAIN.TAR SETUP.CAB OLD.ARC SDI.ZIP SDI.LZH PLAIN.ZIP PLAIN.ARJ)
 for name in "${archives[@]}"; do make "$name"; done
+# -lh2- and -lh3-, which no archiver here makes: an archiver's members of their time (the
+# licence text that LICENSE.MIT holds) under the name FILE_ID.DIZ, their header CRC made again.
+renamed() {  # FROM TO
+  python3 - "$1" "$2" <<'EOF'
+import sys
+data = bytearray(open(sys.argv[1], 'rb').read())
+at = data.index(b'LICENSE.MIT')
+data[at:at + 11] = b'FILE_ID.DIZ'
+def crc16(bytes_):
+    crc = 0
+    for b in bytes_:
+        crc ^= b
+        for _ in range(8):
+            crc = crc >> 1 ^ (0xA001 if crc & 1 else 0)
+    return crc
+size = data[0] | data[1] << 8
+at, next_size = 26, data[24] | data[25] << 8
+while next_size:
+    if data[at] == 0:
+        data[at + 1:at + 3] = bytes(2)
+        crc = crc16(data[:size])
+        data[at + 1:at + 3] = bytes([crc & 255, crc >> 8])
+    at += next_size
+    next_size = data[at - 2] | data[at - 1] << 8
+open(sys.argv[2], 'wb').write(data)
+EOF
+}
+data="$(dirname "$0")/../platform/archive/lzh/data"
+old=(LH2.LZH LH3.LZH)
+for name in "${old[@]}"; do renamed "$data/$name" "$src/$name" || fail "could not rename $name"; done
 printf 'just text\r\n' >"$src/README.TXT"
 stub "$src/PLAIN.EXE"
 
@@ -56,6 +86,10 @@ for name in "${archives[@]}"; do
   line=$(grep -E "^$name " <<<"$listing" || true)
   [[ $line == *"Description of $name" ]] || fail "$name: $line"
 done
+for name in "${old[@]}"; do
+  line=$(grep -E "^$name " <<<"$listing" || true)
+  [[ $line == *"The MIT License (MIT)" ]] || fail "$name: $line"
+done
 for name in README.TXT PLAIN.EXE; do
   grep -qE "^$name .*No description available for this file\.$" <<<"$listing" || fail "$name is no archive"
 done
@@ -65,14 +99,27 @@ mkdir -p "$SCRATCH/env"
 TAVORIN_FORMATS=all "$TAVORIN" catalog --quiet "$src" "$SCRATCH/env"
 cmp -s "$SCRATCH/all/FILES.BBS" "$SCRATCH/env/FILES.BBS" || fail "TAVORIN_FORMATS=all differs from --formats all"
 
+# The database's record of an archive names its format and its description's method.
+if command -v sqlite3 >/dev/null; then
+  mkdir -p "$SCRATCH/db"
+  "$TAVORIN" catalog --quiet --formats all --database "$SCRATCH/db/catalogue.db" "$src" "$SCRATCH/db"
+  expect_equal "formats and methods" "$(sqlite3 -batch "$SCRATCH/db/catalogue.db" \
+    "SELECT dos_name || ' ' || format || ' ' || method FROM entries
+     WHERE dos_name IN ('LH2.LZH', 'LH3.LZH', 'GAME.LZH', 'OLD.ARC') ORDER BY dos_name")" \
+    "GAME.LZH LZH -lh0-
+LH2.LZH LZH -lh2-
+LH3.LZH LZH -lh3-
+OLD.ARC ARC Stored"
+fi
+
 # Archives only keeps every archive found, and nothing else.
 "$TAVORIN" catalog --quiet --formats all --archives-only "$src" "$SCRATCH/only"
-expect_equal "archives only" "$(grep -cE '^[A-Z0-9]+\.' "$SCRATCH/only/FILES.BBS")" "${#archives[@]}"
+expect_equal "archives only" "$(grep -cE '^[A-Z0-9]+\.[A-Z0-9]+ ' "$SCRATCH/only/FILES.BBS")" "$((${#archives[@]} + ${#old[@]}))"
 
 # Without the setting (or with another value), only .ZIP and .ARJ by name, as always.
 TAVORIN_FORMATS=some "$TAVORIN" catalog --quiet "$src" "$SCRATCH/none"
 listing=$(tr -d '\r' <"$SCRATCH/none/FILES.BBS")
-for name in GAME.LZH SETUP.EXE NEW.7Z SRC.TGZ OLD.ARC SDI.ZIP UNADJUST.ZIP; do
+for name in GAME.LZH SETUP.EXE NEW.7Z SRC.TGZ OLD.ARC SDI.ZIP UNADJUST.ZIP LH2.LZH LH3.LZH; do
   grep -qE "^$name .*No description available for this file\.$" <<<"$listing" || fail "$name without the setting"
 done
 grep -qE "^PLAIN.ZIP .*Description of PLAIN.ZIP$" <<<"$listing" || fail "PLAIN.ZIP without the setting"

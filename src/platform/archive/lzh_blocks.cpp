@@ -3,7 +3,7 @@
 //
 // Format notes:
 // - Character/length code: 510 symbols; 0-255 are literals, 256 + k is a match of k + 3 bytes,
-//   followed by a position code. Position code: 17 symbols; 0 is distance 1, p > 0 is followed
+//   followed by a position code. Position code: up to 20 symbols; 0 is distance 1, p > 0 is followed
 //   by p - 1 plain bits b and gives distance 2^(p-1) + b + 1.
 // - Both are sent as code lengths. The position lengths and the lengths of the code-length code
 //   (19 symbols) are sent the same way: a count n (5 bits; for the position code, the format's
@@ -29,7 +29,7 @@ namespace {
 
 constexpr unsigned CharSymbols = 510;
 constexpr unsigned LengthSymbols = 19;
-constexpr unsigned MaxPositionSymbols = 17;
+constexpr unsigned MaxPositionSymbols = 20;
 constexpr unsigned CharCountBits = 9;
 constexpr unsigned LengthCountBits = 5;
 constexpr unsigned MinMatch = 3;

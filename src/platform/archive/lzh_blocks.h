@@ -11,7 +11,7 @@
 namespace lzh {
 
 struct BlockFormat {
-    unsigned positionSymbols;    // 14 to 17: matches reach back up to 2^(positionSymbols - 1)
+    unsigned positionSymbols;    // 14 to 20: matches reach back up to 2^(positionSymbols - 1)
     unsigned positionCountBits;  // the width of the position code's count and single symbol
 };
 
@@ -20,6 +20,7 @@ inline constexpr BlockFormat Lh4Blocks{14, 4};  // 4 KB window
 inline constexpr BlockFormat Lh5Blocks{14, 4};  // 8 KB
 inline constexpr BlockFormat Lh6Blocks{16, 5};  // 32 KB
 inline constexpr BlockFormat Lh7Blocks{17, 5};  // 64 KB
+inline constexpr BlockFormat LhxBlocks{20, 5};  // 512 KB, the later Windows archivers' -lhx-
 
 // Decodes the stream into out, which is already sized to the original size. Gives None,
 // Truncated, BadBlock, BadTable, BadDistance (a match reaching back before the member's start)

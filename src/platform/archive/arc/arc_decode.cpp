@@ -1,5 +1,7 @@
 #include "platform/archive/arc/arc_decode.h"
 
+#include <array>
+
 #include "platform/archive/arc/arc_output.h"
 #include "platform/archive/lzw_decode.h"
 
@@ -50,6 +52,14 @@ DecodeError UncompressLzw(std::span<const std::uint8_t> packed, unsigned maxBits
     }
     PlainOutput output(out);
     return archive::DecodeLzw(packed, form, output);
+}
+
+std::string_view MethodName(std::uint8_t method) {
+    // As the archivers' listings name them; theirs shows a stored member as "--".
+    static constexpr std::array<std::string_view, 12> Names{
+        "",         "Stored",   "Stored",   "Packed",   "Squeezed", "Crunched",
+        "Crunched", "Crunched", "Crunched", "Squashed", "Crushed",  "Distilled"};
+    return method < Names.size() ? Names[method] : std::string_view{};
 }
 
 DecodeError CheckMember(std::uint8_t method, std::uint32_t originalSize) {

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 #include "platform/archive/decode_result.h"
 
@@ -26,6 +27,9 @@ DecodeError CheckMember(std::uint8_t method, std::uint32_t originalSize);
 
 DecodeResult DecodeMember(std::uint8_t method, std::span<const std::uint8_t> packed,
                           std::uint32_t originalSize);
+
+// The method's name ("Squeezed"), for the entry's record; empty for a method no archiver wrote.
+std::string_view MethodName(std::uint8_t method);
 
 // The coded forms; out is already sized to the original size. Each gives None, Truncated (the
 // data ended first), BadLength (it decodes to more than out holds) or BadData; Unsqueeze and

@@ -7,10 +7,12 @@ namespace arc {
 
 archive::Extraction ExtractMember(const archive::ByteSource& archive, const Member& member) {
     static constexpr archive::MemberCodec Codec{CheckMember, DecodeMember, Crc16Of};
-    return archive::ExtractPacked(
+    archive::Extraction result = archive::ExtractPacked(
         archive,
         {member.method, member.originalSize, member.crc, member.packedOffset, member.packedSize},
         Codec);
+    result.method = MethodName(member.method);
+    return result;
 }
 
 archive::Extraction ExtractRootMember(const archive::ByteSource& archive,

@@ -9,7 +9,7 @@
 namespace lzh {
 namespace {
 
-enum class Kind { Stored, Dynamic, Blocks, Lzs, Lz5 };
+enum class Kind { Stored, Lh1, Lh2, Lh3, Blocks, Lzs, Lz5 };
 
 struct Method {
     std::string_view name;
@@ -17,14 +17,17 @@ struct Method {
     const BlockFormat* blocks;
 };
 
-constexpr std::array<Method, 9> Methods{{
+constexpr std::array<Method, 12> Methods{{
     {"-lh0-", Kind::Stored, nullptr},
     {"-lz4-", Kind::Stored, nullptr},
-    {"-lh1-", Kind::Dynamic, nullptr},
+    {"-lh1-", Kind::Lh1, nullptr},
+    {"-lh2-", Kind::Lh2, nullptr},
+    {"-lh3-", Kind::Lh3, nullptr},
     {"-lh4-", Kind::Blocks, &Lh4Blocks},
     {"-lh5-", Kind::Blocks, &Lh5Blocks},
     {"-lh6-", Kind::Blocks, &Lh6Blocks},
     {"-lh7-", Kind::Blocks, &Lh7Blocks},
+    {"-lhx-", Kind::Blocks, &LhxBlocks},
     {"-lzs-", Kind::Lzs, nullptr},
     {"-lz5-", Kind::Lz5, nullptr},
 }};
@@ -57,7 +60,9 @@ DecodeResult DecodeMember(std::string_view method, std::span<const std::uint8_t>
             else
                 std::copy_n(packed.begin(), originalSize, result.bytes.begin());
             break;
-        case Kind::Dynamic: result.error = DecodeDynamic(packed, result.bytes); break;
+        case Kind::Lh1: result.error = DecodeLh1(packed, result.bytes); break;
+        case Kind::Lh2: result.error = DecodeLh2(packed, result.bytes); break;
+        case Kind::Lh3: result.error = DecodeLh3(packed, result.bytes); break;
         case Kind::Blocks: result.error = DecodeBlocks(packed, result.bytes, *m.blocks); break;
         case Kind::Lzs: result.error = DecodeLzs(packed, result.bytes); break;
         case Kind::Lz5: result.error = DecodeLz5(packed, result.bytes); break;

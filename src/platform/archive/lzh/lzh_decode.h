@@ -5,7 +5,10 @@
 //   -lh0-, -lz4-   stored
 //   -lh1-          LZ77 with a 4 KB window, literals and lengths in an adaptive Huffman code,
 //                  positions in a fixed one
+//   -lh2-          LZ77 with an 8 KB window, positions in an adaptive code too
+//   -lh3-          LZ77 with an 8 KB window in blocks, each with its own or a fixed code
 //   -lh4- .. -lh7- the block stream of lzh_blocks.h, with windows of 4 to 64 KB
+//   -lhx-          the same with a 512 KB window
 //   -lzs-          LZSS with a 2 KB window, flag bits before each item
 //   -lz5-          LZSS with a 4 KB window primed with a fixed pattern, flags in bytes
 #pragma once
@@ -25,7 +28,9 @@ DecodeResult DecodeMember(std::string_view method, std::span<const std::uint8_t>
                           std::uint64_t originalSize);
 
 // The methods' own decoders; out is already sized to the original size.
-DecodeError DecodeDynamic(std::span<const std::uint8_t> packed, std::span<std::uint8_t> out);
+DecodeError DecodeLh1(std::span<const std::uint8_t> packed, std::span<std::uint8_t> out);
+DecodeError DecodeLh2(std::span<const std::uint8_t> packed, std::span<std::uint8_t> out);
+DecodeError DecodeLh3(std::span<const std::uint8_t> packed, std::span<std::uint8_t> out);
 DecodeError DecodeLzs(std::span<const std::uint8_t> packed, std::span<std::uint8_t> out);
 DecodeError DecodeLz5(std::span<const std::uint8_t> packed, std::span<std::uint8_t> out);
 

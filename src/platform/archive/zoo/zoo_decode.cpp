@@ -1,5 +1,7 @@
 #include "platform/archive/zoo/zoo_decode.h"
 
+#include <array>
+
 #include "platform/archive/bounded_output.h"
 #include "platform/archive/lzh_blocks.h"
 #include "platform/archive/lzw_decode.h"
@@ -20,6 +22,11 @@ DecodeError Decode(std::uint8_t method, std::span<const std::uint8_t> packed,
 }
 
 }  // namespace
+
+std::string_view MethodName(std::uint8_t method) {
+    static constexpr std::array<std::string_view, 3> Names{"stored", "LZW", "-lh5-"};
+    return method < Names.size() ? Names[method] : std::string_view{};
+}
 
 DecodeError CheckMember(std::uint8_t method, std::uint32_t originalSize) {
     if (method > MethodLh5) return DecodeError::UnsupportedMethod;

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 #include "platform/archive/decode_result.h"
 
@@ -20,5 +21,9 @@ DecodeError CheckMember(std::uint8_t method, std::uint32_t originalSize);
 
 DecodeResult DecodeMember(std::uint8_t method, std::span<const std::uint8_t> packed,
                           std::uint32_t originalSize);
+
+// The method's name as the table above gives it ("LZW"), for the entry's record; empty for one
+// the format does not have.
+std::string_view MethodName(std::uint8_t method);
 
 }  // namespace zoo

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <set>
+#include <sstream>
 
 #include "platform/archive/arc/arc_extract.h"
 #include "platform/archive/arc/arc_reader.h"
@@ -48,6 +49,19 @@ void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 
 class ArcDifferential : public ::testing::TestWithParam<Case> {};
 
+// Each member's method as the archiver's listing names it (its Stowage column), "--" for stored.
+std::map<std::string, std::string> ListedMethods(const std::filesystem::path& dir) {
+    std::map<std::string, std::string> methods;
+    if (RunTool({"arc", "v", "TEST.ARC"}, dir, dir / "listing.txt") != 0) return methods;
+    std::istringstream lines(ReadFileText(dir / "listing.txt"));
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream fields(line);
+        std::string name, length, stowage;
+        if (fields >> name >> length >> stowage) methods[name] = stowage == "--" ? "Stored" : stowage;
+    }
+    return methods;
+}
+
 TEST_P(ArcDifferential, EngineDecodesWhatTheReferenceExtracts) {
     if (!HaveTool("arc") || !HaveTool("nomarch")) GTEST_SKIP() << "arc or nomarch is not installed";
     const Case& c = GetParam();
@@ -67,6 +81,7 @@ TEST_P(ArcDifferential, EngineDecodesWhatTheReferenceExtracts) {
     arc::Listing listing = arc::ListMembers(archive);
     EXPECT_EQ(listing.error, arc::ReadError::None);
     ASSERT_EQ(listing.members.size(), inputs.size());
+    const auto listed = ListedMethods(dir.Path());
     std::set<std::uint8_t> seen;
     for (const arc::Member& member : listing.members) {
         SCOPED_TRACE(member.name + " method " + std::to_string(member.method));
@@ -75,6 +90,7 @@ TEST_P(ArcDifferential, EngineDecodesWhatTheReferenceExtracts) {
         ASSERT_EQ(extraction.outcome, ExtractOutcome::Extracted);
         EXPECT_EQ(extraction.bytes, ReadFileBytes(dir.Path() / "ref" / member.name));
         EXPECT_EQ(extraction.bytes, inputs[member.name]);
+        EXPECT_EQ(extraction.method, listed.count(member.name) ? listed.at(member.name) : "(not listed)");
     }
     for (std::uint8_t method : c.methods) EXPECT_TRUE(seen.count(method)) << int{method};
 

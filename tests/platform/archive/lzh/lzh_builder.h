@@ -1,6 +1,6 @@
 // Writes LHA archives field by field, for the header levels and methods no archiver here makes on
-// request, and small encoders for -lzs-, -lz5- and -lh1- streams that say exactly which literals
-// and matches they hold.
+// request, and small encoders for -lzs- and -lz5- streams that say exactly which literals and
+// matches they hold (lzh_huffman_encoders.h has those of the methods with Huffman codes).
 #pragma once
 
 #include <array>
@@ -162,6 +162,26 @@ struct Item {
 inline Item Lit(unsigned byte) { return {true, byte}; }
 inline Item Match(unsigned position, unsigned length) { return {false, position, length}; }
 
+// The bytes an item list stands for, given the ring's starting contents, its size and where
+// writing starts; positions absolute (distance - 1 from the end when byDistance).
+inline Bytes Expand(const std::vector<Item>& items, Bytes ring, std::size_t at, bool byDistance) {
+    Bytes out;
+    for (const Item& item : items) {
+        if (item.literal) {
+            out.push_back(static_cast<std::uint8_t>(item.value));
+            ring[at++ % ring.size()] = static_cast<std::uint8_t>(item.value);
+            continue;
+        }
+        std::size_t from = byDistance ? at + ring.size() - item.value - 1 : item.value;
+        for (unsigned i = 0; i < item.length; ++i) {
+            std::uint8_t b = ring[(from + i) % ring.size()];
+            out.push_back(b);
+            ring[at++ % ring.size()] = b;
+        }
+    }
+    return out;
+}
+
 inline Bytes EncodeLzs(const std::vector<Item>& items) {
     MsbWriter w;
     for (const Item& item : items) {
@@ -193,115 +213,6 @@ inline Bytes EncodeLz5(const std::vector<Item>& items) {
         }
     }
     return out;
-}
-
-// -lh1-'s adaptive code from the encoder's side: the path from a symbol's leaf to the root, then
-// the same update as the decoder's, so that both trees stay alike.
-class AdaptiveEncoder {
-public:
-    static constexpr unsigned Symbols = 314, Nodes = 2 * Symbols - 1, Root = Nodes - 1;
-
-    AdaptiveEncoder() {
-        for (unsigned i = 0; i < Symbols; ++i) {
-            weight_[i] = 1;
-            child_[i] = i + Nodes;
-            parent_[i + Nodes] = i;
-        }
-        for (unsigned i = 0, j = Symbols; j <= Root; i += 2, ++j) {
-            weight_[j] = weight_[i] + weight_[i + 1];
-            child_[j] = i;
-            parent_[i] = parent_[i + 1] = j;
-        }
-        weight_[Nodes] = 0xFFFF;
-        parent_[Root] = 0;
-    }
-
-    void Encode(unsigned symbol, MsbWriter& w) {
-        std::vector<unsigned> path;  // from the leaf up: 1 for a right child
-        for (unsigned n = parent_[symbol + Nodes]; n != Root; n = parent_[n])
-            path.push_back(n - child_[parent_[n]]);
-        for (std::size_t i = path.size(); i-- > 0;) w.Put(path[i], 1);
-        Update(symbol);
-    }
-
-private:
-    void Update(unsigned symbol) {
-        if (weight_[Root] == 0x8000) Rebuild();
-        unsigned c = parent_[symbol + Nodes];
-        do {
-            unsigned k = ++weight_[c];
-            unsigned l = c + 1;
-            if (k > weight_[l]) {
-                while (k > weight_[++l]) {
-                }
-                --l;
-                weight_[c] = weight_[l];
-                weight_[l] = k;
-                unsigned i = child_[c];
-                parent_[i] = l;
-                if (i < Nodes) parent_[i + 1] = l;
-                unsigned j = child_[l];
-                child_[l] = i;
-                parent_[j] = c;
-                if (j < Nodes) parent_[j + 1] = c;
-                child_[c] = j;
-                c = l;
-            }
-            c = parent_[c];
-        } while (c != 0);
-    }
-
-    void Rebuild() {
-        unsigned j = 0;
-        for (unsigned i = 0; i < Nodes; ++i)
-            if (child_[i] >= Nodes) {
-                weight_[j] = (weight_[i] + 1) / 2;
-                child_[j] = child_[i];
-                ++j;
-            }
-        for (unsigned i = 0, k = Symbols; k < Nodes; i += 2, ++k) {
-            unsigned f = weight_[i] + weight_[i + 1];
-            unsigned p = k;
-            while (f < weight_[p - 1]) --p;
-            for (unsigned q = k; q > p; --q) {
-                weight_[q] = weight_[q - 1];
-                child_[q] = child_[q - 1];
-            }
-            weight_[p] = f;
-            child_[p] = i;
-        }
-        for (unsigned i = 0; i < Nodes; ++i) {
-            unsigned c = child_[i];
-            parent_[c] = i;
-            if (c < Nodes) parent_[c + 1] = i;
-        }
-    }
-
-    std::array<unsigned, Nodes + 1> weight_{};
-    std::array<unsigned, Nodes> child_{};
-    std::array<unsigned, Nodes + Symbols> parent_{};
-};
-
-// Items to an -lh1- stream: the position's upper 6 bits in the fixed code, the lower 6 plain.
-inline Bytes EncodeLh1(const std::vector<Item>& items) {
-    MsbWriter w;
-    AdaptiveEncoder code;
-    for (const Item& item : items) {
-        if (item.literal) {
-            code.Encode(item.value, w);
-            continue;
-        }
-        code.Encode(256 + item.length - 3, w);
-        // Canonical codes for the lengths 3 (1 symbol), 4 (3), 5 (8), 6 (12), 7 (24), 8 (16).
-        const unsigned upper = item.value >> 6;
-        static constexpr std::array<unsigned, 6> firstSymbol{0, 1, 4, 12, 24, 48};
-        static constexpr std::array<unsigned, 6> firstCode{0, 2, 10, 36, 96, 240};
-        unsigned band = 5;
-        while (upper < firstSymbol[band]) --band;
-        w.Put(firstCode[band] + (upper - firstSymbol[band]), band + 3);
-        w.Put(item.value & 63, 6);
-    }
-    return w.Finish();
 }
 
 }  // namespace lzhtest

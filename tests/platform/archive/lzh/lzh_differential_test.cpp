@@ -9,7 +9,7 @@
 #include "platform/ascii_case.h"
 #include "platform/archive/lzh/lzh_extract.h"
 #include "platform/archive/lzh/lzh_header.h"
-#include "platform/archive/lzh/lzh_builder.h"
+#include "platform/archive/lzh/lzh_huffman_encoders.h"
 #include "support/host_files.h"
 #include "support/real_files.h"
 #include "support/sample_data.h"
@@ -87,26 +87,6 @@ INSTANTIATE_TEST_SUITE_P(Methods, LzhDifferential,
                                     std::to_string(std::get<1>(test.param));
                          });
 
-// The bytes an item list stands for, given the ring's starting contents, its size and where
-// writing starts; positions absolute (distance - 1 from the end when byDistance).
-Bytes Expand(const std::vector<Item>& items, Bytes ring, std::size_t at, bool byDistance) {
-    Bytes out;
-    for (const Item& item : items) {
-        if (item.literal) {
-            out.push_back(static_cast<std::uint8_t>(item.value));
-            ring[at++ % ring.size()] = static_cast<std::uint8_t>(item.value);
-            continue;
-        }
-        std::size_t from = byDistance ? at + ring.size() - item.value - 1 : item.value;
-        for (unsigned i = 0; i < item.length; ++i) {
-            std::uint8_t b = ring[(from + i) % ring.size()];
-            out.push_back(b);
-            ring[at++ % ring.size()] = b;
-        }
-    }
-    return out;
-}
-
 Bytes Lz5Ring() {
     Bytes ring;
     for (unsigned v = 0; v < 256; ++v) ring.insert(ring.end(), 13, static_cast<std::uint8_t>(v));
@@ -139,11 +119,11 @@ struct BuiltMethod {
 std::vector<BuiltMethod> BuiltMethods() {
     std::vector<BuiltMethod> built;
     auto lzs = Items(2048);
-    built.push_back({"-lzs-", lzhtest::EncodeLzs(lzs), Expand(lzs, Bytes(2048, ' '), 2048 - 17, false)});
+    built.push_back({"-lzs-", lzhtest::EncodeLzs(lzs), lzhtest::Expand(lzs, Bytes(2048, ' '), 2048 - 17, false)});
     auto lz5 = Items(4096);
     for (Item& item : lz5)
         if (!item.literal) item.length = std::min(item.length, 18u);
-    built.push_back({"-lz5-", lzhtest::EncodeLz5(lz5), Expand(lz5, Lz5Ring(), 4096 - 18, false)});
+    built.push_back({"-lz5-", lzhtest::EncodeLz5(lz5), lzhtest::Expand(lz5, Lz5Ring(), 4096 - 18, false)});
     std::vector<Item> lh1;
     for (char c : std::string("Dynamic Huffman, LHarc's first method.\r\n")) lh1.push_back(Lit(c));
     lh1.push_back(Match(0, 3));      // distance 1
@@ -153,7 +133,7 @@ std::vector<BuiltMethod> BuiltMethods() {
         lh1.push_back(Lit(static_cast<unsigned>(i * 7 % 97)));
         if (i % 5 == 0) lh1.push_back(Match(static_cast<unsigned>(i % 4000), 3 + i % 58));
     }
-    built.push_back({"-lh1-", lzhtest::EncodeLh1(lh1), Expand(lh1, Bytes(4096, ' '), 0, true)});
+    built.push_back({"-lh1-", lzhtest::EncodeLh1(lh1), lzhtest::Expand(lh1, Bytes(4096, ' '), 0, true)});
     return built;
 }
 

@@ -86,7 +86,7 @@ TEST(LzhReader, BrokenArchivesGiveNoMember) {
     badChecksum[1] ^= 1;
     Bytes badCrc = good;
     badCrc[badCrc.size() - 2] ^= 1;  // the data's last byte, before the end marker
-    Entry unknown = Entry{"FILE_ID.DIZ", "-lh2-", Diz, Diz, {}, {}};
+    Entry unknown = Entry{"FILE_ID.DIZ", "-lh9-", Diz, Diz, {}, {}};
     Entry big = lzhtest::Stored("FILE_ID.DIZ", Bytes(MaxMemberSize + 1, 'a'));
     Entry lh5 = Entry{"FILE_ID.DIZ", "-lh5-", {0x00, 0x00}, Diz, {}, {}};
     const Case cases[] = {

@@ -48,6 +48,7 @@ TEST_P(ZooEncoded, EngineAndTheIndependentExtractorGiveTheOriginal) {
         archive::Extraction extraction = zoo::ExtractMember(archive, listing.members[i]);
         ASSERT_EQ(extraction.outcome, ExtractOutcome::Extracted);
         EXPECT_EQ(extraction.bytes, entries[i].original);
+        EXPECT_EQ(extraction.method, method == 1 ? "LZW" : "stored");
     }
     ScratchDir dir;
     WriteFileBytes(dir.Path() / "TEST.ZOO", bytes);
@@ -96,6 +97,7 @@ TEST(ZooEncodedLh5, EngineAndTheIndependentExtractorGiveTheOriginal) {
         archive::Extraction extraction = zoo::ExtractMember(archive, listing.members[i]);
         ASSERT_EQ(extraction.outcome, ExtractOutcome::Extracted);
         EXPECT_EQ(extraction.bytes, entries[i].original);
+        EXPECT_EQ(extraction.method, "-lh5-");
     }
     if (!HaveTool("unar")) GTEST_SKIP() << "unar is not installed: the engine alone was checked";
     WriteFileBytes(dir.Path() / "TEST.ZOO", bytes);

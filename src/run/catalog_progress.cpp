@@ -3,7 +3,9 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 
+#include "platform/console/terminal_capabilities.h"
 #include "platform/posix/posix_file_system.h"
 #include "platform/posix/write_all.h"
 #include "platform/text/terminal_safe.h"
@@ -26,7 +28,21 @@ void WriteToStandardError(const std::string& text) {
     [[maybe_unused]] const int error = WriteAll(ProcessFileSystem(), STDERR_FILENO, text);
 }
 
-ProgressOutput ProgressOutputOfProcess(bool quiet) { return {quiet, ::isatty(STDERR_FILENO) == 1}; }
+ProgressOutput ProgressOutputOfProcess(bool quiet) {
+    // A terminal that cannot move the cursor (TERM=dumb) is not trusted to take the line's
+    // rewriting either: it gets the lines a file gets.
+    const auto variable = [](const char* name) {
+        const char* value = std::getenv(name);
+        return std::string(value ? value : "");
+    };
+    const bool rewrites =
+        ::isatty(STDERR_FILENO) == 1 &&
+        TerminalAddressesCursor(variable("TERM"), TerminfoPlaces{variable("TERMINFO"),
+                                                                 variable("HOME"),
+                                                                 variable("TERMINFO_DIRS")})
+            .value_or(true);
+    return {quiet, rewrites};
+}
 
 std::string FolderLine(const std::string& folder, const FolderResult& result) {
     std::string line = EscapedForTerminal(folder) + ": ";

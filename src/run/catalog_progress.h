@@ -11,7 +11,8 @@
 // Where the progress goes, and whether anything does.
 struct ProgressOutput {
     bool Quiet = false;
-    bool Terminal = false;  // standard error is a terminal: one line, rewritten in place
+    // Standard error is a terminal that can move the cursor: one line, rewritten in place.
+    bool Terminal = false;
 };
 
 ProgressOutput ProgressOutputOfProcess(bool quiet);

@@ -1,7 +1,8 @@
 # tavorin catalog --recursive on a terminal: one progress line rewritten in place, counting the
 # whole tree's entries (the folders' runs report theirs to the program, with one job or three),
 # changing while a folder runs, never going back, and ending on the counts the summary gives;
-# no line per folder. Recorded through a pty with script.
+# no line per folder. With TERM=dumb, a line per folder instead. Recorded through a pty with
+# script.
 source "$(dirname "$0")/lib.bash"
 command -v script >/dev/null || { echo "script is not installed: skipped"; exit 77; }
 command -v split >/dev/null || { echo "split is not installed: skipped"; exit 77; }
@@ -52,4 +53,16 @@ for jobs in 1 3; do
     fail "--jobs $jobs: a line per folder on a terminal: $(cat -A "$SCRATCH/pty" | head -5)"
   fi
 done
+
+# A terminal that cannot move the cursor gets the lines a file gets: one a folder, no rewriting.
+rm -f "$tree"/*/FILES.*
+TERM=dumb script -qec "$(printf '%q ' "$TAVORIN" catalog --recursive --jobs 1 "$tree") </dev/null >/dev/null" \
+  /dev/null </dev/null >"$SCRATCH/pty"
+if grep -qa $'\e' "$SCRATCH/pty"; then fail "TERM=dumb: escape sequences: $(cat -A "$SCRATCH/pty" | head -3)"; fi
+expect_equal "TERM=dumb: a line a folder, then the summary" \
+  "$(tr -d '\r' <"$SCRATCH/pty" | sed 's/, in [0-9.]*s$//')" \
+  "tavorin: $tree/games: 14 entries, 12 found, 2 missing, complete
+tavorin: $tree/many: 12000 entries, 0 found, 12000 missing, complete
+tavorin: $tree/text: 1 entry, 0 found, 1 missing, complete
+tavorin: 3 folders, 12015 entries, 12 found, 12003 missing"
 finish

@@ -65,12 +65,14 @@ ConsoleOpening OpenConsoleDevices() {
             std::make_shared<TerminalSession>(inputIsTerminal ? STDIN_FILENO : STDOUT_FILENO);
     }
     TerminalDisplay* terminalDisplay = nullptr;
+    // The screen is drawn in the locale's character set, and the keys are read in it.
+    const GlyphTable glyphs = GlyphTable::ForCodeset(
+        LocaleCodeset(Environment("LC_ALL"), Environment("LC_CTYPE"), Environment("LANG")));
     if (outputIsTerminal) {
         auto display = std::make_unique<TerminalDisplay>(
             devices.Terminal, STDOUT_FILENO,
             DetectColourDepth(Environment("NO_COLOR"), Environment("COLORTERM"), Environment("TERM")),
-            GlyphTable::ForCodeset(LocaleCodeset(Environment("LC_ALL"), Environment("LC_CTYPE"),
-                                                 Environment("LANG"))));
+            glyphs);
         terminalDisplay = display.get();
         devices.Screen = std::move(display);
     } else {
@@ -79,8 +81,11 @@ ConsoleOpening OpenConsoleDevices() {
     if (inputIsTerminal) {
         std::function<void()> onWake;
         if (terminalDisplay) onWake = [terminalDisplay] { terminalDisplay->RepaintIfNeeded(); };
-        devices.Keys =
+        auto keys =
             std::make_unique<TerminalKeyboard>(devices.Terminal, STDIN_FILENO, std::move(onWake));
+        if (const std::optional<ByteCharacters> characters = glyphs.CharactersOfBytes())
+            keys->DecodeIn(*characters);
+        devices.Keys = std::move(keys);
     } else {
         devices.Keys =
             std::make_unique<PipeKeyboard>(std::make_unique<DescriptorByteSource>(STDIN_FILENO));

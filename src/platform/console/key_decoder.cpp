@@ -167,17 +167,27 @@ KeyParse ParseUtf8Character(std::string_view bytes) {
     return Accept(length, Key{static_cast<char>(*byte)});
 }
 
-KeyParse DecodeKey(std::string_view bytes) {
-    for (auto parse : {ParsePlainByte, ParseLoneEscape, ParseCsiSequence, ParseSs3Sequence,
-                       ParseUtf8Character}) {
+KeyParse ParseCharsetByte(std::string_view bytes, const ByteCharacters& characters) {
+    const std::uint8_t byte = Byte(bytes, 0);
+    if (byte < 0x80) return Reject();
+    const std::uint8_t character = characters[byte - 0x80];
+    if (character == 0) return Accept(1, std::nullopt);
+    return Accept(1, Key{static_cast<char>(character)});
+}
+
+KeyParse DecodeKey(std::string_view bytes, const ByteCharacters* characters) {
+    for (auto parse : {ParsePlainByte, ParseLoneEscape, ParseCsiSequence, ParseSs3Sequence}) {
         KeyParse result = parse(bytes);
         if (result.Status != ParseStatus::Rejected) return result;
     }
+    KeyParse result =
+        characters ? ParseCharsetByte(bytes, *characters) : ParseUtf8Character(bytes);
+    if (result.Status != ParseStatus::Rejected) return result;
     return Accept(1, std::nullopt);  // unreachable: every byte has a parser
 }
 
-KeyParse DecodeKeyAfterPause(std::string_view bytes) {
-    KeyParse result = DecodeKey(bytes);
+KeyParse DecodeKeyAfterPause(std::string_view bytes, const ByteCharacters* characters) {
+    KeyParse result = DecodeKey(bytes, characters);
     if (result.Status != ParseStatus::NeedMore) return result;
     if (bytes[0] != Escape) return Accept(1, std::nullopt);
     if (bytes.size() == 1) return Accept(1, Key{Escape});

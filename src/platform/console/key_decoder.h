@@ -1,12 +1,15 @@
 // Decodes the bytes a terminal sends for key presses into keys: plain bytes, the escape sequences
 // of function, cursor and editing keys (as 0 and the PC scan code), and UTF-8 characters (as the
-// code page 437 byte with the same glyph).
+// code page 437 byte with the same glyph), or in a locale of another character set its bytes
+// (likewise).
 //
 // Each parser looks at the start of a byte string and accepts (a key, or bytes to drop), rejects
 // (not its kind of input), or asks for more bytes.
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -44,9 +47,16 @@ KeyParse ParseSs3Sequence(std::string_view bytes);
 // A UTF-8 character: accepted as its code page 437 byte, or dropped when it has none or is invalid.
 KeyParse ParseUtf8Character(std::string_view bytes);
 
-// The first key of the bytes, by whichever parser accepts them.
-KeyParse DecodeKey(std::string_view bytes);
+// For a terminal whose locale's character set is not UTF-8 (one byte a character): the code page
+// 437 character with the glyph of each byte from 128 to 255, 0 for a byte with none.
+using ByteCharacters = std::array<std::uint8_t, 128>;
+// A byte of 128 or more in such a set: accepted as its character, or dropped when it has none.
+KeyParse ParseCharsetByte(std::string_view bytes, const ByteCharacters& characters);
+
+// The first key of the bytes, by whichever parser accepts them; with characters, bytes of 128 or
+// more are those of that set rather than UTF-8.
+KeyParse DecodeKey(std::string_view bytes, const ByteCharacters* characters = nullptr);
 // The same when no further byte will come soon (the ESC delay has passed, or the input ended):
 // ESC alone is the ESC key, ESC with a sequence cut short is an unknown key, a cut-short UTF-8
 // character is dropped.
-KeyParse DecodeKeyAfterPause(std::string_view bytes);
+KeyParse DecodeKeyAfterPause(std::string_view bytes, const ByteCharacters* characters = nullptr);

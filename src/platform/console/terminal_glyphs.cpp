@@ -103,6 +103,7 @@ std::string_view CodesetOfName(std::string_view name) {
 const GlyphTable& GlyphTable::Utf8() {
     static const GlyphTable table = [] {
         GlyphTable utf8;
+        utf8.utf8_ = true;
         for (int c = 0; c < 256; ++c)
             AppendUtf8(utf8.bytes_[static_cast<std::size_t>(c)],
                        Cp437ToUnicode(static_cast<std::uint8_t>(c)));
@@ -122,6 +123,17 @@ GlyphTable GlyphTable::ForCodeset(std::string_view codeset) {
         table.bytes_[character] = glyph ? *glyph : std::string(1, StandInOf(character));
     }
     return table;
+}
+
+std::optional<ByteCharacters> GlyphTable::CharactersOfBytes() const {
+    if (utf8_) return std::nullopt;
+    ByteCharacters characters{};
+    for (int c = 1; c < 256; ++c) {
+        const std::string& glyph = bytes_[static_cast<std::size_t>(c)];
+        if (glyph.size() != 1 || static_cast<std::uint8_t>(glyph[0]) < 0x80) continue;
+        characters[static_cast<std::uint8_t>(glyph[0]) - 0x80] = static_cast<std::uint8_t>(c);
+    }
+    return characters;
 }
 
 std::string LocaleCodeset(std::string_view lcAll, std::string_view lcCtype, std::string_view lang) {

@@ -6,8 +6,11 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "platform/console/key_decoder.h"
 
 class GlyphTable {
 public:
@@ -18,9 +21,13 @@ public:
     static GlyphTable ForCodeset(std::string_view codeset);
 
     const std::string& operator[](std::uint8_t character) const { return bytes_[character]; }
+    // For the keys typed in the same set: the character of each byte of 128 or more, the reverse
+    // of the glyphs that are one such byte; nothing for UTF-8.
+    std::optional<ByteCharacters> CharactersOfBytes() const;
 
 private:
     std::array<std::string, 256> bytes_;
+    bool utf8_ = false;
 };
 
 // The character set of the locale that LC_ALL, LC_CTYPE and LANG choose. A locale that is not

@@ -49,7 +49,9 @@ int TerminalKeyboard::MillisecondsToPause() const {
 // The next whole key of the bytes read, dropping what decodes to no key.
 std::optional<Key> TerminalKeyboard::NextDecoded() {
     while (!pending_.empty()) {
-        KeyParse parse = Paused() ? DecodeKeyAfterPause(pending_) : DecodeKey(pending_);
+        const ByteCharacters* characters = characters_ ? &*characters_ : nullptr;
+        KeyParse parse = Paused() ? DecodeKeyAfterPause(pending_, characters)
+                                  : DecodeKey(pending_, characters);
         if (parse.Status != ParseStatus::Accepted) return std::nullopt;
         pending_.erase(0, parse.Length);
         if (parse.Decoded) return parse.Decoded;

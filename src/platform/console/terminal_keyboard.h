@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/console/key_decoder.h"
 #include "platform/console/keyboard.h"
 #include "platform/console/terminal_session.h"
 
@@ -28,6 +29,8 @@ public:
     // rest at most the ESC delay. It reads the terminal only when the session says keys may have
     // arrived, bytes are left over, or the pause before reading has passed since the last poll:
     // a loop of polls with nothing typed makes no system call.
+    // From now on the bytes of 128 or more are characters of that one-byte set, not UTF-8.
+    void DecodeIn(const ByteCharacters& characters) { characters_ = characters; }
     std::optional<Key> Poll() override;
     KeyResult Wait() override;
     void DiscardPending() override;
@@ -54,4 +57,5 @@ private:
     std::chrono::steady_clock::time_point lastPoll_{};
     bool ended_ = false;
     bool readFull_ = false;  // the last read filled the buffer: more may wait, unsignalled
+    std::optional<ByteCharacters> characters_;  // the locale's set, when it is not UTF-8
 };

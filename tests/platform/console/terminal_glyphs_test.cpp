@@ -48,6 +48,41 @@ TEST(TerminalGlyphs, ACharacterSetsOwnGlyphsFirst) {
     EXPECT_EQ(cp437[0x01], "?");
 }
 
+// The keys of a terminal in a locale that is not UTF-8 are read in its set: each byte as the
+// character of the same glyph, the bytes of a glyph code page 437 lacks dropped, the other keys
+// as before. UTF-8 needs no table.
+TEST(TerminalGlyphs, KeysAreReadInTheScreensCharacterSet) {
+    EXPECT_FALSE(GlyphTable::Utf8().CharactersOfBytes());
+    const std::optional<ByteCharacters> latin1 =
+        GlyphTable::ForCodeset("ISO-8859-1").CharactersOfBytes();
+    const std::optional<ByteCharacters> ascii =
+        GlyphTable::ForCodeset("ANSI_X3.4-1968").CharactersOfBytes();
+    ASSERT_TRUE(latin1 && ascii);
+    struct Case {
+        const char* bytes;
+        std::optional<Key> latin1;  // the first key, nothing for bytes dropped
+        std::optional<Key> ascii;
+    };
+    const Case cases[] = {
+        {"\xe9", Key{'\x82'}, std::nullopt},      // e acute
+        {"\xc9", Key{'\x90'}, std::nullopt},      // E acute
+        {"\xbd", Key{'\xab'}, std::nullopt},      // one half
+        {"\xa4", std::nullopt, std::nullopt},      // the currency sign: none in code page 437
+        {"\xc3\xa9", std::nullopt, std::nullopt},  // UTF-8's e acute: A tilde, then (c)
+        {"a", Key{'a'}, Key{'a'}},
+        {"\x1b[A", Key{0, ScanCode::Up}, Key{0, ScanCode::Up}},
+    };
+    for (const Case& test : cases) {
+        const KeyParse inLatin1 = DecodeKey(test.bytes, &*latin1);
+        const KeyParse inAscii = DecodeKey(test.bytes, &*ascii);
+        EXPECT_EQ(inLatin1.Status, ParseStatus::Accepted) << test.bytes;
+        EXPECT_EQ(inLatin1.Decoded, test.latin1) << test.bytes;
+        EXPECT_EQ(inAscii.Decoded, test.ascii) << test.bytes;
+    }
+    EXPECT_EQ(DecodeKey("\xc3\xa9", &*latin1).Length, 1u) << "one byte a character";
+    EXPECT_EQ(DecodeKey("\xc3\xa9").Decoded, Key{'\x82'}) << "UTF-8 without a table";
+}
+
 TEST(TerminalGlyphs, LocaleCodeset) {
     EXPECT_EQ(LocaleCodeset("C.UTF-8", "", ""), "UTF-8");
     EXPECT_EQ(LocaleCodeset("", "", "C"), "ANSI_X3.4-1968");

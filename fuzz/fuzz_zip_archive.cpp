@@ -51,7 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (ExtractZipMember(files, archive, "FILE_ID.DIZ", target) == ExtractOutcome::Extracted) {
         std::filesystem::remove(target);
     }
-    const zipfmt::ZipArchive zip(files, archive);
+    // As every format's setting reads it: a self-extractor's offsets corrected where they are off.
+    const zipfmt::ZipArchive zip(files, archive, true);
     if (zip.OpenOutcome() == ExtractOutcome::Extracted) {
         std::vector<std::uint8_t> bytes;
         const std::size_t count = std::min(zip.MemberCount(), MaxMembersDecoded);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "index/catalog_schema.h"
@@ -162,22 +163,6 @@ void CatalogStore::FinishRun(std::int64_t run) {
     finish.Bind(1, Now()).Bind(2, run).Run();
 }
 
-std::unordered_map<std::string, KnownFile> CatalogStore::KnownFiles(const std::string& folder) {
-    std::unordered_map<std::string, KnownFile> known;
-    Statement rows(*db_,
-                   "SELECT e.host_name, e.size, e.modified, e.crc32, e.sha256 FROM entries e "
-                   "JOIN folders f ON f.id = e.folder WHERE f.path = ? AND e.gone_run IS NULL");
-    rows.Bind(1, folder);
-    while (rows.Step()) {
-        KnownFile& file = known[rows.Text(0)];
-        file.size = static_cast<std::uint64_t>(rows.Integer(1));
-        file.modified = rows.Integer(2);
-        if (!rows.IsNull(3)) file.crc32 = static_cast<std::uint32_t>(rows.Integer(3));
-        file.sha256 = rows.Text(4);
-    }
-    return known;
-}
-
 FolderChanges CatalogStore::WriteFolder(std::int64_t run, const std::string& folder,
                                         const std::vector<CataloguedEntry>& entries) {
     FolderWriter writer(*this, run, folder);
@@ -244,13 +229,16 @@ struct FolderWriter::Rows {
     Statement insert;
     Statement update;
     Statement markGone;
-    std::unordered_map<std::string, StoredRow> stored;
-    std::unordered_set<std::int64_t> present;
+};
+
+struct FolderWriter::StoredRows {
+    std::unordered_map<std::string, StoredRow> byName;
+    std::unordered_set<std::int64_t> present;  // the rows written or kept by this run
 };
 
 FolderWriter::FolderWriter(CatalogStore& store, std::int64_t run, const std::string& folder)
     : db_(store.Db()), run_(run), transaction_(std::make_unique<Transaction>(db_)),
-      rows_(std::make_unique<Rows>(db_)) {
+      rows_(std::make_unique<Rows>(db_)), stored_(std::make_unique<StoredRows>()) {
     const FolderRow touched = TouchFolder(db_, run, folder);
     folderId_ = touched.id;
     lastRun_ = touched.lastRun;
@@ -259,23 +247,28 @@ FolderWriter::FolderWriter(CatalogStore& store, std::int64_t run, const std::str
     while (rows.Step()) {
         StoredRow row = ReadRow(rows);
         std::string key = row.entry.record.hostName;
-        rows_->stored.emplace(std::move(key), std::move(row));
+        stored_->byName.emplace(std::move(key), std::move(row));
     }
 }
 
 FolderWriter::~FolderWriter() = default;
 
+const CataloguedEntry* FolderWriter::Stored(const std::string& hostName) const {
+    const auto found = stored_->byName.find(hostName);
+    return found == stored_->byName.end() || found->second.gone ? nullptr : &found->second.entry;
+}
+
 void FolderWriter::Write(const CataloguedEntry& entry) {
     Rows& rows = *rows_;
-    const auto found = rows.stored.find(entry.record.hostName);
-    if (found == rows.stored.end()) {
+    const auto found = stored_->byName.find(entry.record.hostName);
+    if (found == stored_->byName.end()) {
         BindEntry(rows.insert, entry);
         rows.insert.Bind(17, folderId_).Bind(18, run_).Run();
         ++changes_.added;
         return;
     }
     const StoredRow& row = found->second;
-    if (!rows.present.insert(row.id).second) return;  // a name given twice: the first holds
+    if (!stored_->present.insert(row.id).second) return;  // a name given twice: the first holds
     if (!row.gone && SameEntry(row, entry)) {
         ++changes_.kept;
     } else {
@@ -288,8 +281,8 @@ void FolderWriter::Write(const CataloguedEntry& entry) {
 
 FolderChanges FolderWriter::Commit() {
     Rows& rows = *rows_;
-    for (const auto& [name, row] : rows.stored) {
-        if (row.gone || rows.present.count(row.id)) continue;
+    for (const auto& [name, row] : stored_->byName) {
+        if (row.gone || stored_->present.count(row.id)) continue;
         rows.markGone.Bind(1, run_).Bind(2, lastRun_).Bind(3, row.id).Run();
         ++changes_.gone;
     }

@@ -7,7 +7,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "index/sqlite_handle.h"
@@ -19,14 +18,6 @@ struct CataloguedEntry {
     EntryRecord record;
     std::optional<std::uint32_t> crc32;
     std::string sha256;  // hex; empty when the file could not be read
-};
-
-// What the database knew of a file: enough to tell whether it changed since.
-struct KnownFile {
-    std::uint64_t size = 0;
-    std::int64_t modified = 0;
-    std::optional<std::uint32_t> crc32;
-    std::string sha256;
 };
 
 struct FolderChanges {
@@ -46,9 +37,6 @@ public:
 
     std::int64_t StartRun();
     void FinishRun(std::int64_t run);
-
-    // The files the folder held, by host name, as last catalogued (gone ones left out).
-    std::unordered_map<std::string, KnownFile> KnownFiles(const std::string& folder);
 
     // Pre: run came from StartRun (of this process or another). The folder's rows made to
     // match `entries` (a FolderWriter given them all), all in one transaction: new and changed
@@ -77,7 +65,8 @@ private:
 
 // One folder's rows made to match its entries, written as they come, in one transaction that
 // holds the database's write lock from the construction (which waits for another writer) to
-// Commit. Gone without Commit, it leaves the folder as it was.
+// Commit. Gone without Commit, it leaves the folder as it was. After Commit it uses the
+// database no more: what it still holds (the folder's rows as they were) is only memory.
 class FolderWriter {
 public:
     FolderWriter(CatalogStore& store, std::int64_t run, const std::string& folder);
@@ -85,18 +74,23 @@ public:
     FolderWriter(const FolderWriter&) = delete;
     FolderWriter& operator=(const FolderWriter&) = delete;
 
+    // The entry of that host name as the folder held it, unless gone: what a run may take over
+    // for a file that did not change. Valid until Commit.
+    const CataloguedEntry* Stored(const std::string& hostName) const;
     void Write(const CataloguedEntry& entry);
     // The entries not written are marked gone; then the transaction commits.
     FolderChanges Commit();
 
 private:
     struct Rows;
+    struct StoredRows;
     Database& db_;
     std::int64_t run_;
     std::unique_ptr<Transaction> transaction_;
     std::int64_t folderId_ = 0;
     std::int64_t lastRun_ = 0;  // the run that saw the folder before this one
     std::unique_ptr<Rows> rows_;
+    std::unique_ptr<StoredRows> stored_;
     FolderChanges changes_;
 };
 

@@ -7,8 +7,7 @@
 
 DatabaseOutput::DatabaseOutput(CatalogStore& store, std::int64_t run, std::string folder,
                                HostFileSystem& fs)
-    : store_(store), run_(run), folder_(std::move(folder)), fs_(fs),
-      known_(store.KnownFiles(folder_)), worker_([this] { Work(); }) {}
+    : store_(store), run_(run), folder_(std::move(folder)), fs_(fs), worker_([this] { Work(); }) {}
 
 DatabaseOutput::~DatabaseOutput() {
     {
@@ -43,12 +42,15 @@ FolderChanges DatabaseOutput::Finish() {
         ended_ = true;
     }
     wake_.notify_one();
-    worker_.join();
+    {
+        std::unique_lock lock(mutex_);
+        doneWake_.wait(lock, [this] { return done_; });
+    }
     if (failure_) std::rethrow_exception(failure_);
     return changes_;
 }
 
-CataloguedEntry DatabaseOutput::Checksummed(const EntryRecord& record) {
+CataloguedEntry DatabaseOutput::Checksummed(const EntryRecord& record, const FolderWriter& writer) {
     CataloguedEntry entry{record, std::nullopt, {}};
     if (entry.record.hostPath.empty()) entry.record.hostPath = folder_ + "/" + record.hostName;
     if (const HostResult<HostStat> facts = fs_.Stat(entry.record.hostPath); facts.Ok()) {
@@ -56,11 +58,11 @@ CataloguedEntry DatabaseOutput::Checksummed(const EntryRecord& record) {
         entry.record.modified = facts.value.modifiedSeconds;
     }
     // The quick check of a file that did not change: same size, same time.
-    const auto known = known_.find(record.hostName);
-    if (known != known_.end() && known->second.size == entry.record.size &&
-        known->second.modified == entry.record.modified && !known->second.sha256.empty()) {
-        entry.crc32 = known->second.crc32;
-        entry.sha256 = known->second.sha256;
+    const CataloguedEntry* known = writer.Stored(record.hostName);
+    if (known && known->record.size == entry.record.size &&
+        known->record.modified == entry.record.modified && !known->sha256.empty()) {
+        entry.crc32 = known->crc32;
+        entry.sha256 = known->sha256;
     } else if (const auto sums = ReadFileChecksums(fs_, entry.record.hostPath)) {
         entry.crc32 = sums->crc32;
         entry.sha256 = sums->sha256;
@@ -70,8 +72,16 @@ CataloguedEntry DatabaseOutput::Checksummed(const EntryRecord& record) {
 
 // The writing thread: the folder's transaction begins with its first entry (waiting there for
 // another process's folder, while the run goes on) and commits once the run has ended whole.
+// Finish waits for the commit, not for the writer's memory to be let go.
 void DatabaseOutput::Work() {
     std::unique_ptr<FolderWriter> writer;
+    const auto done = [this] {
+        {
+            const std::lock_guard lock(mutex_);
+            done_ = true;
+        }
+        doneWake_.notify_one();
+    };
     try {
         std::deque<EntryRecord> taken;
         for (;;) {
@@ -84,16 +94,15 @@ void DatabaseOutput::Work() {
                 if (waiting_.empty()) break;  // ended, every entry written
                 taken.swap(waiting_);
             }
-            for (const EntryRecord& record : taken) {
-                const CataloguedEntry entry = Checksummed(record);
-                if (!writer) writer = std::make_unique<FolderWriter>(store_, run_, folder_);
-                writer->Write(entry);
-            }
+            if (!writer) writer = std::make_unique<FolderWriter>(store_, run_, folder_);
+            for (const EntryRecord& record : taken) writer->Write(Checksummed(record, *writer));
             taken.clear();
         }
         if (!writer) writer = std::make_unique<FolderWriter>(store_, run_, folder_);
         changes_ = writer->Commit();
     } catch (...) {
         failure_ = std::current_exception();
+        writer.reset();  // rolled back before the run may use the database again
     }
+    done();
 }

@@ -12,7 +12,6 @@
 #include <mutex>
 #include <string>
 #include <thread>
-#include <unordered_map>
 
 #include "index/catalog_store.h"
 #include "platform/posix/host_file_system.h"
@@ -38,19 +37,20 @@ public:
 
 private:
     void Work();
-    CataloguedEntry Checksummed(const EntryRecord& record);
+    CataloguedEntry Checksummed(const EntryRecord& record, const FolderWriter& writer);
 
     CatalogStore& store_;
     std::int64_t run_;
     std::string folder_;
     HostFileSystem& fs_;
-    std::unordered_map<std::string, KnownFile> known_;
 
     std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<EntryRecord> waiting_;
     bool ended_ = false;     // no more entries: commit
     bool abandoned_ = false;  // no more entries: leave the folder as it was
+    bool done_ = false;       // the thread is through with the database (committed or failed)
+    std::condition_variable doneWake_;
     FolderChanges changes_;
     std::exception_ptr failure_;
     std::thread worker_;  // last: it starts once everything it uses is there

@@ -57,13 +57,19 @@ archive::Extraction Extract(const archive::ByteSource& source, std::string_view 
         (found.outcome == ExtractOutcome::NotAnArchive || found.outcome == ExtractOutcome::Corrupt))
         if (const auto uncommented = WithoutHeaderComments(access))
             found = FindAndRead(*uncommented, name, family);
-    // The library checks no stored RAR member's CRC: the bytes count only when it holds.
-    if (family == Family::Rar && found.outcome == ExtractOutcome::Extracted) {
+    // The library checks no stored RAR member's CRC: the bytes count only when it holds. Nor
+    // does it know RAR 5's encryption, whose members it fails on as damaged or unsupported.
+    if (family == Family::Rar && (found.outcome == ExtractOutcome::Extracted ||
+                                  found.outcome == ExtractOutcome::Corrupt ||
+                                  found.outcome == ExtractOutcome::UnsupportedMethod)) {
         const RecordedCrc recorded = RootMemberCrc(access, name);
-        if (!recorded.found || (recorded.crc && Crc32(found.bytes) != *recorded.crc)) {
+        if (recorded.encrypted) {
+            found.outcome = ExtractOutcome::Encrypted;
+        } else if (found.outcome == ExtractOutcome::Extracted &&
+                   (!recorded.found || (recorded.crc && Crc32(found.bytes) != *recorded.crc))) {
             found.outcome = ExtractOutcome::Corrupt;
-            found.bytes.clear();
         }
+        if (found.outcome != ExtractOutcome::Extracted) found.bytes.clear();
     }
     archive::Extraction result;
     result.outcome = found.outcome;

@@ -186,9 +186,30 @@ constexpr std::uint64_t Rar5FileHeader = 2;
 constexpr std::uint64_t Rar5EndHeader = 5;
 constexpr std::uint64_t Rar5FileHasTime = 0x0002;
 constexpr std::uint64_t Rar5FileHasCrc = 0x0004;
+constexpr std::uint64_t Rar5EncryptionRecord = 0x01;
 constexpr std::size_t Rar5Signature = 8;
 constexpr std::size_t Rar4NameSize = 26;
 constexpr std::size_t Rar4Crc = 16;
+
+// The extra area closes the header: records of a size, a type and the type's data.
+bool HasEncryptionRecord(std::span<const std::uint8_t> block, std::size_t headerAt,
+                         std::uint64_t size, std::uint64_t extra) {
+    if (extra == 0 || extra > size || headerAt + size > block.size()) return false;
+    VintReader records(block.subspan(static_cast<std::size_t>(headerAt + size - extra),
+                                     static_cast<std::size_t>(extra)));
+    for (;;) {
+        const std::size_t at = records.At();
+        const auto recordSize = records.Next();
+        if (!recordSize || *recordSize == 0) return false;
+        const std::size_t sizeBytes = records.At() - at;
+        const auto type = records.Next();
+        if (!type) return false;
+        if (*type == Rar5EncryptionRecord) return true;
+        const std::uint64_t next = at + sizeBytes + *recordSize;
+        if (*recordSize > extra || next < records.At()) return false;
+        records.Skip(static_cast<std::size_t>(next - records.At()));
+    }
+}
 
 RecordedCrc Rar4MemberCrc(const RandomAccess& source, std::string_view name) {
     std::uint64_t at = Rar4Signature;
@@ -237,7 +258,12 @@ RecordedCrc Rar5MemberCrc(const RandomAccess& source, std::string_view name) {
         const auto type = h.Next();
         const auto flags = h.Next();
         if (!type || !flags || *type == Rar5EndHeader) return {};
-        if ((*flags & Rar5ExtraArea) != 0 && !h.Next()) return {};
+        std::uint64_t extra = 0;
+        if ((*flags & Rar5ExtraArea) != 0) {
+            const auto e = h.Next();
+            if (!e) return {};
+            extra = *e;
+        }
         std::uint64_t data = 0;
         if ((*flags & Rar5DataArea) != 0) {
             const auto d = h.Next();
@@ -265,7 +291,8 @@ RecordedCrc Rar5MemberCrc(const RandomAccess& source, std::string_view name) {
             if (nameAt + *nameSize > got) return {};
             const std::string_view stored(reinterpret_cast<const char*>(&block[nameAt]),
                                           static_cast<std::size_t>(*nameSize));
-            if (IsRootMemberNamed(stored, name)) return {true, crc};
+            if (IsRootMemberNamed(stored, name))
+                return {true, crc, HasEncryptionRecord(available, headerAt, *size, extra)};
         }
         at += headerAt + *size + data;
     }

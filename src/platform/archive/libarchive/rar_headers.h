@@ -24,10 +24,12 @@ std::unique_ptr<RandomAccess> WithoutHeaderComments(const RandomAccess& source);
 // The CRC-32 the archive's headers record for the first member at its root named name (as
 // root_member.h compares names), which libarchive 3.6 does not check for a stored member. found is
 // false when the headers name no such member (or cannot be walked); crc is empty for a RAR 5
-// member recorded with another hash.
+// member recorded with another hash. encrypted: a RAR 5 member's encryption record, which
+// libarchive 3.6 does not tell.
 struct RecordedCrc {
     bool found = false;
     std::optional<std::uint32_t> crc;
+    bool encrypted = false;
 };
 RecordedCrc RootMemberCrc(const RandomAccess& source, std::string_view name);
 

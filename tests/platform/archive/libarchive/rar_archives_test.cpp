@@ -20,6 +20,7 @@ enum class Expect {
     Decoded,     // Extracted, its bytes the member's
     Missing,     // any outcome but Extracted
     NeverWrong,  // what libarchive 3.6 fails on though the member is sound: missing, or right
+    Encrypted,   // Encrypted, whatever the library makes of the data
 };
 
 struct Case {
@@ -50,10 +51,12 @@ const Case Cases[] = {
      "1.5 stored, archive and member comments in the headers"},
     {"rar202-comment-nopsw.rar", "FILE2.TXT", 0x785fc3e3, Expect::Decoded,
      "2.0 stored, archive comment in the main header"},
-    {"test_read_format_rar4_encrypted.rar", "b.txt", 0xa9fa1485, Expect::Missing, "2.9 encrypted"},
+    {"test_read_format_rar4_encrypted.rar", "b.txt", 0xa9fa1485, Expect::Encrypted,
+     "2.9 encrypted"},
     {"test_read_format_rar4_encrypted.rar", "c.txt", 0x949a3d35, Expect::Decoded,
      "2.9 stored beside encrypted members"},
-    {"rar5-psw.rar", "stest1.txt", 0xba28eeea, Expect::Missing, "5 encrypted"},
+    {"rar5-psw.rar", "stest1.txt", 0xba28eeea, Expect::Encrypted, "5 encrypted, compressed"},
+    {"rar5-psw.rar", "stest2.txt", 0xba28eeea, Expect::Encrypted, "5 encrypted, stored"},
 };
 
 // What unar extracts as the archive's member, or nothing.
@@ -79,7 +82,10 @@ TEST(RarArchives, EachMemberIsDecodedRightOrCountsAsMissing) {
         SCOPED_TRACE(std::string(c.file) + " " + c.member + ": " + c.what);
         const Bytes rar = ReadFileBytes(Archives / c.file);
         const archive::Extraction found = Read(rar, c.member);
-        if (c.expect == Expect::Missing) {
+        if (c.expect == Expect::Missing || c.expect == Expect::Encrypted) {
+            if (c.expect == Expect::Encrypted) {
+                EXPECT_EQ(found.outcome, ExtractOutcome::Encrypted);
+            }
             EXPECT_NE(found.outcome, ExtractOutcome::Extracted);
             EXPECT_TRUE(found.bytes.empty());
             continue;

@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/archive/byte_reader.h"
 #include "platform/archive/crc32.h"
 #include "platform/archive/root_member.h"
 
@@ -53,11 +54,8 @@ constexpr std::size_t Rar4Signature = 7;
 constexpr std::size_t MainFixed = 13;
 constexpr std::size_t FileFixed = 32;
 
-std::uint16_t Le16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
-std::uint32_t Le32(const std::uint8_t* p) {
-    return static_cast<std::uint32_t>(p[0] | p[1] << 8 | p[2] << 16) |
-           static_cast<std::uint32_t>(p[3]) << 24;
-}
+using archive::Le16;
+using archive::Le32;
 
 // The source with some of its ranges replaced by bytes of its own.
 class SplicedAccess final : public RandomAccess {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 
+#include "platform/archive/byte_reader.h"
 #include "platform/archive/crc32.h"
 #include "platform/archive/root_member.h"
 #include "platform/archive/small_file_bytes.h"
@@ -156,10 +157,7 @@ ExtractOutcome OpenFailure(const zip_error_t& error) {
 constexpr std::size_t EndRecordSize = 22;
 constexpr std::size_t MaxCommentSize = 0xFFFF;
 
-std::uint32_t Le32(const std::uint8_t* p) {
-    return static_cast<std::uint32_t>(p[0] | p[1] << 8 | p[2] << 16) |
-           static_cast<std::uint32_t>(p[3]) << 24;
-}
+using archive::Le32;
 
 // Where the archive starts when its offsets count from there rather than from the file's start:
 // the central directory ends where the end record begins, so it starts its size before that; an

@@ -21,7 +21,9 @@ DatabaseOutput::~DatabaseOutput() {
 namespace {
 
 // Entries are handed to the thread in batches: a wake for each entry would cost the run two
-// context switches an entry.
+// context switches an entry. The thread hands back the batch before, whose records the next
+// entries are copied into: their strings' room is reused, where fresh copies would cost the run
+// a dozen allocations an entry, each freed by the other thread.
 constexpr std::size_t Batch = 256;
 
 }  // namespace
@@ -30,8 +32,9 @@ void DatabaseOutput::Entry(const EntryRecord& record) {
     bool full = false;
     {
         const std::lock_guard lock(mutex_);
-        waiting_.push_back(record);
-        full = waiting_.size() == Batch;
+        if (waitingCount_ < waiting_.size()) waiting_[waitingCount_].record = record;
+        else waiting_.push_back({record, std::nullopt, {}});
+        full = ++waitingCount_ == Batch;
     }
     if (full) wake_.notify_one();
 }
@@ -50,15 +53,16 @@ FolderChanges DatabaseOutput::Finish() {
     return changes_;
 }
 
-CataloguedEntry DatabaseOutput::Checksummed(const EntryRecord& record, const FolderWriter& writer) {
-    CataloguedEntry entry{record, std::nullopt, {}};
-    if (entry.record.hostPath.empty()) entry.record.hostPath = folder_ + "/" + record.hostName;
+void DatabaseOutput::Checksum(CataloguedEntry& entry, const FolderWriter& writer) {
+    entry.crc32.reset();
+    entry.sha256.clear();
+    if (entry.record.hostPath.empty()) entry.record.hostPath = folder_ + "/" + entry.record.hostName;
     if (const HostResult<HostStat> facts = fs_.Stat(entry.record.hostPath); facts.Ok()) {
         entry.record.size = facts.value.size;
         entry.record.modified = facts.value.modifiedSeconds;
     }
     // The quick check of a file that did not change: same size, same time.
-    const CataloguedEntry* known = writer.Stored(record.hostName);
+    const CataloguedEntry* known = writer.Stored(entry.record.hostName);
     if (known && known->record.size == entry.record.size &&
         known->record.modified == entry.record.modified && !known->sha256.empty()) {
         entry.crc32 = known->crc32;
@@ -67,7 +71,6 @@ CataloguedEntry DatabaseOutput::Checksummed(const EntryRecord& record, const Fol
         entry.crc32 = sums->crc32;
         entry.sha256 = sums->sha256;
     }
-    return entry;
 }
 
 // The writing thread: the folder's transaction begins with its first entry (waiting there for
@@ -83,20 +86,24 @@ void DatabaseOutput::Work() {
         doneWake_.notify_one();
     };
     try {
-        std::deque<EntryRecord> taken;
+        std::vector<CataloguedEntry> taken;
         for (;;) {
+            std::size_t count = 0;
             {
                 std::unique_lock lock(mutex_);
                 wake_.wait(lock, [this] {
-                    return waiting_.size() >= Batch || ended_ || abandoned_;
+                    return waitingCount_ >= Batch || ended_ || abandoned_;
                 });
                 if (abandoned_) return;
-                if (waiting_.empty()) break;  // ended, every entry written
+                if (waitingCount_ == 0) break;  // ended, every entry written
                 taken.swap(waiting_);
+                count = std::exchange(waitingCount_, 0);
             }
             if (!writer) writer = std::make_unique<FolderWriter>(store_, run_, folder_);
-            for (const EntryRecord& record : taken) writer->Write(Checksummed(record, *writer));
-            taken.clear();
+            for (std::size_t i = 0; i < count; ++i) {
+                Checksum(taken[i], *writer);
+                writer->Write(taken[i]);
+            }
         }
         if (!writer) writer = std::make_unique<FolderWriter>(store_, run_, folder_);
         changes_ = writer->Commit();

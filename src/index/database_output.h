@@ -7,11 +7,11 @@
 
 #include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <exception>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "index/catalog_store.h"
 #include "platform/posix/host_file_system.h"
@@ -37,7 +37,8 @@ public:
 
 private:
     void Work();
-    CataloguedEntry Checksummed(const EntryRecord& record, const FolderWriter& writer);
+    // The entry's size, time and checksums filled in (its record as the run gave it).
+    void Checksum(CataloguedEntry& entry, const FolderWriter& writer);
 
     CatalogStore& store_;
     std::int64_t run_;
@@ -46,7 +47,8 @@ private:
 
     std::mutex mutex_;
     std::condition_variable wake_;
-    std::deque<EntryRecord> waiting_;
+    std::vector<CataloguedEntry> waiting_;  // the first waitingCount_ are entries; the rest spare
+    std::size_t waitingCount_ = 0;
     bool ended_ = false;     // no more entries: commit
     bool abandoned_ = false;  // no more entries: leave the folder as it was
     bool done_ = false;       // the thread is through with the database (committed or failed)

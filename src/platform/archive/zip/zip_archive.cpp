@@ -125,8 +125,8 @@ zip_int64_t HostFileSource::Read(void* data, zip_uint64_t length) {
         static_cast<std::size_t>(std::min<std::uint64_t>(length, size_ - position_));
     const std::span out(static_cast<std::uint8_t*>(data), wanted);
     const std::uint64_t at = base_ + position_;
-    std::optional<HostResult<std::size_t>> kept = small_.Read(fs_, fd_.Get(), at, out);
-    if (!kept) kept = tail_.Read(fs_, fd_.Get(), position_, out);
+    std::optional<HostResult<std::size_t>> kept = tail_.Read(fs_, fd_.Get(), position_, out);
+    if (!kept) kept = small_.Read(fs_, fd_.Get(), at, out);
     const HostResult<std::size_t> got = kept ? *kept : fs_.ReadAt(fd_.Get(), at, out);
     if (!got.Ok()) {
         if (hostError_ == 0) hostError_ = got.error;

@@ -55,7 +55,8 @@ void ProgressDisplay::Finish(const ScreenModel& model) {
 ProgressLine::ProgressLine(ProgressOutput output)
     : output_(output), start_(std::chrono::steady_clock::now()) {}
 
-void ProgressLine::Show(const std::string& head, const FolderProgress& progress) {
+void ProgressLine::Show(const std::string& lead, const std::string& folder,
+                        const FolderProgress& progress) {
     if (!Drawn()) return;
     const double elapsed =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
@@ -66,15 +67,21 @@ void ProgressLine::Show(const std::string& head, const FolderProgress& progress)
     if (progress.Done > 0 && progress.Done < progress.Total)
         rest +=
             ", " + Seconds(elapsed / progress.Done * (progress.Total - progress.Done)) + " left";
-    std::string shown = EscapedForTerminal(head);
+    const std::string shown = EscapedForTerminal(folder);
     // A line longer than the terminal wraps, and the next one would start below it.
     const std::size_t columns = TerminalColumns();
-    if (columns > 0 && Columns(shown) + Columns(rest) >= columns) {
-        const std::size_t room =
-            columns - 1 > Columns(rest) + 3 ? columns - 1 - Columns(rest) - 3 : 0;
-        shown = "..." + LastColumns(shown, room);
+    std::string line = lead + shown + rest;
+    if (columns > 0 && Columns(line) >= columns) {
+        // The folder's name shortened from its start; on a terminal too narrow even for the
+        // counts, the counts (ASCII) alone, cut at its edge.
+        const std::size_t kept = lead.size() + 3 + rest.size();
+        if (columns - 1 > kept) {
+            line = lead + "..." + LastColumns(shown, columns - 1 - kept) + rest;
+        } else {
+            line = rest.substr(2, columns - 1);
+        }
     }
-    WriteToStandardError("\r" + shown + rest + "\x1b[K");
+    WriteToStandardError("\r" + line + "\x1b[K");
     shown_ = true;
 }
 
@@ -115,7 +122,6 @@ void TreeProgressLine::Show() {
         total.Found += folder.Found;
         total.Missing += folder.Missing;
     }
-    line_.Show(std::to_string(ended_) + " of " + std::to_string(folders_.size()) + " folders, " +
-                   folders_[latest_],
-               total);
+    line_.Show(std::to_string(ended_) + " of " + std::to_string(folders_.size()) + " folders, ",
+               folders_[latest_], total);
 }

@@ -31,9 +31,9 @@ class ProgressLine {
 public:
     explicit ProgressLine(ProgressOutput output);
     bool Drawn() const { return output_.Terminal && !output_.Quiet; }
-    // head names where the run is ("/srv/files/games", "1 of 4 folders, /srv/files/games"); it
-    // is outside text, escaped here, and shortened from its start to keep the line on one row.
-    void Show(const std::string& head, const FolderProgress& progress);
+    // Pre: lead is ASCII ("1 of 4 folders, ", or empty). The folder is outside text, escaped
+    // here, and shortened from its start to keep the line on one row of the terminal.
+    void Show(const std::string& lead, const std::string& folder, const FolderProgress& progress);
     // Clears the line, so that what follows starts on a clean one.
     void Clear();
 
@@ -48,7 +48,7 @@ class FolderProgressLine final : public ProgressSink {
 public:
     FolderProgressLine(ProgressOutput output, std::string folder)
         : line_(output), folder_(std::move(folder)) {}
-    void Progressed(const FolderProgress& progress) override { line_.Show(folder_, progress); }
+    void Progressed(const FolderProgress& progress) override { line_.Show("", folder_, progress); }
     void Finished() override { line_.Clear(); }
 
 private:

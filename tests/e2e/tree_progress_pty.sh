@@ -1,7 +1,7 @@
 # tavorin catalog --recursive on a terminal: one progress line rewritten in place, counting the
 # whole tree's entries (the folders' runs report theirs to the program, with one job or three),
 # changing while a folder runs, never going back, and ending on the counts the summary gives;
-# no line per folder. With TERM=dumb, a line per folder instead. Recorded through a pty with
+# no line per folder; shortened to the terminal's width. With TERM=dumb, a line per folder instead. Recorded through a pty with
 # script.
 source "$(dirname "$0")/lib.bash"
 command -v script >/dev/null || { echo "script is not installed: skipped"; exit 77; }
@@ -53,6 +53,16 @@ for jobs in 1 3; do
     fail "--jobs $jobs: a line per folder on a terminal: $(cat -A "$SCRATCH/pty" | head -5)"
   fi
 done
+
+# On a narrow terminal every state of the line stays within a row: it is never wrapped.
+rm -f "$tree"/*/FILES.*
+script -qec "stty cols 60; $(printf '%q ' "$TAVORIN" catalog --recursive --jobs 1 "$tree") </dev/null >/dev/null" \
+  /dev/null </dev/null >"$SCRATCH/pty"
+states=$(progress_states "$SCRATCH/pty")
+[[ -n $states ]] || fail "60 columns: no progress line"
+while IFS= read -r state; do
+  ((${#state} < 60)) || fail "60 columns: a line of ${#state}: $state"
+done <<<"$states"
 
 # A terminal that cannot move the cursor gets the lines a file gets: one a folder, no rewriting.
 rm -f "$tree"/*/FILES.*

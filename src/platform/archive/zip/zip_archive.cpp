@@ -11,6 +11,7 @@
 #include "platform/archive/root_member.h"
 #include "platform/archive/small_file_bytes.h"
 #include "platform/archive/zip/zip_decoders.h"
+#include "platform/archive/zip/zip_method_name.h"
 #include "platform/archive/zip/zip_tail.h"
 #include "platform/posix/host_fd.h"
 
@@ -124,8 +125,8 @@ zip_int64_t HostFileSource::Read(void* data, zip_uint64_t length) {
         static_cast<std::size_t>(std::min<std::uint64_t>(length, size_ - position_));
     const std::span out(static_cast<std::uint8_t*>(data), wanted);
     const std::uint64_t at = base_ + position_;
-    std::optional<HostResult<std::size_t>> kept = small_.Read(fs_, fd_.Get(), at, out);
-    if (!kept) kept = tail_.Read(fs_, fd_.Get(), position_, out);
+    std::optional<HostResult<std::size_t>> kept = tail_.Read(fs_, fd_.Get(), position_, out);
+    if (!kept) kept = small_.Read(fs_, fd_.Get(), at, out);
     const HostResult<std::size_t> got = kept ? *kept : fs_.ReadAt(fd_.Get(), at, out);
     if (!got.Ok()) {
         if (hostError_ == 0) hostError_ = got.error;
@@ -163,9 +164,8 @@ using archive::Le32;
 // offset recorded lower by some bytes means those bytes (a self-extractor's program) came before
 // the archive when it was made. 0 when nothing is off, or for ZIP64, whose end record this is not.
 std::uint64_t UnadjustedStart(HostFileSystem& fs, int fd, std::uint64_t size) {
-    const std::uint64_t tailStart = size > EndRecordSize + MaxCommentSize
-                                        ? size - (EndRecordSize + MaxCommentSize)
-                                        : 0;
+    const std::uint64_t tailStart =
+        size > EndRecordSize + MaxCommentSize ? size - (EndRecordSize + MaxCommentSize) : 0;
     std::vector<std::uint8_t> tail(static_cast<std::size_t>(size - tailStart));
     const HostResult<std::size_t> got = fs.ReadAt(fd, tailStart, tail);
     if (!got.Ok() || got.value != tail.size() || tail.size() < EndRecordSize) return 0;
@@ -198,10 +198,8 @@ ZipArchive::ZipArchive(HostFileSystem& fs, const HostPlace& path, bool readUnadj
         hostError_ = info.error;
         return;
     }
-    const std::uint64_t base =
-        readUnadjusted ? UnadjustedStart(fs, fd.Get(), info.value.size) : 0;
-    auto reader =
-        std::make_unique<HostFileSource>(fs, std::move(fd), info.value, base, hostError_);
+    const std::uint64_t base = readUnadjusted ? UnadjustedStart(fs, fd.Get(), info.value.size) : 0;
+    auto reader = std::make_unique<HostFileSource>(fs, std::move(fd), info.value, base, hostError_);
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t* source = zip_source_function_create(&HostFileSource::Call, reader.get(), &error);
@@ -237,6 +235,14 @@ std::optional<ZipMemberInfo> ZipArchive::Member(std::size_t index) const {
     if ((stat.valid & needed) != needed) return std::nullopt;
     return ZipMemberInfo{stat.name, stat.comp_method, stat.crc,
                          stat.size, stat.comp_size,   stat.encryption_method != ZIP_EM_NONE};
+}
+
+std::string ZipArchive::MethodName(std::size_t index) const {
+    const std::optional<ZipMemberInfo> member = Member(index);
+    if (!member) return {};
+    // Only Deflate's name carries flag bits; the others save reading them.
+    const bool deflate = member->method == ZIP_CM_DEFLATE || member->method == ZIP_CM_DEFLATE64;
+    return zipfmt::MethodName(member->method, deflate ? GeneralPurposeFlags(index) : 0);
 }
 
 std::optional<std::size_t> ZipArchive::FindRootMember(std::string_view name) const {

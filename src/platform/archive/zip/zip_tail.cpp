@@ -1,9 +1,7 @@
 #include "platform/archive/zip/zip_tail.h"
 
-#include <array>
+#include <algorithm>
 #include <cstring>
-
-#include "platform/archive/small_file_bytes.h"
 
 namespace zipfmt {
 namespace {
@@ -52,20 +50,30 @@ std::optional<std::size_t> EndRecordAt(std::span<const std::uint8_t> bytes) {
 std::optional<HostResult<std::size_t>> ZipTail::Read(HostFileSystem& fs, int fd,
                                                      std::uint64_t offset,
                                                      std::span<std::uint8_t> out) {
-    if (tried_ || size_ <= archive::SmallFileBytes::Limit || out.size() < SearchSize ||
-        offset + out.size() != size_)
-        return std::nullopt;
-    tried_ = true;
-    std::array<std::uint8_t, FirstRead> last{};
-    const std::uint64_t lastAt = size_ - FirstRead;
-    if (const int error = ReadWhole(fs, fd, base_ + lastAt, last)) {
+    if (!searched_ && offset + out.size() == size_ && (offset == 0 || out.size() >= SearchSize))
+        return Search(fs, fd, offset, out);
+    if (kept_.empty() || offset < keptAt_ || offset + out.size() > size_) return std::nullopt;
+    std::memcpy(out.data(), kept_.data() + (offset - keptAt_), out.size());
+    return HostResult<std::size_t>{out.size(), 0};
+}
+
+std::optional<HostResult<std::size_t>> ZipTail::Search(HostFileSystem& fs, int fd,
+                                                       std::uint64_t offset,
+                                                       std::span<std::uint8_t> out) {
+    searched_ = true;
+    const std::uint64_t end = base_ + size_;
+    const std::uint64_t from = end > FirstRead ? (end - FirstRead) / Page * Page : 0;
+    keptAt_ = std::max(from, base_) - base_;
+    kept_.resize(static_cast<std::size_t>(size_ - keptAt_));
+    if (const int error = ReadWhole(fs, fd, base_ + keptAt_, kept_)) {
+        kept_.clear();
         if (error < 0) return std::nullopt;
         return HostResult<std::size_t>{0, error};
     }
-    const std::optional<std::size_t> at = EndRecordAt(last);
+    const std::optional<std::size_t> at = EndRecordAt(kept_);
     if (!at) return std::nullopt;
-    const std::uint8_t* record = &last[*at];
-    const std::uint64_t recordAt = lastAt + *at;
+    const std::uint8_t* record = &kept_[*at];
+    const std::uint64_t recordAt = keptAt_ + *at;
     // One disk, no ZIP64 field, no locator, and a central directory that ends at the record,
     // inside what libzip asked for.
     const std::uint32_t entriesHere = Little(record + 8, 2);
@@ -74,22 +82,22 @@ std::optional<HostResult<std::size_t>> ZipTail::Read(HostFileSystem& fs, int fd,
     const std::uint32_t directoryAt = Little(record + 16, 4);
     if (Little(record + 4, 2) != 0 || Little(record + 6, 2) != 0 || entriesHere != entries ||
         entries == 0xFFFF || directorySize == 0xFFFFFFFF || directoryAt == 0xFFFFFFFF ||
-        IsSignature(&last[*at - LocatorSize], 6, 7) ||
+        IsSignature(record - LocatorSize, 6, 7) ||
         std::uint64_t{directoryAt} + directorySize != recordAt || directoryAt < offset)
         return std::nullopt;
     const std::size_t zeros = static_cast<std::size_t>(directoryAt - offset);
     std::memset(out.data(), 0, zeros);
-    if (directoryAt < lastAt) {
+    if (directoryAt < keptAt_) {
         const std::span<std::uint8_t> directory =
-            out.subspan(zeros, static_cast<std::size_t>(lastAt - directoryAt));
+            out.subspan(zeros, static_cast<std::size_t>(keptAt_ - directoryAt));
         if (const int error = ReadWhole(fs, fd, base_ + directoryAt, directory)) {
             if (error < 0) return std::nullopt;
             return HostResult<std::size_t>{0, error};
         }
-        std::memcpy(out.data() + zeros + directory.size(), last.data(), last.size());
+        std::memcpy(out.data() + zeros + directory.size(), kept_.data(), kept_.size());
     } else {
-        const std::size_t skip = static_cast<std::size_t>(directoryAt - lastAt);
-        std::memcpy(out.data() + zeros, last.data() + skip, last.size() - skip);
+        const std::size_t skip = static_cast<std::size_t>(directoryAt - keptAt_);
+        std::memcpy(out.data() + zeros, kept_.data() + skip, kept_.size() - skip);
     }
     return HostResult<std::size_t>{out.size(), 0};
 }

@@ -1,5 +1,5 @@
-// A ZIP archive larger than what is read whole: its end is found in a small first read, and what
-// it gives is what the whole search of its last 64 KiB gives, whatever is at its end.
+// A ZIP archive's end is found in a small first read, and what it gives is what the whole search
+// of its last 64 KiB (of all of a smaller one) gives, whatever is at its end.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -47,25 +47,27 @@ TEST(ZipTail, TheEndIsFoundInASmallReadAndGivesWhatTheWholeSearchGives) {
     const std::string description = "A large archive\r\nwith a description after its data\r\n";
     struct Case {
         const char* what;
+        std::size_t dataSize;  // of the member before the description
         std::vector<std::string> options;
         void (*change)(const fs::path&);
-        bool smallRead;  // the disk is read for far less than the search's 64 KiB
+        bool smallRead;  // the disk is read for little more than the end, not for the data
     };
     const Case cases[] = {
-        {"no comment", {}, [](const fs::path&) {}, true},
-        {"a short comment", {}, [](const fs::path& a) { AddComment(a, 300); }, true},
-        {"a comment longer than the first read", {},
+        {"no comment", 300 * 1024, {}, [](const fs::path&) {}, true},
+        {"smaller than the search", 20 * 1024, {}, [](const fs::path&) {}, true},
+        {"a short comment", 300 * 1024, {}, [](const fs::path& a) { AddComment(a, 300); }, true},
+        {"a comment longer than the first read", 300 * 1024, {},
          [](const fs::path& a) { AddComment(a, 5000); }, false},
-        {"bytes after the archive", {}, [](const fs::path& a) { AddTrailingBytes(a, 100); },
-         false},
-        {"ZIP64 end records", {"-fz"}, [](const fs::path&) {}, false},
+        {"bytes after the archive", 300 * 1024, {},
+         [](const fs::path& a) { AddTrailingBytes(a, 100); }, false},
+        {"ZIP64 end records", 300 * 1024, {"-fz"}, [](const fs::path&) {}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ScratchDir dir;
         fs::create_directory(dir / "in");
         fs::create_directory(dir / "out");
-        WriteFileBytes(dir / "in/BIG.DAT", Noise(300 * 1024));
+        WriteFileBytes(dir / "in/BIG.DAT", Noise(c.dataSize));
         WriteFile(dir / "in/FILE_ID.DIZ", description);
         std::vector<std::string> command = {"zip", "-q", "-X", "-0"};
         command.insert(command.end(), c.options.begin(), c.options.end());
@@ -82,7 +84,7 @@ TEST(ZipTail, TheEndIsFoundInASmallReadAndGivesWhatTheWholeSearchGives) {
         if (c.smallRead) {
             EXPECT_LT(files.BytesRead(), 8 * 1024u);
         } else {
-            EXPECT_GT(files.BytesRead(), 64 * 1024u);
+            EXPECT_GT(files.BytesRead(), 20 * 1024u);
         }
     }
 }

@@ -1,5 +1,6 @@
 #include "index/database_output.h"
 
+#include <future>
 #include <memory>
 #include <utility>
 
@@ -75,7 +76,10 @@ void DatabaseOutput::Checksum(CataloguedEntry& entry, const FolderWriter& writer
 
 // The writing thread: the folder's transaction begins with its first entry (waiting there for
 // another process's folder, while the run goes on) and commits once the run has ended whole.
-// Finish waits for the commit, not for the writer's memory to be let go.
+// Each batch's files are read and checksummed on a thread of their own while the batch before
+// is written: the reads and the rows cost about the same, one after the other they would make
+// the run wait for the database. Finish waits for the commit, not for the writer's memory to
+// be let go.
 void DatabaseOutput::Work() {
     std::unique_ptr<FolderWriter> writer;
     const auto done = [this] {
@@ -87,25 +91,37 @@ void DatabaseOutput::Work() {
     };
     try {
         std::vector<CataloguedEntry> taken;
+        std::vector<CataloguedEntry> next;
+        // Of `next`, while `taken` is written; gone first, waiting for the thread that reads
+        // `next`, however this ends.
+        std::future<void> checksummed;
+        std::size_t count = 0;
         for (;;) {
-            std::size_t count = 0;
+            std::size_t nextCount = 0;
             {
                 std::unique_lock lock(mutex_);
                 wake_.wait(lock, [this] {
                     return waitingCount_ >= Batch || ended_ || abandoned_;
                 });
                 if (abandoned_) return;
-                if (waitingCount_ == 0) break;  // ended, every entry written
-                taken.swap(waiting_);
-                count = std::exchange(waitingCount_, 0);
+                if (waitingCount_ > 0) {
+                    next.swap(waiting_);  // waiting_ now holds written records, for reuse
+                    nextCount = std::exchange(waitingCount_, 0);
+                }
             }
             if (!writer) writer = std::make_unique<FolderWriter>(store_, run_, folder_);
-            for (std::size_t i = 0; i < count; ++i) {
-                Checksum(taken[i], *writer);
-                writer->Write(taken[i]);
-            }
+            // The writer's stored rows are only read from here on; Write adds to a set of its
+            // own, so Stored may be called beside it.
+            if (nextCount > 0)
+                checksummed = std::async(std::launch::async, [&, nextCount] {
+                    for (std::size_t i = 0; i < nextCount; ++i) Checksum(next[i], *writer);
+                });
+            for (std::size_t i = 0; i < count; ++i) writer->Write(taken[i]);
+            if (nextCount == 0) break;  // ended, every entry written
+            checksummed.get();
+            taken.swap(next);
+            count = nextCount;
         }
-        if (!writer) writer = std::make_unique<FolderWriter>(store_, run_, folder_);
         changes_ = writer->Commit();
     } catch (...) {
         failure_ = std::current_exception();

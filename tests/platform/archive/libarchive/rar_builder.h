@@ -14,7 +14,8 @@ namespace rartest {
 using Bytes = std::vector<std::uint8_t>;
 
 inline void Put(Bytes& out, std::uint32_t v, int bytes) {
-    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    for (int i = 0; i < bytes; ++i)
+        out.push_back(static_cast<std::uint8_t>(std::uint64_t{v} >> (8 * i)));  // up to 8 bytes
 }
 
 // A block: its CRC (the low 16 bits of the CRC-32 of what follows it), then the rest.

@@ -58,7 +58,8 @@ Bytes ReadAll(const fs::path& path) {
 
 void WriteAll(const fs::path& path, const Bytes& bytes) {
     std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
 }
 
 // ZOO, LZW-packed, from the directory's BODY.TXT and FILE_ID.DIZ.
@@ -75,27 +76,29 @@ bool MakeZoo(const fs::path& dir) {
 // RAR 2.9: a real archive of the tests' data (a 20 KB member and, after it, one of 20 bytes,
 // both PPMd) with its second member named FILE_ID.DIZ in its header, the header's CRC made anew.
 bool MakeRar(const fs::path& dir) {
-    Bytes rar = ReadAll(fs::path(TAVORIN_SOURCE_DIR) /
-                        "tests/platform/archive/libarchive/rar_archives" /
-                        "test_read_format_rar_compress_best.rar");
+    Bytes rar =
+        ReadAll(fs::path(TAVORIN_SOURCE_DIR) / "tests/platform/archive/libarchive/rar_archives" /
+                "test_read_format_rar_compress_best.rar");
     const std::string from = "testdir\\test.txt";
     const std::string to = "FILE_ID.DIZ";
     for (std::size_t at = 7; at + 32 <= rar.size();) {
         const unsigned flags = rar[at + 3] | rar[at + 4] << 8;
         const unsigned size = rar[at + 5] | rar[at + 6] << 8;
-        const std::uint32_t data = (flags & 0x8000) != 0
-                                       ? static_cast<std::uint32_t>(rar[at + 7] | rar[at + 8] << 8 |
-                                                                    rar[at + 9] << 16) |
-                                             static_cast<std::uint32_t>(rar[at + 10]) << 24
-                                       : 0;
+        const std::uint32_t data =
+            (flags & 0x8000) != 0
+                ? static_cast<std::uint32_t>(rar[at + 7] | rar[at + 8] << 8 | rar[at + 9] << 16) |
+                      static_cast<std::uint32_t>(rar[at + 10]) << 24
+                : 0;
         const unsigned nameSize = rar[at + 26] | rar[at + 27] << 8;
         if (size < 7) return false;
         if (rar[at + 2] == 0x74 && nameSize == from.size() &&
-            std::equal(from.begin(), from.end(), rar.begin() + static_cast<std::ptrdiff_t>(at + 32))) {
+            std::equal(from.begin(), from.end(),
+                       rar.begin() + static_cast<std::ptrdiff_t>(at + 32))) {
             Bytes header(rar.begin() + static_cast<std::ptrdiff_t>(at),
                          rar.begin() + static_cast<std::ptrdiff_t>(at + 32));
             header.insert(header.end(), to.begin(), to.end());
-            header.insert(header.end(), rar.begin() + static_cast<std::ptrdiff_t>(at + 32 + nameSize),
+            header.insert(header.end(),
+                          rar.begin() + static_cast<std::ptrdiff_t>(at + 32 + nameSize),
                           rar.begin() + static_cast<std::ptrdiff_t>(at + size));
             header[5] = static_cast<std::uint8_t>(header.size());
             header[6] = static_cast<std::uint8_t>(header.size() >> 8);

@@ -59,12 +59,14 @@ archive::Extraction Extract(const archive::ByteSource& source, std::string_view 
             found = FindAndRead(*uncommented, name, family);
     // The library checks no stored RAR member's CRC: the bytes count only when it holds. Nor
     // does it know RAR 5's encryption, whose members it fails on as damaged or unsupported.
-    if (family == Family::Rar && (found.outcome == ExtractOutcome::Extracted ||
-                                  found.outcome == ExtractOutcome::Corrupt ||
-                                  found.outcome == ExtractOutcome::UnsupportedMethod)) {
+    if (family == Family::Rar &&
+        (found.outcome == ExtractOutcome::Extracted || found.outcome == ExtractOutcome::Corrupt ||
+         found.outcome == ExtractOutcome::UnsupportedMethod)) {
         const RecordedCrc recorded = RootMemberCrc(access, name);
         if (recorded.encrypted) {
             found.outcome = ExtractOutcome::Encrypted;
+        } else if (recorded.olderMethod && found.outcome != ExtractOutcome::Extracted) {
+            found.outcome = ExtractOutcome::UnsupportedMethod;
         } else if (found.outcome == ExtractOutcome::Extracted &&
                    (!recorded.found || (recorded.crc && Crc32(found.bytes) != *recorded.crc))) {
             found.outcome = ExtractOutcome::Corrupt;

@@ -188,6 +188,10 @@ constexpr std::uint64_t Rar5EncryptionRecord = 0x01;
 constexpr std::size_t Rar5Signature = 8;
 constexpr std::size_t Rar4NameSize = 26;
 constexpr std::size_t Rar4Crc = 16;
+constexpr std::size_t Rar4Version = 24;
+constexpr std::size_t Rar4Method = 25;
+constexpr std::uint8_t Rar29 = 29;
+constexpr std::uint8_t Rar4Stored = 0x30;
 
 // The extra area closes the header: records of a size, a type and the type's data.
 bool HasEncryptionRecord(std::span<const std::uint8_t> block, std::size_t headerAt,
@@ -232,7 +236,9 @@ RecordedCrc Rar4MemberCrc(const RandomAccess& source, std::string_view name) {
             // A Unicode name follows the OEM one after a NUL.
             std::string_view stored(reinterpret_cast<const char*>(&header[nameAt]), nameSize);
             stored = stored.substr(0, stored.find('\0'));
-            if (IsRootMemberNamed(stored, name)) return {true, Le32(&header[Rar4Crc])};
+            if (IsRootMemberNamed(stored, name))
+                return {true, Le32(&header[Rar4Crc]), false,
+                        header[Rar4Version] < Rar29 && header[Rar4Method] != Rar4Stored};
         }
         at += size + data;
     }
@@ -251,8 +257,7 @@ RecordedCrc Rar5MemberCrc(const RandomAccess& source, std::string_view name) {
         const std::size_t headerAt = sizes.At();
         const auto available = std::span<const std::uint8_t>(block.data(), got);
         if (headerAt > got) return {};
-        VintReader h(available.subspan(headerAt,
-                                       std::min<std::uint64_t>(*size, got - headerAt)));
+        VintReader h(available.subspan(headerAt, std::min<std::uint64_t>(*size, got - headerAt)));
         const auto type = h.Next();
         const auto flags = h.Next();
         if (!type || !flags || *type == Rar5EndHeader) return {};

@@ -25,11 +25,13 @@ std::unique_ptr<RandomAccess> WithoutHeaderComments(const RandomAccess& source);
 // root_member.h compares names), which libarchive 3.6 does not check for a stored member. found is
 // false when the headers name no such member (or cannot be walked); crc is empty for a RAR 5
 // member recorded with another hash. encrypted: a RAR 5 member's encryption record, which
-// libarchive 3.6 does not tell.
+// libarchive 3.6 does not tell. olderMethod: packed by RAR 1.5 or 2.0, whose methods the library
+// lacks (it has RAR 2.9's and 5's).
 struct RecordedCrc {
     bool found = false;
     std::optional<std::uint32_t> crc;
     bool encrypted = false;
+    bool olderMethod = false;
 };
 RecordedCrc RootMemberCrc(const RandomAccess& source, std::string_view name);
 

@@ -163,9 +163,8 @@ using archive::Le32;
 // offset recorded lower by some bytes means those bytes (a self-extractor's program) came before
 // the archive when it was made. 0 when nothing is off, or for ZIP64, whose end record this is not.
 std::uint64_t UnadjustedStart(HostFileSystem& fs, int fd, std::uint64_t size) {
-    const std::uint64_t tailStart = size > EndRecordSize + MaxCommentSize
-                                        ? size - (EndRecordSize + MaxCommentSize)
-                                        : 0;
+    const std::uint64_t tailStart =
+        size > EndRecordSize + MaxCommentSize ? size - (EndRecordSize + MaxCommentSize) : 0;
     std::vector<std::uint8_t> tail(static_cast<std::size_t>(size - tailStart));
     const HostResult<std::size_t> got = fs.ReadAt(fd, tailStart, tail);
     if (!got.Ok() || got.value != tail.size() || tail.size() < EndRecordSize) return 0;
@@ -198,10 +197,8 @@ ZipArchive::ZipArchive(HostFileSystem& fs, const HostPlace& path, bool readUnadj
         hostError_ = info.error;
         return;
     }
-    const std::uint64_t base =
-        readUnadjusted ? UnadjustedStart(fs, fd.Get(), info.value.size) : 0;
-    auto reader =
-        std::make_unique<HostFileSource>(fs, std::move(fd), info.value, base, hostError_);
+    const std::uint64_t base = readUnadjusted ? UnadjustedStart(fs, fd.Get(), info.value.size) : 0;
+    auto reader = std::make_unique<HostFileSource>(fs, std::move(fd), info.value, base, hostError_);
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t* source = zip_source_function_create(&HostFileSource::Call, reader.get(), &error);

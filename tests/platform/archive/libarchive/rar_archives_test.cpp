@@ -17,10 +17,10 @@ const std::filesystem::path Archives =
     std::filesystem::path(TAVORIN_SOURCE_DIR) / "tests/platform/archive/libarchive/rar_archives";
 
 enum class Expect {
-    Decoded,     // Extracted, its bytes the member's
-    Missing,     // any outcome but Extracted
-    NeverWrong,  // what libarchive 3.6 fails on though the member is sound: missing, or right
-    Encrypted,   // Encrypted, whatever the library makes of the data
+    Decoded,      // Extracted, its bytes the member's
+    NeverWrong,   // what libarchive 3.6 fails on though the member is sound: missing, or right
+    Encrypted,    // Encrypted, whatever the library makes of the data
+    Unsupported,  // UnsupportedMethod: RAR 1.5's and 2.0's methods, which the library lacks
 };
 
 struct Case {
@@ -42,11 +42,11 @@ const Case Cases[] = {
     {"rar5-crc.rar", "stest1.txt", 0xc5b7e6a2, Expect::Decoded, "5 compressed"},
     {"rar5-crc.rar", "stest2.txt", 0xc5b7e6a2, Expect::Decoded, "5 stored"},
     {"rar5-solid-qo.rar", "stest2.txt", 0xc5b7e6a2, Expect::Decoded, "5 solid, fourth member"},
-    {"test_read_format_rar3_lowdist_reset.rar", "lowdist-reset.bin", 0x6ff838dc,
-     Expect::NeverWrong, "2.9 LZ that libarchive 3.6 fails on"},
-    {"rar2-unix-owner.rar", "file.txt", 0x7e3265a8, Expect::Missing,
+    {"test_read_format_rar3_lowdist_reset.rar", "lowdist-reset.bin", 0x6ff838dc, Expect::NeverWrong,
+     "2.9 LZ that libarchive 3.6 fails on"},
+    {"rar2-unix-owner.rar", "file.txt", 0x7e3265a8, Expect::Unsupported,
      "2.0 compressed: libarchive decodes only the 2.9 method"},
-    {"rar15-comment.rar", "FILE1.TXT", 0xe27f07a9, Expect::Missing, "1.5 compressed"},
+    {"rar15-comment.rar", "FILE1.TXT", 0xe27f07a9, Expect::Unsupported, "1.5 compressed"},
     {"rar15-comment.rar", "FILE2.TXT", 0x3c4306f7, Expect::Decoded,
      "1.5 stored, archive and member comments in the headers"},
     {"rar202-comment-nopsw.rar", "FILE2.TXT", 0x785fc3e3, Expect::Decoded,
@@ -82,9 +82,12 @@ TEST(RarArchives, EachMemberIsDecodedRightOrCountsAsMissing) {
         SCOPED_TRACE(std::string(c.file) + " " + c.member + ": " + c.what);
         const Bytes rar = ReadFileBytes(Archives / c.file);
         const archive::Extraction found = Read(rar, c.member);
-        if (c.expect == Expect::Missing || c.expect == Expect::Encrypted) {
+        if (c.expect == Expect::Encrypted || c.expect == Expect::Unsupported) {
             if (c.expect == Expect::Encrypted) {
                 EXPECT_EQ(found.outcome, ExtractOutcome::Encrypted);
+            }
+            if (c.expect == Expect::Unsupported) {
+                EXPECT_EQ(found.outcome, ExtractOutcome::UnsupportedMethod);
             }
             EXPECT_NE(found.outcome, ExtractOutcome::Extracted);
             EXPECT_TRUE(found.bytes.empty());
@@ -154,16 +157,16 @@ TEST(RarArchives, PassingOverSolidMembersHasTheBombCap) {
     using libarchive::Family;
     // stest2.txt comes after three members of 2048 bytes; in rar5-crc.rar after one.
     const Bytes solid = ReadFileBytes(Archives / "rar5-solid-qo.rar");
-    EXPECT_EQ(libarchive::FindAndRead(BytesAccess(solid), "stest2.txt", Family::Rar, 3 * 2048)
-                  .outcome,
-              ExtractOutcome::Extracted);
+    EXPECT_EQ(
+        libarchive::FindAndRead(BytesAccess(solid), "stest2.txt", Family::Rar, 3 * 2048).outcome,
+        ExtractOutcome::Extracted);
     EXPECT_EQ(libarchive::FindAndRead(BytesAccess(solid), "stest2.txt", Family::Rar, 3 * 2048 - 1)
                   .outcome,
               ExtractOutcome::TooLarge);
     const Bytes solid29 = ReadFileBytes(Archives / "rar3-solid.rar");
-    EXPECT_EQ(libarchive::FindAndRead(BytesAccess(solid29), "stest2.txt", Family::Rar, 2047)
-                  .outcome,
-              ExtractOutcome::TooLarge);
+    EXPECT_EQ(
+        libarchive::FindAndRead(BytesAccess(solid29), "stest2.txt", Family::Rar, 2047).outcome,
+        ExtractOutcome::TooLarge);
     const Bytes plain = ReadFileBytes(Archives / "rar5-crc.rar");
     EXPECT_EQ(libarchive::FindAndRead(BytesAccess(plain), "stest2.txt", Family::Rar, 0).outcome,
               ExtractOutcome::Extracted);

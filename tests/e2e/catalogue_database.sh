@@ -81,6 +81,32 @@ expect_equal "an unusable database's status" "$status" "4"
 grep -q 'folder.db.*cannot open the database' "$SCRATCH/err" || fail "not told: $(cat "$SCRATCH/err")"
 [[ -s "$SCRATCH/out/FILES.BBS" ]] || fail "no listing beside an unusable database"
 
+# A ZIP row's method is its description member's, as the method column of `unzip -v` names it;
+# none where the archive holds no description (HWREDUCE.ZIP) or it could not be read (PPMd,
+# encrypted).
+if [[ -d "$FIXTURES_DIR/archives" ]]; then
+  zip_methods="BZIP2.ZIP|BZip2
+DEFL64Z.ZIP|Def64N
+DEFLATE.ZIP|Defl:X
+EMPTYDIZ.ZIP|Stored
+ENCRYPT.ZIP|
+HWREDUCE.ZIP|
+IMPLDIZ.ZIP|Implode
+LZMA.ZIP|LZMA
+PPMD.ZIP|
+SHRKDIZ.ZIP|Shrunk
+ZIP64.ZIP|Defl:N"
+  mkdir -p "$SCRATCH/zips" "$SCRATCH/zips-out"
+  while IFS='|' read -r name _; do cp "$FIXTURES_DIR/archives/$name" "$SCRATCH/zips/"; done <<<"$zip_methods"
+  "$TAVORIN" catalog --quiet --no-header --database "$SCRATCH/zips.db" "$SCRATCH/zips" "$SCRATCH/zips-out" \
+    2>"$SCRATCH/err" || fail "catalog of the ZIP fixtures: status $? $(cat "$SCRATCH/err")"
+  expect_equal "ZIP methods" \
+    "$(sqlite3 -batch "$SCRATCH/zips.db" "SELECT dos_name || '|' || method FROM entries ORDER BY dos_name")" \
+    "$zip_methods"
+else
+  echo "fixtures folder absent ($FIXTURES_DIR/archives): the ZIP methods are not checked"
+fi
+
 # A tree through --recursive, its folders in child processes at once: every folder's rows match
 # its listing, all of them in the one run, and the web index holds every folder.
 tree_db="$SCRATCH/tree.db"

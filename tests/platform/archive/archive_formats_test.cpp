@@ -77,6 +77,9 @@ TEST(ArchiveFormats, ContentNotTheNameSaysWhatAFileIs) {
             if (made.format == "ARJ") {
                 EXPECT_EQ(details.method.rfind("method ", 0), 0u);
             }
+            if (made.format == "ZIP") {
+                EXPECT_EQ(details.method, "Defl:N");
+            }
             EXPECT_EQ(ReadFileBytes(target), diz);
         }
     }

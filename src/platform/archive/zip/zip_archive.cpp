@@ -11,6 +11,7 @@
 #include "platform/archive/root_member.h"
 #include "platform/archive/small_file_bytes.h"
 #include "platform/archive/zip/zip_decoders.h"
+#include "platform/archive/zip/zip_method_name.h"
 #include "platform/archive/zip/zip_tail.h"
 #include "platform/posix/host_fd.h"
 
@@ -234,6 +235,14 @@ std::optional<ZipMemberInfo> ZipArchive::Member(std::size_t index) const {
     if ((stat.valid & needed) != needed) return std::nullopt;
     return ZipMemberInfo{stat.name, stat.comp_method, stat.crc,
                          stat.size, stat.comp_size,   stat.encryption_method != ZIP_EM_NONE};
+}
+
+std::string ZipArchive::MethodName(std::size_t index) const {
+    const std::optional<ZipMemberInfo> member = Member(index);
+    if (!member) return {};
+    // Only Deflate's name carries flag bits; the others save reading them.
+    const bool deflate = member->method == ZIP_CM_DEFLATE || member->method == ZIP_CM_DEFLATE64;
+    return zipfmt::MethodName(member->method, deflate ? GeneralPurposeFlags(index) : 0);
 }
 
 std::optional<std::size_t> ZipArchive::FindRootMember(std::string_view name) const {

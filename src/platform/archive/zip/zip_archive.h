@@ -46,6 +46,10 @@ public:
     std::size_t MemberCount() const;
     std::optional<ZipMemberInfo> Member(std::size_t index) const;
 
+    // Member `index`'s compression method as ZIP's listings name it (zip_method_name.h); empty
+    // when the member cannot be read.
+    std::string MethodName(std::size_t index) const;
+
     // The first member whose stored name is `name` at the archive's root (IsRootMemberNamed).
     std::optional<std::size_t> FindRootMember(std::string_view name) const;
 

@@ -3,6 +3,7 @@
 // archiver), and what the reference extractors give for it.
 #include <gtest/gtest.h>
 #include <map>
+#include <sstream>
 #include <string>
 
 #include "platform/archive/crc32.h"
@@ -155,6 +156,38 @@ TEST_F(ZipMembers, MatchReferenceExtractors) {
         ASSERT_TRUE(members.count(check.member));
         EXPECT_TRUE(members.at(check.member) == ReadFileBytes(out));
     }
+}
+
+// Each member's method as `unzip -v` names it in its method column (Deflate's with the letter of
+// its level), member by member in the central directory's order.
+TEST_F(ZipMembers, MethodsAreNamedAsUnzipListsThem) {
+    if (!HaveTool("unzip")) GTEST_SKIP() << "unzip not installed";
+    ScratchDir dir;
+    const auto listing = dir / "listing";
+    int compared = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(FixtureDir())) {
+        if (entry.path().extension() != ".ZIP") continue;
+        const std::string name = entry.path().filename().string();
+        SCOPED_TRACE(name);
+        const ZipArchive zip(RealFiles(), entry.path());
+        // A damaged archive unzip may list in part: nothing to compare.
+        if (zip.OpenOutcome() != ExtractOutcome::Extracted ||
+            RunTool({"unzip", "-qqv", entry.path().string()}, dir.Path(), listing) != 0) {
+            continue;
+        }
+        std::vector<std::string> expected;
+        std::istringstream lines(ReadFileText(listing));
+        for (std::string line; std::getline(lines, line);) {
+            std::istringstream fields(line);
+            std::string length, method;
+            if (fields >> length >> method) expected.push_back(method);
+        }
+        std::vector<std::string> named;
+        for (std::size_t i = 0; i < zip.MemberCount(); ++i) named.push_back(zip.MethodName(i));
+        EXPECT_EQ(named, expected);
+        ++compared;
+    }
+    EXPECT_GT(compared, 0) << "no ZIP archive to compare in " << FixtureDir();
 }
 
 }  // namespace

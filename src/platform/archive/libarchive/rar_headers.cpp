@@ -57,6 +57,14 @@ constexpr std::size_t FileFixed = 32;
 using archive::Le16;
 using archive::Le32;
 
+// The next block's place past a header and its data: false when a size is beyond the archive,
+// which no sound header gives and which would otherwise wrap the place around.
+bool Advance(std::uint64_t& at, std::uint64_t header, std::uint64_t data, std::uint64_t size) {
+    if (header > size || data > size || at > size) return false;
+    at += header + data;
+    return true;
+}
+
 // The source with some of its ranges replaced by bytes of its own.
 class SplicedAccess final : public RandomAccess {
 public:
@@ -172,7 +180,7 @@ std::unique_ptr<RandomAccess> WithoutHeaderComments(const RandomAccess& source) 
                 kept = Uncommented(header, FileFixed + large + Le16(&header[26]), FileComment);
         }
         if (kept) replacements.push_back({at, size, std::move(*kept)});
-        at += size + data;
+        if (!Advance(at, size, data, source.Size())) break;
     }
     if (replacements.empty()) return nullptr;
     return std::make_unique<SplicedAccess>(source, std::move(replacements));
@@ -240,7 +248,7 @@ RecordedCrc Rar4MemberCrc(const RandomAccess& source, std::string_view name) {
                 return {true, Le32(&header[Rar4Crc]), false,
                         header[Rar4Version] < Rar29 && header[Rar4Method] != Rar4Stored};
         }
-        at += size + data;
+        if (!Advance(at, size, data, source.Size())) return {};
     }
 }
 
@@ -297,7 +305,7 @@ RecordedCrc Rar5MemberCrc(const RandomAccess& source, std::string_view name) {
             if (IsRootMemberNamed(stored, name))
                 return {true, crc, HasEncryptionRecord(available, headerAt, *size, extra)};
         }
-        at += headerAt + *size + data;
+        if (*size > source.Size() || !Advance(at, headerAt + *size, data, source.Size())) return {};
     }
 }
 

@@ -74,8 +74,8 @@ public:
     FolderWriter(const FolderWriter&) = delete;
     FolderWriter& operator=(const FolderWriter&) = delete;
 
-    // The entry of that host name as the folder held it, unless gone: what a run may take over
-    // for a file that did not change. Valid until Commit.
+    // The entry of that host name as the folder held it, unless gone: its size, time and
+    // checksums, which a run may take over for a file that did not change. Valid until Commit.
     const CataloguedEntry* Stored(const std::string& hostName) const;
     void Write(const CataloguedEntry& entry);
     // The entries not written are marked gone; then the transaction commits.

@@ -132,6 +132,32 @@ TEST(CatalogStore, AnUnchangedFileKeepsItsChecksumsWithoutARead) {
     EXPECT_EQ(RowOf(store, "a.zip").crc32, 0x352441C2);
 }
 
+// Records cross to the database's thread in batches whose room is reused: over several
+// batches, each row holds its own entry's fields, none left over from the entry before.
+TEST(CatalogStore, EveryRowOfAFolderOfManyBatchesHoldsItsOwnEntry) {
+    ScratchDir scratch;
+    CatalogStore store((scratch / "catalog.db").string());
+    std::vector<TestFile> files;
+    for (int i = 0; i < 700; ++i) {
+        TestFile file{"f" + std::to_string(i) + ".zip", std::to_string(i), {}};
+        if (i % 3 == 0) file.description = {"line one of " + std::to_string(i), "two", "three"};
+        if (i % 5 == 0) file.format = "";
+        files.push_back(file);
+    }
+    EXPECT_EQ(CatalogueFolder(store, store.StartRun(), scratch / "area", files).added, 700);
+    for (int i = 0; i < 700; ++i) {
+        SCOPED_TRACE(files[i].name);
+        const Row row = RowOf(store, files[i].name);
+        EXPECT_EQ(row.description, i % 3 == 0 ? StoredDescription(files[i].description) : "");
+        EXPECT_EQ(row.found, i % 3 == 0 ? 1 : 0);
+        EXPECT_EQ(row.size, static_cast<std::int64_t>(files[i].contents.size()));
+        EXPECT_EQ(row.crc32, static_cast<std::int64_t>(Crc32(std::span(
+                                 reinterpret_cast<const std::uint8_t*>(files[i].contents.data()),
+                                 files[i].contents.size()))));
+    }
+    EXPECT_EQ(Count(store, "SELECT count(*) FROM entries WHERE format = ''"), 140);
+}
+
 TEST(CatalogStore, AFolderWhoseRunDidNotEndIsLeftAsItWas) {
     ScratchDir scratch;
     CatalogStore store((scratch / "catalog.db").string());

@@ -1,9 +1,9 @@
 // The libzip functions the ZIP reader calls, each passed on to the library opened on the first
 // call (ZipLibrary) rather than linked: a command that reads no archive starts without loading
-// libzip and what it brings along. The header's declarations check each signature here.
+// libzip and what it brings along. The header's declarations check each signature here; a
+// function of the library not passed on here fails to link (zip_source_make_command_bitmap,
+// which takes a list ended by -1, cannot be: ZIP_SOURCE_MAKE_COMMAND_BITMASK makes its bits).
 #include <zip.h>
-
-#include <cstdarg>
 
 #include "platform/archive/archive_libraries.h"
 
@@ -36,17 +36,6 @@ zip_int64_t zip_error_to_data(const zip_error_t* error, void* data, zip_uint64_t
 zip_int64_t zip_source_seek_compute_offset(zip_uint64_t offset, zip_uint64_t length, void* data,
                                            zip_uint64_t dataLength, zip_error_t* error) {
     TAVORIN_PASS_ON(zip_source_seek_compute_offset, offset, length, data, dataLength, error);
-}
-
-// The library's own takes a list ended by -1, which cannot be passed on: the same bits made here.
-zip_int64_t zip_source_make_command_bitmap(zip_source_cmd_t command, ...) {
-    zip_int64_t bitmap = ZIP_SOURCE_MAKE_COMMAND_BITMASK(command);
-    std::va_list more;
-    va_start(more, command);
-    for (int next = va_arg(more, int); next >= 0; next = va_arg(more, int))
-        bitmap |= ZIP_SOURCE_MAKE_COMMAND_BITMASK(next);
-    va_end(more);
-    return bitmap;
 }
 
 void zip_error_set(zip_error_t* error, int zipError, int systemError) {

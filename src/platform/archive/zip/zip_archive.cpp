@@ -110,10 +110,9 @@ zip_int64_t HostFileSource::Handle(void* data, zip_uint64_t length, zip_source_c
         case ZIP_SOURCE_TELL: return static_cast<zip_int64_t>(position_);
         case ZIP_SOURCE_ACCEPT_EMPTY: return 0;  // an empty file is no archive, as for a path
         case ZIP_SOURCE_SUPPORTS:
-            return zip_source_make_command_bitmap(
-                ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
-                ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, ZIP_SOURCE_SEEK, ZIP_SOURCE_TELL,
-                ZIP_SOURCE_SUPPORTS, ZIP_SOURCE_ACCEPT_EMPTY, -1);
+            // Open, read, close, stat, error, free, seek, tell, supports, and accept-empty.
+            return ZIP_SOURCE_SUPPORTS_SEEKABLE |
+                   ZIP_SOURCE_MAKE_COMMAND_BITMASK(ZIP_SOURCE_ACCEPT_EMPTY);
         default: zip_error_set(&error_, ZIP_ER_OPNOTSUPP, 0); return -1;
     }
 }

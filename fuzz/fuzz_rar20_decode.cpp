@@ -1,6 +1,7 @@
 // RAR 2.0's decoder alone, without headers or CRC in the way: the first two bytes give the size
-// (little-endian), the third's low bit says whether a second member follows on solidly from the
-// first, of the same size and from the same data; the rest is the packed stream.
+// (little-endian), the third's low bit says whether a member of that size is first passed over
+// (decoded, not kept) and the member then decoded from its state, from the same data; the rest is
+// the packed stream.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -13,10 +14,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t stated = std::size_t{data[0]} | std::size_t{data[1]} << 8;
     const std::span<const std::uint8_t> packed(data + 3, size - 3);
     rar20::Decoder decoder;
-    for (int member = 0; member < ((data[2] & 1) != 0 ? 2 : 1); ++member) {
-        const DecodeResult decoded = decoder.Decode(packed, stated, member != 0);
-        const bool whole = decoded.bytes.size() == stated;
-        if ((decoded.error == DecodeError::None) != whole && stated != 0) std::abort();
-    }
+    const bool solid = (data[2] & 1) != 0 && decoder.Pass(packed, stated, false) == DecodeError::None;
+    const DecodeResult decoded = decoder.Decode(packed, stated, solid);
+    const bool whole = decoded.bytes.size() == stated;
+    if ((decoded.error == DecodeError::None) != whole && stated != 0) std::abort();
     return 0;
 }

@@ -187,9 +187,10 @@ void Decoder::Copy(std::size_t length, std::size_t distance, std::size_t end) {
     for (std::size_t i = 0; i < length; ++i) window_.push_back(window_[window_.size() - distance]);
 }
 
-DecodeError Decoder::DecodeLz(MsbBitReader& bits, std::size_t end) {
+// Decodes until the window holds stop bytes or more; end is the member's end, where a match stops.
+DecodeError Decoder::DecodeStretch(MsbBitReader& bits, std::size_t stop, std::size_t end) {
     const auto extra = [&bits](unsigned n) -> std::size_t { return n == 0 ? 0 : bits.Read(n); };
-    while (window_.size() < end) {
+    while (window_.size() < stop) {
         if (bits.Overrun()) return DecodeError::Truncated;
         if (badDistance_) return DecodeError::BadDistance;
         if (audio_) {
@@ -241,24 +242,36 @@ DecodeError Decoder::DecodeLz(MsbBitReader& bits, std::size_t end) {
     return DecodeError::None;
 }
 
-DecodeResult Decoder::Decode(std::span<const std::uint8_t> packed, std::size_t size, bool solid) {
-    if (size > MaxMemberSize) return DecodeFailure(DecodeError::TooLarge);
+// Bytes not kept are dropped as the member goes on, but for the window later ones may reach.
+DecodeError Decoder::DecodeLz(MsbBitReader& bits, std::uint64_t size, bool keep) {
+    for (std::uint64_t left = size; left > 0;) {
+        if (!keep && window_.size() > 3 * Window)
+            window_.erase(window_.begin(), window_.end() - static_cast<std::ptrdiff_t>(Window));
+        const std::size_t before = window_.size();
+        const auto stretch =
+            static_cast<std::size_t>(std::min<std::uint64_t>(left, keep ? left : Window));
+        const auto end = static_cast<std::size_t>(
+            before + std::min<std::uint64_t>(left, std::uint64_t{keep ? left : 2 * Window}));
+        const DecodeError error = DecodeStretch(bits, before + stretch, end);
+        if (error != DecodeError::None) return error;
+        left -= window_.size() - before;
+    }
+    return DecodeError::None;
+}
+
+DecodeError Decoder::Run(std::span<const std::uint8_t> packed, std::uint64_t size, bool solid,
+                         bool keep) {
     if (!solid) Reset();
     // Only the last window's worth of what came before can be reached.
     if (window_.size() > Window)
         window_.erase(window_.begin(), window_.end() - static_cast<std::ptrdiff_t>(Window));
-    const std::size_t start = window_.size();
     badDistance_ = false;
     MsbBitReader bits(packed);
-    if (size != 0 && (!solid || !tablesRead_) && !ReadTables(bits)) {
-        window_.resize(start);
-        return DecodeFailure(DecodeError::BadTable);
-    }
-    const DecodeError error = size == 0 ? DecodeError::None : DecodeLz(bits, start + size);
+    if (size != 0 && (!solid || !tablesRead_) && !ReadTables(bits)) return DecodeError::BadTable;
+    const DecodeError error = DecodeLz(bits, size, keep);
     if (error != DecodeError::None) {
-        window_.resize(start);
         tablesRead_ = false;
-        return DecodeFailure(error);
+        return error;
     }
     // A member of a solid archive may end with the next one's tables.
     if (bits.BitsLeft() >= 40) {
@@ -266,9 +279,23 @@ DecodeResult Decoder::Decode(std::span<const std::uint8_t> packed, std::size_t s
                    : main_.Decode(bits) == NewTables)
             ReadTables(bits);
     }
+    return DecodeError::None;
+}
+
+DecodeResult Decoder::Decode(std::span<const std::uint8_t> packed, std::size_t size, bool solid) {
+    if (size > MaxMemberSize) return DecodeFailure(DecodeError::TooLarge);
+    if (window_.size() > Window && solid)
+        window_.erase(window_.begin(), window_.end() - static_cast<std::ptrdiff_t>(Window));
+    const std::size_t start = solid ? window_.size() : 0;
+    const DecodeError error = Run(packed, size, solid, true);
+    if (error != DecodeError::None) return DecodeFailure(error);
     DecodeResult result;
     result.bytes.assign(window_.begin() + static_cast<std::ptrdiff_t>(start), window_.end());
     return result;
+}
+
+DecodeError Decoder::Pass(std::span<const std::uint8_t> packed, std::uint64_t size, bool solid) {
+    return Run(packed, size, solid, false);
 }
 
 }  // namespace rar20

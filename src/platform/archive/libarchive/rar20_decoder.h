@@ -54,6 +54,9 @@ public:
     // The member of size bytes packed in packed. solid: it continues the previous member's
     // state; otherwise the state starts afresh.
     DecodeResult Decode(std::span<const std::uint8_t> packed, std::size_t size, bool solid);
+    // A member of a solid archive passed on the way to a later one: decoded for the state it
+    // leaves, its bytes not kept, so that it may be of any size.
+    DecodeError Pass(std::span<const std::uint8_t> packed, std::uint64_t size, bool solid);
 
 private:
     static constexpr std::size_t MainSymbols = 298;
@@ -63,7 +66,10 @@ private:
 
     void Reset();
     bool ReadTables(MsbBitReader& bits);
-    DecodeError DecodeLz(MsbBitReader& bits, std::size_t end);
+    DecodeError Run(std::span<const std::uint8_t> packed, std::uint64_t size, bool solid,
+                    bool keep);
+    DecodeError DecodeLz(MsbBitReader& bits, std::uint64_t size, bool keep);
+    DecodeError DecodeStretch(MsbBitReader& bits, std::size_t stop, std::size_t end);
     void Copy(std::size_t length, std::size_t distance, std::size_t end);
 
     std::vector<std::uint8_t> window_;  // the last Window bytes of earlier members, then this one's

@@ -129,11 +129,9 @@ std::optional<Found> ReadRar20Member(const RandomAccess& source, std::string_vie
         if (!Rar20Packed(m)) return Failed(ExtractOutcome::UnsupportedMethod);
         if ((m.flags & (Encrypted | Split)) != 0) return Failed(ExtractOutcome::Corrupt);
         passed += m.size;
-        if (passed > maxPassed || m.size > MaxMemberSize) return Failed(ExtractOutcome::TooLarge);
+        if (passed > maxPassed) return Failed(ExtractOutcome::TooLarge);
         const auto packed = PackedData(source, m);
-        if (!packed) return Failed(ExtractOutcome::Corrupt);
-        if (decoder.Decode(*packed, static_cast<std::size_t>(m.size), solid).error !=
-            DecodeError::None)
+        if (!packed || decoder.Pass(*packed, m.size, solid) != DecodeError::None)
             return Failed(ExtractOutcome::Corrupt);
         solid = true;
     }

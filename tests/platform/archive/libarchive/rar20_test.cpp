@@ -105,6 +105,24 @@ TEST(Rar20, ASolidMemberGoesOnFromTheOneBefore) {
     if (const auto reference = Unar(rar, "FILE_ID.DIZ")) {
         EXPECT_TRUE(*reference == secondBytes);
     }
+    // A member passed on the way may be larger than any member taken, and reached into.
+    {
+        Bytes big;
+        for (int i = 0; big.size() < (3u << 20); ++i) {
+            const std::string line = "line of the big member, " + std::to_string(i % 50) + "\r\n";
+            big.insert(big.end(), line.begin(), line.end());
+        }
+        Bytes all = big;
+        all.insert(all.end(), secondBytes.begin(), secondBytes.end());
+        rar20test::Encoder e;
+        const Bytes p1 = e.Lz(big, used);
+        const Bytes p2 = e.Lz(all, used, big.size());
+        const Bytes large = rartest::Archive(
+            {Packed("BIG.TXT", big, p1), Packed("FILE_ID.DIZ", secondBytes, p2, 0x10)});
+        const archive::Extraction after = Read(large);
+        EXPECT_EQ(after.outcome, ExtractOutcome::Extracted);
+        EXPECT_TRUE(after.bytes == secondBytes);
+    }
     // The members passed on the way count against the bomb cap.
     archive::SpanSource source(rar);
     struct Access final : libarchive::RandomAccess {

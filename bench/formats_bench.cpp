@@ -76,9 +76,8 @@ bool MakeZoo(const fs::path& dir) {
 // A real RAR archive of the tests' data with its member from named FILE_ID.DIZ in its header,
 // the header's CRC made anew.
 bool MakeRar(const fs::path& dir, const char* file, const std::string& from) {
-    Bytes rar =
-        ReadAll(fs::path(TAVORIN_SOURCE_DIR) / "tests/platform/archive/libarchive/rar_archives" /
-                file);
+    Bytes rar = ReadAll(fs::path(TAVORIN_SOURCE_DIR) /
+                        "tests/platform/archive/libarchive/rar_archives" / file);
     const std::string to = "FILE_ID.DIZ";
     for (std::size_t at = 7; at + 32 <= rar.size();) {
         const unsigned flags = rar[at + 3] | rar[at + 4] << 8;

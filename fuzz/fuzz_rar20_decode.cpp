@@ -14,7 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t stated = std::size_t{data[0]} | std::size_t{data[1]} << 8;
     const std::span<const std::uint8_t> packed(data + 3, size - 3);
     rar20::Decoder decoder;
-    const bool solid = (data[2] & 1) != 0 && decoder.Pass(packed, stated, false) == DecodeError::None;
+    const bool solid =
+        (data[2] & 1) != 0 && decoder.Pass(packed, stated, false) == DecodeError::None;
     const DecodeResult decoded = decoder.Decode(packed, stated, solid);
     const bool whole = decoded.bytes.size() == stated;
     if ((decoded.error == DecodeError::None) != whole && stated != 0) std::abort();

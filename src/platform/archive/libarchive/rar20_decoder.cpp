@@ -7,8 +7,9 @@ namespace rar20 {
 namespace {
 
 // Match lengths and distances: a base and a count of extra bits for each code.
-constexpr std::uint8_t LengthBase[28] = {0,  1,  2,  3,  4,  5,  6,   7,   8,   10,  12,  14,  16, 20,
-                                         24, 28, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224};
+constexpr std::uint8_t LengthBase[28] = {0,  1,  2,  3,   4,   5,   6,   7,  8,  10,
+                                         12, 14, 16, 20,  24,  28,  32,  40, 48, 56,
+                                         64, 80, 96, 112, 128, 160, 192, 224};
 constexpr std::uint8_t LengthBits[28] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2,
                                          2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5};
 constexpr std::uint32_t DistanceBase[48] = {
@@ -16,17 +17,16 @@ constexpr std::uint32_t DistanceBase[48] = {
     64,     96,     128,    192,    256,    384,    512,    768,    1024,   1536,   2048,   3072,
     4096,   6144,   8192,   12288,  16384,  24576,  32768,  49152,  65536,  98304,  131072, 196608,
     262144, 327680, 393216, 458752, 524288, 589824, 655360, 720896, 786432, 851968, 917504, 983040};
-constexpr std::uint8_t DistanceBits[48] = {0,  0,  0,  0,  1,  1,  2,  2,  3,  3,  4,  4,
-                                           5,  5,  6,  6,  7,  7,  8,  8,  9,  9,  10, 10,
-                                           11, 11, 12, 12, 13, 13, 14, 14, 15, 15, 16, 16,
-                                           16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16};
+constexpr std::uint8_t DistanceBits[48] = {
+    0,  0,  0,  0,  1,  1,  2,  2,  3,  3,  4,  4,  5,  5,  6,  6,  7,  7,  8,  8,  9,  9,  10, 10,
+    11, 11, 12, 12, 13, 13, 14, 14, 15, 15, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16};
 constexpr std::uint8_t ShortBase[8] = {0, 4, 8, 16, 32, 64, 128, 192};
 constexpr std::uint8_t ShortBits[8] = {2, 2, 3, 4, 5, 6, 6, 6};
 
 // The main code's symbols past the literals.
-constexpr unsigned RepeatLast = 256;   // the last match again
-constexpr unsigned FirstOld = 257;     // 257 to 260: one of the last four distances
-constexpr unsigned FirstShort = 261;   // 261 to 268: two bytes from close by
+constexpr unsigned RepeatLast = 256;  // the last match again
+constexpr unsigned FirstOld = 257;    // 257 to 260: one of the last four distances
+constexpr unsigned FirstShort = 261;  // 261 to 268: two bytes from close by
 constexpr unsigned NewTables = 269;
 constexpr unsigned FirstLong = 270;
 constexpr unsigned AudioNewTables = 256;
@@ -81,7 +81,7 @@ std::uint8_t DecodeAudioByte(AudioChannel& c, int& channelDelta, std::uint8_t de
                            3) &
                           0xFF;
     const auto byte = static_cast<std::uint8_t>(predicted - delta);
-    const int scaled = static_cast<std::int8_t>(delta) * 8;
+    const int scaled = (delta < 0x80 ? int{delta} : int{delta} - 0x100) * 8;  // signed
     // The error each weight, one step up or down, would have made.
     const int against[5] = {c.d[0], c.d[1], c.d[2], c.d[3], channelDelta};
     c.error[0] += static_cast<std::uint32_t>(std::abs(scaled));
@@ -89,7 +89,8 @@ std::uint8_t DecodeAudioByte(AudioChannel& c, int& channelDelta, std::uint8_t de
         c.error[1 + 2 * i] += static_cast<std::uint32_t>(std::abs(scaled - against[i]));
         c.error[2 + 2 * i] += static_cast<std::uint32_t>(std::abs(scaled + against[i]));
     }
-    channelDelta = c.lastDelta = static_cast<std::int8_t>(byte - c.lastByte);
+    const int change = (byte - c.lastByte) & 0xFF;
+    channelDelta = c.lastDelta = change < 0x80 ? change : change - 0x100;  // as a signed byte
     c.lastByte = byte;
     if ((c.count & 0x1F) == 0) {
         std::uint32_t least = c.error[0];
@@ -222,7 +223,7 @@ DecodeError Decoder::DecodeStretch(MsbBitReader& bits, std::size_t stop, std::si
         } else if (symbol == RepeatLast) {
             Copy(lastLength_, lastDistance_, end);
         } else if (symbol < FirstShort) {
-            const std::size_t distance = oldDistances_[(oldAt_ - (symbol - RepeatLast)) & 3];
+            const std::size_t distance = oldDistances_[(oldAt_ - 1 - (symbol - FirstOld)) & 3];
             const unsigned code = repeats_.Decode(bits);
             if (code >= RepeatSymbols) return DecodeError::BadTable;
             std::size_t length = LengthBase[code] + 2 + extra(LengthBits[code]);

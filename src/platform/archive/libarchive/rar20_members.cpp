@@ -108,9 +108,8 @@ std::optional<Found> ReadRar20Member(const RandomAccess& source, std::string_vie
                                      std::uint64_t maxPassed) {
     const std::vector<Member> members = Members(source);
     std::size_t wanted = 0;
-    while (wanted < members.size() &&
-           ((members[wanted].flags & DirectoryMask) == DirectoryMask ||
-            !IsRootMemberNamed(members[wanted].name, name)))
+    while (wanted < members.size() && ((members[wanted].flags & DirectoryMask) == DirectoryMask ||
+                                       !IsRootMemberNamed(members[wanted].name, name)))
         ++wanted;
     if (wanted == members.size() || !Rar20Packed(members[wanted])) return std::nullopt;
     const Member& target = members[wanted];
@@ -137,8 +136,7 @@ std::optional<Found> ReadRar20Member(const RandomAccess& source, std::string_vie
     }
     const auto packed = PackedData(source, target);
     if (!packed) return Failed(ExtractOutcome::Corrupt);
-    DecodeResult decoded =
-        decoder.Decode(*packed, static_cast<std::size_t>(target.size), solid);
+    DecodeResult decoded = decoder.Decode(*packed, static_cast<std::size_t>(target.size), solid);
     if (decoded.error != DecodeError::None) return Failed(OutcomeOf(decoded.error));
     if (Crc32(decoded.bytes) != target.crc) return Failed(ExtractOutcome::Corrupt);
     Found found;

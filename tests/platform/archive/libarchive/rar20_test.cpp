@@ -1,9 +1,8 @@
 // RAR 2.0's compression, decoded here: members made by the tests' encoder (rar20_encoder.h) in
 // each of the method's forms, checked against the input and against what unar extracts; damaged
 // and cut ones count as missing.
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 
 #include "platform/archive/libarchive/library_reader.h"
 #include "platform/archive/libarchive/rar20_members.h"

@@ -29,8 +29,8 @@ inline Bytes Block(const Bytes& rest) {
 struct Member {
     std::string name;  // '\' between directories, as the DOS tools stored them
     Bytes bytes;
-    std::uint16_t flags = 0;  // 0x04: encrypted
-    std::uint8_t version = 15;  // the version needed to extract: 15 for RAR 1.5, 20, 29
+    std::uint16_t flags = 0;     // 0x04: encrypted
+    std::uint8_t version = 15;   // the version needed to extract: 15 for RAR 1.5, 20, 29
     std::uint8_t method = 0x30;  // 0x30 stored; else packed holds the compressed data
     Bytes packed;
 };
@@ -50,7 +50,7 @@ inline Bytes Archive(const std::vector<Member>& members) {
         const Bytes& data = m.method == 0x30 ? m.bytes : m.packed;
         Put(file, static_cast<std::uint32_t>(data.size()), 4);     // packed
         Put(file, static_cast<std::uint32_t>(m.bytes.size()), 4);  // unpacked
-        file.push_back(0);                                          // MS-DOS
+        file.push_back(0);                                         // MS-DOS
         Put(file, Crc32(m.bytes), 4);
         Put(file, 0x5A214C21, 4);  // DOS time
         file.push_back(m.version);

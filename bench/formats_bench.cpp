@@ -1,5 +1,5 @@
 // Per format of the engine's table that TAVORIN_FORMATS=all adds: makes archives with the
-// formats' tools (ZOO with the tests' encoder, RAR from a real archive of the tests' data, since
+// formats' tools (ZOO with the tests' encoder, RAR from real archives of the tests' data, since
 // no tool here makes either), takes FILE_ID.DIZ out of each in process (identification
 // included), then runs the format's reference tool once per archive, and prints both times and
 // their ratio, side by side in one run. Usage: formats_bench [archives per format]
@@ -73,13 +73,11 @@ bool MakeZoo(const fs::path& dir) {
     return true;
 }
 
-// RAR 2.9: a real archive of the tests' data (a 20 KB member and, after it, one of 20 bytes,
-// both PPMd) with its second member named FILE_ID.DIZ in its header, the header's CRC made anew.
-bool MakeRar(const fs::path& dir) {
-    Bytes rar =
-        ReadAll(fs::path(TAVORIN_SOURCE_DIR) / "tests/platform/archive/libarchive/rar_archives" /
-                "test_read_format_rar_compress_best.rar");
-    const std::string from = "testdir\\test.txt";
+// A real RAR archive of the tests' data with its member from named FILE_ID.DIZ in its header,
+// the header's CRC made anew.
+bool MakeRar(const fs::path& dir, const char* file, const std::string& from) {
+    Bytes rar = ReadAll(fs::path(TAVORIN_SOURCE_DIR) /
+                        "tests/platform/archive/libarchive/rar_archives" / file);
     const std::string to = "FILE_ID.DIZ";
     for (std::size_t at = 7; at + 32 <= rar.size();) {
         const unsigned flags = rar[at + 3] | rar[at + 4] << 8;
@@ -118,6 +116,14 @@ bool MakeRar(const fs::path& dir) {
     return false;
 }
 
+// RAR 2.9: a 20 KB member and, after it, one of 20 bytes, both PPMd.
+bool MakeRar29(const fs::path& dir) {
+    return MakeRar(dir, "test_read_format_rar_compress_best.rar", "testdir\\test.txt");
+}
+
+// RAR 2.0: the last member (16 KB, LZ) after six of its size, packed at every level.
+bool MakeRar20(const fs::path& dir) { return MakeRar(dir, "test_v2.rar", "pMM.bin"); }
+
 struct Bench {
     const char* format;
     std::vector<std::string> make;       // makes A.BIN from FILE_ID.DIZ and BODY.TXT
@@ -142,8 +148,9 @@ const Bench Benches[] = {
      {"gcab", "-cz", "A.BIN", "BODY.TXT", "FILE_ID.DIZ"},
      {"bsdtar", "-xOf", "A.BIN", "FILE_ID.DIZ"}},
     {"ZOO", {"the tests' encoder"}, {"unar", "-q", "-o", "-", "A.BIN", "FILE_ID.DIZ"}, MakeZoo},
-    {"RAR", {"the tests' data"}, {"unar", "-q", "-o", "-", "A.BIN", "FILE_ID.DIZ"}, MakeRar},
-    {"RAR", {"the tests' data"}, {"bsdtar", "-xOf", "A.BIN", "FILE_ID.DIZ"}, MakeRar},
+    {"RAR", {"the tests' data"}, {"unar", "-q", "-o", "-", "A.BIN", "FILE_ID.DIZ"}, MakeRar29},
+    {"RAR", {"the tests' data"}, {"bsdtar", "-xOf", "A.BIN", "FILE_ID.DIZ"}, MakeRar29},
+    {"RAR2", {"the tests' data"}, {"unar", "-q", "-o", "-", "A.BIN", "FILE_ID.DIZ"}, MakeRar20},
 };
 
 double Milliseconds(Clock::duration d) {

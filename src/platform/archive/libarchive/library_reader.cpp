@@ -1,11 +1,13 @@
 #include "platform/archive/libarchive/library_reader.h"
 
 #include <algorithm>
+#include <optional>
 #include <string_view>
 #include <vector>
 
 #include "platform/archive/crc32.h"
 #include "platform/archive/libarchive/library_session.h"
+#include "platform/archive/libarchive/rar20_members.h"
 #include "platform/archive/libarchive/rar_headers.h"
 
 namespace libarchive {
@@ -51,15 +53,18 @@ std::uint64_t ArchiveStart(const archive::ByteSource& source, Family family) {
 archive::Extraction Extract(const archive::ByteSource& source, std::string_view name,
                             Family family) {
     const SourceAccess access(source, ArchiveStart(source, family));
-    Found found = FindAndRead(access, name, family);
+    // RAR 2.0's method, which the library lacks, is decoded here.
+    std::optional<Found> own;
+    if (family == Family::Rar) own = ReadRar20Member(access, name);
+    Found found = own ? std::move(*own) : FindAndRead(access, name, family);
     // What the library took for damage may be old comments in the headers: read without them.
-    if (family == Family::Rar &&
+    if (family == Family::Rar && !own &&
         (found.outcome == ExtractOutcome::NotAnArchive || found.outcome == ExtractOutcome::Corrupt))
         if (const auto uncommented = WithoutHeaderComments(access))
             found = FindAndRead(*uncommented, name, family);
     // The library checks no stored RAR member's CRC: the bytes count only when it holds. Nor
     // does it know RAR 5's encryption, whose members it fails on as damaged or unsupported.
-    if (family == Family::Rar &&
+    if (family == Family::Rar && !own &&
         (found.outcome == ExtractOutcome::Extracted || found.outcome == ExtractOutcome::Corrupt ||
          found.outcome == ExtractOutcome::UnsupportedMethod)) {
         const RecordedCrc recorded = RootMemberCrc(access, name);

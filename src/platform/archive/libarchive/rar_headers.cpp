@@ -204,7 +204,8 @@ constexpr std::uint8_t Rar4Stored = 0x30;
 // The extra area closes the header: records of a size, a type and the type's data.
 bool HasEncryptionRecord(std::span<const std::uint8_t> block, std::size_t headerAt,
                          std::uint64_t size, std::uint64_t extra) {
-    if (extra == 0 || extra > size || headerAt + size > block.size()) return false;
+    if (extra == 0 || extra > size || size > block.size() || headerAt > block.size() - size)
+        return false;
     VintReader records(block.subspan(static_cast<std::size_t>(headerAt + size - extra),
                                      static_cast<std::size_t>(extra)));
     for (;;) {
@@ -299,7 +300,7 @@ RecordedCrc Rar5MemberCrc(const RandomAccess& source, std::string_view name) {
             const auto nameSize = h.Next();
             if (!compression || !hostOs || !nameSize) return {};
             const std::size_t nameAt = headerAt + h.At();
-            if (nameAt + *nameSize > got) return {};
+            if (nameAt > got || *nameSize > got - nameAt) return {};
             const std::string_view stored(reinterpret_cast<const char*>(&block[nameAt]),
                                           static_cast<std::size_t>(*nameSize));
             if (IsRootMemberNamed(stored, name))

@@ -104,8 +104,8 @@ TEST(LibraryFormats, RarArchivesOfEachVersionAndTheirSelfExtractors) {
     ScratchDir dir;
     for (std::uint8_t version : {std::uint8_t{15}, std::uint8_t{20}, std::uint8_t{29}}) {
         SCOPED_TRACE(int{version});
-        Bytes rar = rartest::Archive({{"README.TXT", SampleText(500, 2), 0, version},
-                                      {"FILE_ID.DIZ", Diz, 0, version}});
+        Bytes rar = rartest::Archive({{"README.TXT", SampleText(500, 2), 0, version, 0x30, {}},
+                                      {"FILE_ID.DIZ", Diz, 0, version, 0x30, {}}});
         WriteFileBytes(dir.Path() / "STORED.RAR", rar);
         if (HaveTool("unar")) {
             EXPECT_EQ(UnarReference(dir, "STORED.RAR"), Diz);
@@ -118,7 +118,7 @@ TEST(LibraryFormats, RarArchivesOfEachVersionAndTheirSelfExtractors) {
         WriteFileBytes(dir.Path() / "GAME.EXE", sfx);
         EXPECT_EQ(ExtractFrom(dir, "GAME.EXE", "RAR"), ExtractOutcome::Extracted);
     }
-    const Bytes rar = rartest::Archive({{"SUB\\FILE_ID.DIZ", Diz, 0, 20}});
+    const Bytes rar = rartest::Archive({{"SUB\\FILE_ID.DIZ", Diz, 0, 20, 0x30, {}}});
     WriteFileBytes(dir.Path() / "SUB.RAR", rar);
     EXPECT_EQ(ExtractFrom(dir, "SUB.RAR", "RAR"), ExtractOutcome::NoSuchMember);
 }

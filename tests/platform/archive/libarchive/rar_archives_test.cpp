@@ -20,7 +20,7 @@ enum class Expect {
     Decoded,      // Extracted, its bytes the member's
     NeverWrong,   // what libarchive 3.6 fails on though the member is sound: missing, or right
     Encrypted,    // Encrypted, whatever the library makes of the data
-    Unsupported,  // UnsupportedMethod: RAR 1.5's and 2.0's methods, which the library lacks
+    Unsupported,  // UnsupportedMethod: RAR 1.5's method, which neither the library nor the program has
 };
 
 struct Case {
@@ -44,8 +44,16 @@ const Case Cases[] = {
     {"rar5-solid-qo.rar", "stest2.txt", 0xc5b7e6a2, Expect::Decoded, "5 solid, fourth member"},
     {"test_read_format_rar3_lowdist_reset.rar", "lowdist-reset.bin", 0x6ff838dc, Expect::NeverWrong,
      "2.9 LZ that libarchive 3.6 fails on"},
-    {"rar2-unix-owner.rar", "file.txt", 0x7e3265a8, Expect::Unsupported,
-     "2.0 compressed: libarchive decodes only the 2.9 method"},
+    {"rar2-unix-owner.rar", "file.txt", 0x7e3265a8, Expect::Decoded,
+     "2.0 compressed, decoded by the program's own decoder"},
+    {"test_v2.rar", "p1.bin", 0x10751aba, Expect::Decoded, "2.0, fastest"},
+    {"test_v2.rar", "p2.bin", 0x10751aba, Expect::Decoded, "2.0, fast"},
+    {"test_v2.rar", "p3.bin", 0x10751aba, Expect::Decoded, "2.0, normal"},
+    {"test_v2.rar", "p4.bin", 0x10751aba, Expect::Decoded, "2.0, good"},
+    {"test_v2.rar", "p5.bin", 0x10751aba, Expect::Decoded, "2.0, best"},
+    {"test_v2.rar", "pMM.bin", 0x10751aba, Expect::Decoded, "2.0, multimedia setting"},
+    {"test_v2solid5.rar", "p5_solid.bin", 0x10751aba, Expect::Decoded,
+     "2.0 solid, second member, from the first's window"},
     {"rar15-comment.rar", "FILE1.TXT", 0xe27f07a9, Expect::Unsupported, "1.5 compressed"},
     {"rar15-comment.rar", "FILE2.TXT", 0x3c4306f7, Expect::Decoded,
      "1.5 stored, archive and member comments in the headers"},
@@ -123,6 +131,10 @@ TEST(RarArchives, ADamagedMemberCountsAsMissing) {
         {"test_read_format_rar_compress_best.rar", "LibarchiveAddingTest.html", 87 + 3000},
         {"rar5-crc.rar", "stest1.txt", 113 + 30},
         {"rar5-crc.rar", "stest2.txt", 229 + 1000},
+        {"test_v2.rar", "p3.bin", 33045 + 4000},
+        {"test_v2.rar", "pMM.bin", 57711 + 6000},
+        {"test_v2solid5.rar", "p5_solid.bin", 8287 + 20},
+        {"test_v2solid5.rar", "p5_solid.bin", 58 + 3000},  // in the member before it
     };
     for (const auto& d : damaged) {
         SCOPED_TRACE(std::string(d.file) + " " + d.member);

@@ -1,5 +1,6 @@
 // RAR archives built from the format's description, for the tests: no tool here makes RAR. The
-// members are stored (method 0x30), which every RAR version from 1.5 on reads alike.
+// members are stored (method 0x30), which every RAR version from 1.5 on reads alike, or packed
+// by the tests' own encoders.
 #pragma once
 
 #include <cstdint>
@@ -13,7 +14,8 @@ namespace rartest {
 using Bytes = std::vector<std::uint8_t>;
 
 inline void Put(Bytes& out, std::uint32_t v, int bytes) {
-    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    for (int i = 0; i < bytes; ++i)
+        out.push_back(static_cast<std::uint8_t>(std::uint64_t{v} >> (8 * i)));  // up to 8 bytes
 }
 
 // A block: its CRC (the low 16 bits of the CRC-32 of what follows it), then the rest.
@@ -27,8 +29,10 @@ inline Bytes Block(const Bytes& rest) {
 struct Member {
     std::string name;  // '\' between directories, as the DOS tools stored them
     Bytes bytes;
-    std::uint16_t flags = 0;  // 0x04: encrypted
-    std::uint8_t version = 15;  // the version needed to extract: 15 for RAR 1.5, 20, 29
+    std::uint16_t flags = 0;     // 0x04: encrypted
+    std::uint8_t version = 15;   // the version needed to extract: 15 for RAR 1.5, 20, 29
+    std::uint8_t method = 0x30;  // 0x30 stored; else packed holds the compressed data
+    Bytes packed;
 };
 
 inline Bytes Archive(const std::vector<Member>& members) {
@@ -43,19 +47,20 @@ inline Bytes Archive(const std::vector<Member>& members) {
         Bytes file = {0x74};
         Put(file, 0x8000 | m.flags, 2);
         Put(file, static_cast<std::uint32_t>(32 + m.name.size()), 2);
-        Put(file, static_cast<std::uint32_t>(m.bytes.size()), 4);  // packed
+        const Bytes& data = m.method == 0x30 ? m.bytes : m.packed;
+        Put(file, static_cast<std::uint32_t>(data.size()), 4);     // packed
         Put(file, static_cast<std::uint32_t>(m.bytes.size()), 4);  // unpacked
-        file.push_back(0);                                          // MS-DOS
+        file.push_back(0);                                         // MS-DOS
         Put(file, Crc32(m.bytes), 4);
         Put(file, 0x5A214C21, 4);  // DOS time
         file.push_back(m.version);
-        file.push_back(0x30);  // stored
+        file.push_back(m.method);
         Put(file, static_cast<std::uint32_t>(m.name.size()), 2);
         Put(file, 0x20, 4);  // archive attribute
         file.insert(file.end(), m.name.begin(), m.name.end());
         Bytes fileBlock = Block(file);
         out.insert(out.end(), fileBlock.begin(), fileBlock.end());
-        out.insert(out.end(), m.bytes.begin(), m.bytes.end());
+        out.insert(out.end(), data.begin(), data.end());
     }
     Bytes end = {0x7B};
     Put(end, 0x4000, 2);

@@ -1,0 +1,148 @@
+#include "platform/archive/libarchive/rar20_members.h"
+
+#include <array>
+#include <cstring>
+#include <vector>
+
+#include "platform/archive/byte_reader.h"
+#include "platform/archive/crc32.h"
+#include "platform/archive/libarchive/rar20_decoder.h"
+#include "platform/archive/root_member.h"
+
+namespace libarchive {
+namespace {
+
+using archive::Le16;
+using archive::Le32;
+
+// RAR 1.5 to 4: a block starts with CRC (2), type, flags (2) and the header's size (2).
+constexpr std::uint8_t FileBlock = 0x74;
+constexpr std::uint8_t EndBlock = 0x7B;
+constexpr std::uint16_t LongBlock = 0x8000;
+constexpr std::uint16_t Split = 0x0003;  // continued from or in another volume
+constexpr std::uint16_t Encrypted = 0x0004;
+constexpr std::uint16_t SolidMember = 0x0010;  // goes on from the member before
+constexpr std::uint16_t DirectoryMask = 0x00E0;
+constexpr std::uint16_t Large = 0x0100;
+constexpr std::size_t Fixed = 32;
+constexpr std::uint8_t Stored = 0x30;
+
+struct Member {
+    std::uint64_t dataAt = 0;
+    std::uint64_t packed = 0;
+    std::uint64_t size = 0;
+    std::uint32_t crc = 0;
+    std::uint16_t flags = 0;
+    std::uint8_t version = 0;
+    std::uint8_t method = 0;
+    std::string name;
+};
+
+bool Rar20Packed(const Member& m) {
+    return (m.version == 20 || m.version == 26) && m.method != Stored;
+}
+
+// The archive's file headers in order, as far as they can be walked.
+std::vector<Member> Members(const RandomAccess& source) {
+    std::vector<Member> members;
+    std::array<std::uint8_t, 7> signature{};
+    if (source.ReadAt(0, signature) != signature.size() ||
+        std::memcmp(signature.data(), "Rar!\x1A\x07\x00", signature.size()) != 0)
+        return members;
+    std::uint64_t at = signature.size();
+    for (;;) {
+        std::array<std::uint8_t, 11> base{};
+        if (source.ReadAt(at, base) < 7) break;
+        const std::uint8_t type = base[2];
+        const std::uint16_t flags = Le16(&base[3]);
+        const std::uint16_t size = Le16(&base[5]);
+        if (size < 7 || type == EndBlock) break;
+        std::uint64_t data = (flags & LongBlock) != 0 ? Le32(&base[7]) : 0;
+        if (type == FileBlock) {
+            std::vector<std::uint8_t> header(size);
+            if (size < Fixed || source.ReadAt(at, header) < header.size()) break;
+            Member m;
+            m.flags = flags;
+            m.packed = Le32(&header[7]);
+            m.size = Le32(&header[11]);
+            m.crc = Le32(&header[16]);
+            m.version = header[24];
+            m.method = header[25];
+            std::size_t nameAt = Fixed;
+            if ((flags & Large) != 0) {
+                if (size < Fixed + 8) break;
+                m.packed |= std::uint64_t{Le32(&header[Fixed])} << 32;
+                m.size |= std::uint64_t{Le32(&header[Fixed + 4])} << 32;
+                nameAt += 8;
+            }
+            const std::size_t nameSize = Le16(&header[26]);
+            if (nameAt + nameSize > header.size()) break;
+            m.name.assign(reinterpret_cast<const char*>(&header[nameAt]), nameSize);
+            m.name = m.name.substr(0, m.name.find('\0'));  // a Unicode name may follow
+            m.dataAt = at + size;
+            data = m.packed;
+            members.push_back(std::move(m));
+        }
+        at += size + data;
+    }
+    return members;
+}
+
+Found Failed(ExtractOutcome outcome) {
+    Found found;
+    found.outcome = outcome;
+    return found;
+}
+
+// The member's packed bytes, or nothing when the archive ends before them.
+std::optional<std::vector<std::uint8_t>> PackedData(const RandomAccess& source, const Member& m) {
+    if (m.packed > source.Size() || m.dataAt > source.Size() - m.packed) return std::nullopt;
+    std::vector<std::uint8_t> packed(static_cast<std::size_t>(m.packed));
+    if (source.ReadAt(m.dataAt, packed) != packed.size()) return std::nullopt;
+    return packed;
+}
+
+}  // namespace
+
+std::optional<Found> ReadRar20Member(const RandomAccess& source, std::string_view name,
+                                     std::uint64_t maxPassed) {
+    const std::vector<Member> members = Members(source);
+    std::size_t wanted = 0;
+    while (wanted < members.size() && ((members[wanted].flags & DirectoryMask) == DirectoryMask ||
+                                       !IsRootMemberNamed(members[wanted].name, name)))
+        ++wanted;
+    if (wanted == members.size() || !Rar20Packed(members[wanted])) return std::nullopt;
+    const Member& target = members[wanted];
+    if ((target.flags & Encrypted) != 0) return Failed(ExtractOutcome::Encrypted);
+    if ((target.flags & Split) != 0) return Failed(ExtractOutcome::Corrupt);
+    if (target.size > MaxMemberSize) return Failed(ExtractOutcome::TooLarge);
+    // A solid member needs every member before it back to the last that starts afresh.
+    std::size_t first = wanted;
+    while (first > 0 && (members[first].flags & SolidMember) != 0) --first;
+    rar20::Decoder decoder;
+    std::uint64_t passed = 0;
+    bool solid = false;
+    for (std::size_t i = first; i < wanted; ++i) {
+        const Member& m = members[i];
+        if (m.method == Stored || (m.flags & DirectoryMask) == DirectoryMask) continue;
+        if (!Rar20Packed(m)) return Failed(ExtractOutcome::UnsupportedMethod);
+        if ((m.flags & (Encrypted | Split)) != 0) return Failed(ExtractOutcome::Corrupt);
+        passed += m.size;
+        if (passed > maxPassed) return Failed(ExtractOutcome::TooLarge);
+        const auto packed = PackedData(source, m);
+        if (!packed || decoder.Pass(*packed, m.size, solid) != DecodeError::None)
+            return Failed(ExtractOutcome::Corrupt);
+        solid = true;
+    }
+    const auto packed = PackedData(source, target);
+    if (!packed) return Failed(ExtractOutcome::Corrupt);
+    DecodeResult decoded = decoder.Decode(*packed, static_cast<std::size_t>(target.size), solid);
+    if (decoded.error != DecodeError::None) return Failed(OutcomeOf(decoded.error));
+    if (Crc32(decoded.bytes) != target.crc) return Failed(ExtractOutcome::Corrupt);
+    Found found;
+    found.bytes = std::move(decoded.bytes);
+    found.method = "RAR 2.0";
+    return found;
+}
+
+}  // namespace libarchive

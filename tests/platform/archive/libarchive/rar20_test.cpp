@@ -1,0 +1,177 @@
+// RAR 2.0's compression, decoded here: members made by the tests' encoder (rar20_encoder.h) in
+// each of the method's forms, checked against the input and against what unar extracts; damaged
+// and cut ones count as missing.
+#include <cmath>
+#include <gtest/gtest.h>
+
+#include "platform/archive/libarchive/library_reader.h"
+#include "platform/archive/libarchive/rar20_members.h"
+#include "rar20_encoder.h"
+#include "rar_builder.h"
+#include "support/host_files.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr std::uint8_t Rar20 = 20;
+constexpr std::uint8_t Normal = 0x33;
+
+Bytes Text() {
+    std::string text;
+    for (int i = 0; i < 40; ++i)
+        text += "SUPER GAME v" + std::to_string(i % 7) + ".0 - the best game of " +
+                std::to_string(1990 + i % 5) + "!  ab ab abab xyxyxy\r\n";
+    // Far repeats, beyond the short and the near distances.
+    const std::string far = text.substr(100, 300);
+    text += std::string(9000, ' ').replace(0, 7, "PADDING") + far;
+    return Bytes(text.begin(), text.end());
+}
+
+// Two channels of slowly changing samples, as 8-bit audio is.
+Bytes Samples(unsigned channels) {
+    Bytes out;
+    for (int i = 0; i < 3000; ++i)
+        for (unsigned c = 0; c < channels; ++c)
+            out.push_back(static_cast<std::uint8_t>(128 + 90 * std::sin(i / (7.0 + 5 * c))));
+    return out;
+}
+
+archive::Extraction Read(const Bytes& rar) {
+    archive::SpanSource source(rar);
+    return libarchive::ExtractRarRoot(source, "FILE_ID.DIZ");
+}
+
+std::optional<Bytes> Unar(const Bytes& rar, const std::string& member) {
+    if (!HaveTool("unar")) return std::nullopt;
+    ScratchDir dir;
+    WriteFileBytes(dir.Path() / "a.rar", rar);
+    RunTool({"unar", "-q", "-D", "-o", "ref", "a.rar"}, dir.Path());
+    if (!std::filesystem::is_regular_file(dir.Path() / "ref" / member)) return Bytes{};
+    return ReadFileBytes(dir.Path() / "ref" / member);
+}
+
+rartest::Member Packed(std::string name, Bytes bytes, Bytes packed, std::uint16_t flags = 0) {
+    return {std::move(name), std::move(bytes), flags, Rar20, Normal, std::move(packed)};
+}
+
+TEST(Rar20, EachFormOfTheMethodDecodesAsUnarDecodesIt) {
+    if (!HaveTool("unar")) std::cout << "unar is not installed: checked against the input only\n";
+    rar20test::Used used;
+    const Bytes text = Text();
+    const struct {
+        const char* what;
+        Bytes bytes;
+        Bytes packed;
+    } cases[] = {
+        {"LZ, every match form, tables sent twice", text, rar20test::Encoder().Lz(text, used)},
+        {"multimedia, one channel", Samples(1), rar20test::Encoder().Audio(Samples(1), 1)},
+        {"multimedia, two channels", Samples(2), rar20test::Encoder().Audio(Samples(2), 2)},
+        {"multimedia, four channels", Samples(4), rar20test::Encoder().Audio(Samples(4), 4)},
+    };
+    EXPECT_GT(used.literals, 0);
+    EXPECT_GT(used.repeats, 0);
+    EXPECT_GT(used.old, 0);
+    EXPECT_GT(used.shorts, 0);
+    EXPECT_GT(used.longs, 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Bytes rar = rartest::Archive({Packed("FILE_ID.DIZ", c.bytes, c.packed)});
+        const archive::Extraction found = Read(rar);
+        EXPECT_EQ(found.outcome, ExtractOutcome::Extracted);
+        EXPECT_TRUE(found.bytes == c.bytes);
+        if (const auto reference = Unar(rar, "FILE_ID.DIZ")) {
+            EXPECT_TRUE(*reference == c.bytes) << "unar gave " << reference->size() << " bytes";
+        }
+    }
+}
+
+TEST(Rar20, ASolidMemberGoesOnFromTheOneBefore) {
+    const Bytes first = Text();
+    Bytes both = first;
+    const std::string second = "SUPER GAME v3.0 - the best game of 1992!  and more of it\r\n";
+    both.insert(both.end(), second.begin(), second.end());
+    rar20test::Encoder encoder;
+    rar20test::Used used;
+    const Bytes packedFirst = encoder.Lz(first, used);
+    const Bytes packedSecond = encoder.Lz(both, used, first.size());
+    const Bytes secondBytes(both.begin() + static_cast<std::ptrdiff_t>(first.size()), both.end());
+    const Bytes rar = rartest::Archive({Packed("GAME.TXT", first, packedFirst),
+                                        Packed("FILE_ID.DIZ", secondBytes, packedSecond, 0x10)});
+    const archive::Extraction found = Read(rar);
+    EXPECT_EQ(found.outcome, ExtractOutcome::Extracted);
+    EXPECT_TRUE(found.bytes == secondBytes);
+    if (const auto reference = Unar(rar, "FILE_ID.DIZ")) {
+        EXPECT_TRUE(*reference == secondBytes);
+    }
+    // A member passed on the way may be larger than any member taken, and reached into.
+    {
+        Bytes big;
+        for (int i = 0; big.size() < (3u << 20); ++i) {
+            const std::string line = "line of the big member, " + std::to_string(i % 50) + "\r\n";
+            big.insert(big.end(), line.begin(), line.end());
+        }
+        Bytes all = big;
+        all.insert(all.end(), secondBytes.begin(), secondBytes.end());
+        rar20test::Encoder e;
+        const Bytes p1 = e.Lz(big, used);
+        const Bytes p2 = e.Lz(all, used, big.size());
+        const Bytes large = rartest::Archive(
+            {Packed("BIG.TXT", big, p1), Packed("FILE_ID.DIZ", secondBytes, p2, 0x10)});
+        const archive::Extraction after = Read(large);
+        EXPECT_EQ(after.outcome, ExtractOutcome::Extracted);
+        EXPECT_TRUE(after.bytes == secondBytes);
+    }
+    // The members passed on the way count against the bomb cap.
+    archive::SpanSource source(rar);
+    struct Access final : libarchive::RandomAccess {
+        const Bytes& b;
+        explicit Access(const Bytes& bytes) : b(bytes) {}
+        std::uint64_t Size() const override { return b.size(); }
+        std::size_t ReadAt(std::uint64_t at, std::span<std::uint8_t> out) const override {
+            if (at >= b.size()) return 0;
+            const std::size_t n = std::min<std::size_t>(out.size(), b.size() - at);
+            std::copy_n(b.begin() + static_cast<std::ptrdiff_t>(at), n, out.begin());
+            return n;
+        }
+    } access(rar);
+    const auto capped = libarchive::ReadRar20Member(access, "FILE_ID.DIZ", first.size() - 1);
+    ASSERT_TRUE(capped);
+    EXPECT_EQ(capped->outcome, ExtractOutcome::TooLarge);
+}
+
+// Every cut of the packed data and a changed byte at many places: the member is missing (its CRC
+// or its codes tell), never other bytes.
+TEST(Rar20, ADamagedOrCutMemberCountsAsMissing) {
+    rar20test::Used used;
+    const Bytes text = Text();
+    const Bytes samples = Samples(2);
+    for (const auto& [bytes, packed] :
+         {std::pair{text, rar20test::Encoder().Lz(text, used)},
+          std::pair{samples, rar20test::Encoder().Audio(samples, 2)}}) {
+        for (std::size_t cut = 0; cut + 8 < packed.size(); cut += 7) {
+            const Bytes shorter(packed.begin(), packed.begin() + static_cast<std::ptrdiff_t>(cut));
+            const archive::Extraction found =
+                Read(rartest::Archive({Packed("FILE_ID.DIZ", bytes, shorter)}));
+            EXPECT_NE(found.outcome, ExtractOutcome::Extracted) << "cut at " << cut;
+            EXPECT_TRUE(found.bytes.empty());
+        }
+        for (std::size_t at = 0; at + 8 < packed.size(); at += 13) {
+            Bytes changed = packed;
+            changed[at] ^= 0x5A;
+            const archive::Extraction found =
+                Read(rartest::Archive({Packed("FILE_ID.DIZ", bytes, changed)}));
+            if (found.outcome == ExtractOutcome::Extracted) {
+                EXPECT_TRUE(found.bytes == bytes) << "changed at " << at;
+            } else {
+                EXPECT_TRUE(found.bytes.empty());
+            }
+        }
+    }
+    // An encrypted member is one, whatever its data.
+    const Bytes encrypted =
+        rartest::Archive({Packed("FILE_ID.DIZ", text, rar20test::Encoder().Lz(text, used), 0x04)});
+    EXPECT_EQ(Read(encrypted).outcome, ExtractOutcome::Encrypted);
+}
+
+}  // namespace

@@ -1,12 +1,11 @@
 #include "platform/archive/libarchive/rar20_members.h"
 
-#include <array>
-#include <cstring>
 #include <vector>
 
 #include "platform/archive/byte_reader.h"
 #include "platform/archive/crc32.h"
 #include "platform/archive/libarchive/rar20_decoder.h"
+#include "platform/archive/libarchive/rar_headers.h"
 #include "platform/archive/root_member.h"
 
 namespace libarchive {
@@ -15,16 +14,11 @@ namespace {
 using archive::Le16;
 using archive::Le32;
 
-// RAR 1.5 to 4: a block starts with CRC (2), type, flags (2) and the header's size (2).
-constexpr std::uint8_t FileBlock = 0x74;
-constexpr std::uint8_t EndBlock = 0x7B;
-constexpr std::uint16_t LongBlock = 0x8000;
+// A RAR 1.5 to 4 file header's flags and methods.
 constexpr std::uint16_t Split = 0x0003;  // continued from or in another volume
 constexpr std::uint16_t Encrypted = 0x0004;
 constexpr std::uint16_t SolidMember = 0x0010;  // goes on from the member before
 constexpr std::uint16_t DirectoryMask = 0x00E0;
-constexpr std::uint16_t Large = 0x0100;
-constexpr std::size_t Fixed = 32;
 constexpr std::uint8_t Stored = 0x30;
 
 struct Member {
@@ -45,46 +39,31 @@ bool Rar20Packed(const Member& m) {
 // The archive's file headers in order, as far as they can be walked.
 std::vector<Member> Members(const RandomAccess& source) {
     std::vector<Member> members;
-    std::array<std::uint8_t, 7> signature{};
-    if (source.ReadAt(0, signature) != signature.size() ||
-        std::memcmp(signature.data(), "Rar!\x1A\x07\x00", signature.size()) != 0)
-        return members;
-    std::uint64_t at = signature.size();
-    for (;;) {
-        std::array<std::uint8_t, 11> base{};
-        if (source.ReadAt(at, base) < 7) break;
-        const std::uint8_t type = base[2];
-        const std::uint16_t flags = Le16(&base[3]);
-        const std::uint16_t size = Le16(&base[5]);
-        if (size < 7 || type == EndBlock) break;
-        std::uint64_t data = (flags & LongBlock) != 0 ? Le32(&base[7]) : 0;
-        if (type == FileBlock) {
-            std::vector<std::uint8_t> header(size);
-            if (size < Fixed || source.ReadAt(at, header) < header.size()) break;
-            Member m;
-            m.flags = flags;
-            m.packed = Le32(&header[7]);
-            m.size = Le32(&header[11]);
-            m.crc = Le32(&header[16]);
-            m.version = header[24];
-            m.method = header[25];
-            std::size_t nameAt = Fixed;
-            if ((flags & Large) != 0) {
-                if (size < Fixed + 8) break;
-                m.packed |= std::uint64_t{Le32(&header[Fixed])} << 32;
-                m.size |= std::uint64_t{Le32(&header[Fixed + 4])} << 32;
-                nameAt += 8;
-            }
-            const std::size_t nameSize = Le16(&header[26]);
-            if (nameAt + nameSize > header.size()) break;
-            m.name.assign(reinterpret_cast<const char*>(&header[nameAt]), nameSize);
-            m.name = m.name.substr(0, m.name.find('\0'));  // a Unicode name may follow
-            m.dataAt = at + size;
-            data = m.packed;
-            members.push_back(std::move(m));
+    WalkRar4Blocks(source, [&](const Rar4Block& block) {
+        if (block.type != Rar4FileBlock) return true;
+        const auto header = block.header;
+        if (header.size() < Rar4FileFixed) return false;
+        Member m;
+        m.flags = block.flags;
+        m.packed = block.data;
+        m.size = Le32(&header[11]);
+        m.crc = Le32(&header[16]);
+        m.version = header[24];
+        m.method = header[25];
+        std::size_t nameAt = Rar4FileFixed;
+        if ((block.flags & Rar4FileLarge) != 0) {
+            if (header.size() < Rar4FileFixed + 8) return false;
+            m.size |= std::uint64_t{Le32(&header[Rar4FileFixed + 4])} << 32;
+            nameAt += 8;
         }
-        at += size + data;
-    }
+        const std::size_t nameSize = Le16(&header[26]);
+        if (nameAt + nameSize > header.size()) return false;
+        m.name.assign(reinterpret_cast<const char*>(&header[nameAt]), nameSize);
+        m.name = m.name.substr(0, m.name.find('\0'));  // a Unicode name may follow
+        m.dataAt = block.at + header.size();
+        members.push_back(std::move(m));
+        return true;
+    });
     return members;
 }
 

@@ -42,17 +42,14 @@ private:
 
 // RAR 1.5 to 4: a block starts with CRC (2), type, flags (2) and the header's size (2).
 constexpr std::uint8_t Rar4Main = 0x73;
-constexpr std::uint8_t Rar4File = 0x74;
 constexpr std::uint8_t Rar4End = 0x7B;
 constexpr std::uint16_t MainComment = 0x0002;
 constexpr std::uint16_t FileComment = 0x0008;
-constexpr std::uint16_t FileLarge = 0x0100;  // 64-bit sizes after the fixed part
 constexpr std::uint16_t FileSalt = 0x0400;
 constexpr std::uint16_t FileExtendedTime = 0x1000;
 constexpr std::uint16_t LongBlock = 0x8000;  // a data size follows the base
 constexpr std::size_t Rar4Signature = 7;
 constexpr std::size_t MainFixed = 13;
-constexpr std::size_t FileFixed = 32;
 
 using archive::Le16;
 using archive::Le32;
@@ -151,37 +148,54 @@ std::optional<std::vector<std::uint8_t>> Uncommented(std::vector<std::uint8_t> h
 
 }  // namespace
 
-std::unique_ptr<RandomAccess> WithoutHeaderComments(const RandomAccess& source) {
+void WalkRar4Blocks(const RandomAccess& source,
+                    const std::function<bool(const Rar4Block&)>& visit) {
     std::array<std::uint8_t, Rar4Signature> signature{};
     if (source.ReadAt(0, signature) != signature.size() ||
         std::memcmp(signature.data(), "Rar!\x1A\x07\x00", Rar4Signature) != 0)
-        return nullptr;
-    std::vector<SplicedAccess::Replacement> replacements;
+        return;
     std::uint64_t at = Rar4Signature;
+    std::vector<std::uint8_t> header;
     for (;;) {
         std::array<std::uint8_t, 11> base{};
-        if (source.ReadAt(at, base) < 7) break;
-        const std::uint8_t type = base[2];
-        const std::uint16_t flags = Le16(&base[3]);
+        if (source.ReadAt(at, base) < 7) return;
+        Rar4Block block;
+        block.at = at;
+        block.type = base[2];
+        block.flags = Le16(&base[3]);
         const std::uint16_t size = Le16(&base[5]);
-        if (size < 7 || type == Rar4End) break;
-        std::uint64_t data = (flags & LongBlock) != 0 ? Le32(&base[7]) : 0;
-        std::vector<std::uint8_t> header(size);
-        if (source.ReadAt(at, header) < header.size()) break;
-        std::optional<std::vector<std::uint8_t>> kept;
-        if (type == Rar4Main && (flags & MainComment) != 0 && size > MainFixed) {
-            kept = Uncommented(header, MainFixed, MainComment);
-        } else if (type == Rar4File && size >= FileFixed) {
-            data = Le32(&header[7]);  // the packed size
-            const std::size_t large = (flags & FileLarge) != 0 ? 8 : 0;
-            if (large != 0 && size >= FileFixed + 8)
-                data |= std::uint64_t{Le32(&header[FileFixed])} << 32;
-            if ((flags & FileComment) != 0 && (flags & (FileSalt | FileExtendedTime)) == 0)
-                kept = Uncommented(header, FileFixed + large + Le16(&header[26]), FileComment);
+        if (size < 7 || block.type == Rar4End) return;
+        block.data = (block.flags & LongBlock) != 0 ? Le32(&base[7]) : 0;
+        header.resize(size);
+        if (source.ReadAt(at, header) < header.size()) return;
+        if (block.type == Rar4FileBlock && size >= Rar4FileFixed) {
+            block.data = Le32(&header[7]);  // the packed size
+            if ((block.flags & Rar4FileLarge) != 0 && size >= Rar4FileFixed + 8)
+                block.data |= std::uint64_t{Le32(&header[Rar4FileFixed])} << 32;
         }
-        if (kept) replacements.push_back({at, size, std::move(*kept)});
-        if (!Advance(at, size, data, source.Size())) break;
+        block.header = header;
+        if (!visit(block) || !Advance(at, size, block.data, source.Size())) return;
     }
+}
+
+std::unique_ptr<RandomAccess> WithoutHeaderComments(const RandomAccess& source) {
+    std::vector<SplicedAccess::Replacement> replacements;
+    WalkRar4Blocks(source, [&](const Rar4Block& block) {
+        const std::size_t size = block.header.size();
+        std::vector<std::uint8_t> header(block.header.begin(), block.header.end());
+        std::optional<std::vector<std::uint8_t>> kept;
+        if (block.type == Rar4Main && (block.flags & MainComment) != 0 && size > MainFixed) {
+            kept = Uncommented(std::move(header), MainFixed, MainComment);
+        } else if (block.type == Rar4FileBlock && size >= Rar4FileFixed) {
+            const std::size_t large = (block.flags & Rar4FileLarge) != 0 ? 8 : 0;
+            const std::size_t keptSize = Rar4FileFixed + large + Le16(&header[26]);
+            if ((block.flags & FileComment) != 0 &&
+                (block.flags & (FileSalt | FileExtendedTime)) == 0)
+                kept = Uncommented(std::move(header), keptSize, FileComment);
+        }
+        if (kept) replacements.push_back({block.at, size, std::move(*kept)});
+        return true;
+    });
     if (replacements.empty()) return nullptr;
     return std::make_unique<SplicedAccess>(source, std::move(replacements));
 }
@@ -223,34 +237,23 @@ bool HasEncryptionRecord(std::span<const std::uint8_t> block, std::size_t header
 }
 
 RecordedCrc Rar4MemberCrc(const RandomAccess& source, std::string_view name) {
-    std::uint64_t at = Rar4Signature;
-    for (;;) {
-        std::array<std::uint8_t, 11> base{};
-        if (source.ReadAt(at, base) < 7) return {};
-        const std::uint8_t type = base[2];
-        const std::uint16_t flags = Le16(&base[3]);
-        const std::uint16_t size = Le16(&base[5]);
-        if (size < 7 || type == Rar4End) return {};
-        std::uint64_t data = (flags & LongBlock) != 0 ? Le32(&base[7]) : 0;
-        if (type == Rar4File) {
-            std::vector<std::uint8_t> header(size);
-            if (size < FileFixed || source.ReadAt(at, header) < header.size()) return {};
-            data = Le32(&header[7]);
-            const std::size_t large = (flags & FileLarge) != 0 ? 8 : 0;
-            if (large != 0 && size >= FileFixed + 8)
-                data |= std::uint64_t{Le32(&header[FileFixed])} << 32;
-            const std::size_t nameAt = FileFixed + large;
-            const std::size_t nameSize = Le16(&header[Rar4NameSize]);
-            if (nameAt + nameSize > header.size()) return {};
-            // A Unicode name follows the OEM one after a NUL.
-            std::string_view stored(reinterpret_cast<const char*>(&header[nameAt]), nameSize);
-            stored = stored.substr(0, stored.find('\0'));
-            if (IsRootMemberNamed(stored, name))
-                return {true, Le32(&header[Rar4Crc]), false,
-                        header[Rar4Version] < Rar29 && header[Rar4Method] != Rar4Stored};
-        }
-        if (!Advance(at, size, data, source.Size())) return {};
-    }
+    RecordedCrc recorded;
+    WalkRar4Blocks(source, [&](const Rar4Block& block) {
+        if (block.type != Rar4FileBlock) return true;
+        const auto header = block.header;
+        if (header.size() < Rar4FileFixed) return false;
+        const std::size_t nameAt = Rar4FileFixed + ((block.flags & Rar4FileLarge) != 0 ? 8 : 0);
+        const std::size_t nameSize = Le16(&header[Rar4NameSize]);
+        if (nameAt + nameSize > header.size()) return false;
+        // A Unicode name follows the OEM one after a NUL.
+        std::string_view stored(reinterpret_cast<const char*>(&header[nameAt]), nameSize);
+        stored = stored.substr(0, stored.find('\0'));
+        if (!IsRootMemberNamed(stored, name)) return true;
+        recorded = {true, Le32(&header[Rar4Crc]), false,
+                    header[Rar4Version] < Rar29 && header[Rar4Method] != Rar4Stored};
+        return false;
+    });
+    return recorded;
 }
 
 RecordedCrc Rar5MemberCrc(const RandomAccess& source, std::string_view name) {

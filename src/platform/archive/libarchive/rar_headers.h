@@ -2,14 +2,35 @@
 // them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string_view>
 
 #include "platform/archive/libarchive/library_session.h"
 
 namespace libarchive {
+
+// One block of a RAR 1.5 to 4 archive: its place, type, flags, whole header, and the size of the
+// data after the header (a member's packed size, its high half joined when the header has one).
+struct Rar4Block {
+    std::uint64_t at = 0;
+    std::uint8_t type = 0;
+    std::uint16_t flags = 0;
+    std::span<const std::uint8_t> header;
+    std::uint64_t data = 0;
+};
+inline constexpr std::uint8_t Rar4FileBlock = 0x74;
+inline constexpr std::size_t Rar4FileFixed = 32;        // a file header's fixed part
+inline constexpr std::uint16_t Rar4FileLarge = 0x0100;  // 64-bit sizes after the fixed part
+
+// Visits the blocks of a RAR 1.5 to 4 archive (its signature at offset 0) in order, until the
+// end block, a block that cannot be read or whose sizes reach beyond the archive (which would
+// wrap the walk's place around), or visit returning false.
+void WalkRar4Blocks(const RandomAccess& source, const std::function<bool(const Rar4Block&)>& visit);
 
 // The archive (from its signature at offset 0) is solid: each member is decoded with the
 // dictionary its predecessors left, so reaching a member decodes every one before it.

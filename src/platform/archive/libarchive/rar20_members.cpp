@@ -5,6 +5,7 @@
 #include "platform/archive/byte_reader.h"
 #include "platform/archive/crc32.h"
 #include "platform/archive/libarchive/rar20_decoder.h"
+#include "platform/archive/libarchive/rar29_decoder.h"
 #include "platform/archive/libarchive/rar_headers.h"
 #include "platform/archive/root_member.h"
 
@@ -32,8 +33,14 @@ struct Member {
     std::string name;
 };
 
-bool Rar20Packed(const Member& m) {
-    return (m.version == 20 || m.version == 26) && m.method != Stored;
+// The compressions decoded here, by the unpack version a member's header names.
+enum class Packing { Rar20, Rar29, Other };
+
+Packing PackingOf(const Member& m) {
+    if (m.method == Stored) return Packing::Other;
+    if (m.version == 20 || m.version == 26) return Packing::Rar20;
+    if (m.version == 29) return Packing::Rar29;
+    return Packing::Other;
 }
 
 // The archive's file headers in order, as far as they can be walked.
@@ -67,7 +74,7 @@ std::vector<Member> Members(const RandomAccess& source) {
     return members;
 }
 
-Found Failed(ExtractOutcome outcome) {
+std::optional<Found> Failed(ExtractOutcome outcome) {
     Found found;
     found.outcome = outcome;
     return found;
@@ -81,6 +88,46 @@ std::optional<std::vector<std::uint8_t>> PackedData(const RandomAccess& source, 
     return packed;
 }
 
+// The member members[wanted], decoded by Decoder (the members of a solid archive before it on
+// the way); nothing when the decoder meets a block it does not have, so that the library reads
+// the member.
+template <typename Decoder>
+std::optional<Found> DecodeMember(const RandomAccess& source, const std::vector<Member>& members,
+                                  std::size_t wanted, std::uint64_t maxPassed, const char* method) {
+    const Member& target = members[wanted];
+    const Packing packing = PackingOf(target);
+    // A solid member needs every member before it back to the last that starts afresh.
+    std::size_t first = wanted;
+    while (first > 0 && (members[first].flags & SolidMember) != 0) --first;
+    Decoder decoder;
+    std::uint64_t passed = 0;
+    bool solid = false;
+    for (std::size_t i = first; i < wanted; ++i) {
+        const Member& m = members[i];
+        if (m.method == Stored || (m.flags & DirectoryMask) == DirectoryMask) continue;
+        if (PackingOf(m) != packing) return Failed(ExtractOutcome::UnsupportedMethod);
+        if ((m.flags & (Encrypted | Split)) != 0) return Failed(ExtractOutcome::Corrupt);
+        passed += m.size;
+        if (passed > maxPassed) return Failed(ExtractOutcome::TooLarge);
+        const auto packed = PackedData(source, m);
+        if (!packed) return Failed(ExtractOutcome::Corrupt);
+        const DecodeError error = decoder.Pass(*packed, m.size, solid);
+        if (error == DecodeError::UnsupportedMethod) return std::nullopt;
+        if (error != DecodeError::None) return Failed(ExtractOutcome::Corrupt);
+        solid = true;
+    }
+    const auto packed = PackedData(source, target);
+    if (!packed) return Failed(ExtractOutcome::Corrupt);
+    DecodeResult decoded = decoder.Decode(*packed, static_cast<std::size_t>(target.size), solid);
+    if (decoded.error == DecodeError::UnsupportedMethod) return std::nullopt;
+    if (decoded.error != DecodeError::None) return Failed(OutcomeOf(decoded.error));
+    if (Crc32(decoded.bytes) != target.crc) return Failed(ExtractOutcome::Corrupt);
+    Found found;
+    found.bytes = std::move(decoded.bytes);
+    found.method = method;
+    return found;
+}
+
 }  // namespace
 
 std::optional<Found> ReadRar20Member(const RandomAccess& source, std::string_view name,
@@ -90,38 +137,17 @@ std::optional<Found> ReadRar20Member(const RandomAccess& source, std::string_vie
     while (wanted < members.size() && ((members[wanted].flags & DirectoryMask) == DirectoryMask ||
                                        !IsRootMemberNamed(members[wanted].name, name)))
         ++wanted;
-    if (wanted == members.size() || !Rar20Packed(members[wanted])) return std::nullopt;
+    if (wanted == members.size()) return std::nullopt;
     const Member& target = members[wanted];
+    const Packing packing = PackingOf(target);
+    if (packing == Packing::Other) return std::nullopt;
     if ((target.flags & Encrypted) != 0) return Failed(ExtractOutcome::Encrypted);
     if ((target.flags & Split) != 0) return Failed(ExtractOutcome::Corrupt);
     if (target.size > MaxMemberSize) return Failed(ExtractOutcome::TooLarge);
-    // A solid member needs every member before it back to the last that starts afresh.
-    std::size_t first = wanted;
-    while (first > 0 && (members[first].flags & SolidMember) != 0) --first;
-    rar20::Decoder decoder;
-    std::uint64_t passed = 0;
-    bool solid = false;
-    for (std::size_t i = first; i < wanted; ++i) {
-        const Member& m = members[i];
-        if (m.method == Stored || (m.flags & DirectoryMask) == DirectoryMask) continue;
-        if (!Rar20Packed(m)) return Failed(ExtractOutcome::UnsupportedMethod);
-        if ((m.flags & (Encrypted | Split)) != 0) return Failed(ExtractOutcome::Corrupt);
-        passed += m.size;
-        if (passed > maxPassed) return Failed(ExtractOutcome::TooLarge);
-        const auto packed = PackedData(source, m);
-        if (!packed || decoder.Pass(*packed, m.size, solid) != DecodeError::None)
-            return Failed(ExtractOutcome::Corrupt);
-        solid = true;
-    }
-    const auto packed = PackedData(source, target);
-    if (!packed) return Failed(ExtractOutcome::Corrupt);
-    DecodeResult decoded = decoder.Decode(*packed, static_cast<std::size_t>(target.size), solid);
-    if (decoded.error != DecodeError::None) return Failed(OutcomeOf(decoded.error));
-    if (Crc32(decoded.bytes) != target.crc) return Failed(ExtractOutcome::Corrupt);
-    Found found;
-    found.bytes = std::move(decoded.bytes);
-    found.method = "RAR 2.0";
-    return found;
+    // RAR 2.9's members keep the library's name for the format, as when it read them.
+    if (packing == Packing::Rar29)
+        return DecodeMember<rar29::Decoder>(source, members, wanted, maxPassed, "RAR");
+    return DecodeMember<rar20::Decoder>(source, members, wanted, maxPassed, "RAR 2.0");
 }
 
 }  // namespace libarchive

@@ -238,6 +238,19 @@ TEST(CatalogSchema, ANewerOrForeignDatabaseIsRefusedUntouched) {
     EXPECT_THROW(CatalogStore{newer}, IndexError);
     EXPECT_THROW(CatalogStore{foreign}, IndexError);
     EXPECT_THROW(CatalogStore::OpenToRead((scratch / "absent.db").string()), IndexError);
+    // Reading never upgrades an older one: that is left to a run that writes it.
+    const std::string older = (scratch / "older.db").string();
+    {
+        Database db(older, true);
+        UpgradeSchema(db, 1);
+    }
+    EXPECT_THROW(CatalogStore::OpenToRead(older), IndexError);
+    {
+        Database db(older, false);
+        Statement version(db, "PRAGMA user_version");
+        ASSERT_TRUE(version.Step());
+        EXPECT_EQ(version.Integer(0), 1);
+    }
     Database check(foreign, false);
     Statement tables(check, "SELECT count(*) FROM sqlite_schema");
     ASSERT_TRUE(tables.Step());

@@ -102,6 +102,8 @@ bool HasOtherTables(Database& db) {
 
 int CurrentSchemaVersion() { return static_cast<int>(Steps.size()); }
 
+int OldestReadableSchemaVersion() { return 3; }
+
 void UpgradeSchema(Database& db, int version) {
     Transaction transaction(db);
     const int stored = StoredVersion(db);

@@ -130,6 +130,7 @@ CatalogStore::CatalogStore(const std::string& path)
     // Set once, by the first process to open the file; another opening it at the same moment
     // waits for that.
     db_->ExecuteWaiting("PRAGMA journal_mode = WAL");
+    db_->KeepWalFilesOnClose();
     db_->Execute("PRAGMA synchronous = NORMAL");
     db_->Execute("PRAGMA foreign_keys = ON");
     // A folder's transaction keeps its pages in memory rather than spilling them to the file
@@ -139,13 +140,27 @@ CatalogStore::CatalogStore(const std::string& path)
 }
 
 CatalogStore::CatalogStore(const std::string& path, ReadOnly)
-    : db_(std::make_unique<Database>(path, false)) {
-    Statement version(*db_, "PRAGMA user_version");
-    const int stored = version.Step() ? static_cast<int>(version.Integer(0)) : 0;
+    : db_(std::make_unique<Database>(path, DatabaseAccess::Read)) {
+    int stored = 0;
+    try {
+        Statement version(*db_, "PRAGMA user_version");
+        stored = version.Step() ? static_cast<int>(version.Integer(0)) : 0;
+    } catch (const IndexError& failure) {
+        // The first read is where a file that cannot be read as a database shows: name it.
+        const std::string_view what = failure.what();
+        throw IndexError(path + ": " + std::string(what.substr(what.find(": ") + 2)));
+    }
     if (stored == 0) throw IndexError(path + ": not a catalogue database");
-    if (stored > CurrentSchemaVersion())
-        throw IndexError(path + ": the database is of a newer version than this program's");
-    if (stored < CurrentSchemaVersion()) UpgradeSchema(*db_);
+    // Reading never upgrades: that is a catalogue run's change to make. A version whose tables
+    // read as the current one's is read as it is.
+    if (stored < OldestReadableSchemaVersion() || stored > CurrentSchemaVersion())
+        throw IndexError(path + ": the database is of version " + std::to_string(stored) +
+                         (stored > CurrentSchemaVersion() ? ", newer than this program's "
+                                                          : ", older than this program's ") +
+                         std::to_string(CurrentSchemaVersion()) +
+                         (stored > CurrentSchemaVersion()
+                              ? ""
+                              : " (a catalogue run into it upgrades it)"));
 }
 
 CatalogStore CatalogStore::OpenToRead(const std::string& path) {

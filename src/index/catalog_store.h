@@ -31,8 +31,8 @@ class CatalogStore {
 public:
     // Opens the database, creating it when absent, and upgrades an older one.
     explicit CatalogStore(const std::string& path);
-    // A database opened only to read: absent is an error, and it is not upgraded (an older one
-    // is read as it is where it can be).
+    // A database opened only to read, never written (not even checkpointed): absent is an
+    // error, and one of another schema version than this program's is refused.
     static CatalogStore OpenToRead(const std::string& path);
 
     std::int64_t StartRun();

@@ -212,6 +212,15 @@ TEST(CatalogSchema, AnOlderDatabaseIsUpgradedWithEveryRowAndItsRuns) {
                 "(1, 2, 'lost.zip', 'lost.zip', 'LOST.ZIP', 3, 0, '3', '01-01-95', 'ZIP', '', "
                 "'Vanished', 'Vanished', 1, '', 1, 1, 2)");
         }
+        const auto found = [&](CatalogStore& store, const std::string& word) {
+            return Printed(
+                [&](std::FILE* out) { PrintSearch(store, {word}, ResultStyle::Plain, out); });
+        };
+        // A version whose tables read as the current one's is searched as it is.
+        if (old >= OldestReadableSchemaVersion()) {
+            CatalogStore reader = CatalogStore::OpenToRead(path);
+            EXPECT_NE(found(reader, "ancient").find(area.string() + "/old.zip"), std::string::npos);
+        }
         CatalogStore store(path);
         Statement version(store.Db(), "PRAGMA user_version");
         ASSERT_TRUE(version.Step());
@@ -224,18 +233,14 @@ TEST(CatalogSchema, AnOlderDatabaseIsUpgradedWithEveryRowAndItsRuns) {
         const Row lost = RowOf(store, "lost.zip");
         EXPECT_EQ(lost.seen, 1);
         EXPECT_EQ(lost.gone, 2);
-        const auto found = [&](const std::string& word) {
-            return Printed(
-                [&](std::FILE* out) { PrintSearch(store, {word}, ResultStyle::Plain, out); });
-        };
-        EXPECT_NE(found("ancient").find(area.string() + "/old.zip"), std::string::npos);
-        EXPECT_EQ(found("vanished"), "");
+        EXPECT_NE(found(store, "ancient").find(area.string() + "/old.zip"), std::string::npos);
+        EXPECT_EQ(found(store, "vanished"), "");
 
         // A run that finds old.zip removed and a new file: it was last seen by run 2.
         const std::int64_t third = store.StartRun();
         CatalogueFolder(store, third, area, {{"new.zip", "new", {"Brand new"}}});
-        EXPECT_NE(found("brand").find(area.string() + "/new.zip"), std::string::npos);
-        EXPECT_EQ(found("ancient"), "");
+        EXPECT_NE(found(store, "brand").find(area.string() + "/new.zip"), std::string::npos);
+        EXPECT_EQ(found(store, "ancient"), "");
         EXPECT_EQ(RowOf(store, "old.zip").gone, third);
         EXPECT_EQ(RowOf(store, "old.zip").seen, 2);
         EXPECT_EQ(RowOf(store, "lost.zip").gone, 2);
@@ -257,6 +262,19 @@ TEST(CatalogSchema, ANewerOrForeignDatabaseIsRefusedUntouched) {
     EXPECT_THROW(CatalogStore{newer}, IndexError);
     EXPECT_THROW(CatalogStore{foreign}, IndexError);
     EXPECT_THROW(CatalogStore::OpenToRead((scratch / "absent.db").string()), IndexError);
+    // Reading never upgrades an older one: that is left to a run that writes it.
+    const std::string older = (scratch / "older.db").string();
+    {
+        Database db(older, true);
+        UpgradeSchema(db, 1);
+    }
+    EXPECT_THROW(CatalogStore::OpenToRead(older), IndexError);
+    {
+        Database db(older, false);
+        Statement version(db, "PRAGMA user_version");
+        ASSERT_TRUE(version.Step());
+        EXPECT_EQ(version.Integer(0), 1);
+    }
     Database check(foreign, false);
     Statement tables(check, "SELECT count(*) FROM sqlite_schema");
     ASSERT_TRUE(tables.Step());

@@ -7,7 +7,8 @@
 // disk. A file of up to 64 KiB is read whole in that first read instead. The bytes of the first
 // read are kept, for the member headers and data that lie in them.
 // When it finds no record that ends the archive exactly (a long comment, data after the
-// archive), more than one, or a ZIP64 one, libzip's read goes to the host whole.
+// archive), more than one, or a ZIP64 one, libzip's read goes to the host whole, unless the
+// first read took the whole archive.
 #pragma once
 
 #include <cstddef>
@@ -42,6 +43,9 @@ public:
                                                 std::span<std::uint8_t> out);
 
 private:
+    // The bytes from the first read, when they hold all of what is asked.
+    std::optional<HostResult<std::size_t>> Kept(std::uint64_t offset,
+                                                std::span<std::uint8_t> out) const;
     std::optional<HostResult<std::size_t>> Search(HostFileSystem& fs, int fd, std::uint64_t offset,
                                                   std::span<std::uint8_t> out);
 

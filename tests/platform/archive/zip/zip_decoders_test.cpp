@@ -3,7 +3,6 @@
 #include "platform/archive/zip/zip_decoders.h"
 
 #include <gtest/gtest.h>
-
 #include <random>
 #include <string>
 
@@ -85,8 +84,8 @@ TEST(Unshrink, Streams) {
 }
 
 // Random Shrink streams of codes the table defines at each step, with widenings and partial
-// clears among them (one step in clearOdds), and what they decode to by the plainest model of the table, in
-// which a clear looks at every slot and a new code takes the lowest free one.
+// clears among them (one step in clearOdds), and what they decode to by the plainest model of the
+// table, in which a clear looks at every slot and a new code takes the lowest free one.
 struct ShrinkStream {
     Bytes packed;
     Bytes output;
@@ -101,7 +100,9 @@ ShrinkStream RandomShrink(unsigned seed, std::size_t steps, std::uint32_t clearO
     constexpr std::uint32_t Slots = 8192;
     std::vector<Slot> table(Slots);
     std::mt19937 random(seed);
-    const auto below = [&random](std::size_t n) { return static_cast<std::uint32_t>(random() % n); };
+    const auto below = [&random](std::size_t n) {
+        return static_cast<std::uint32_t>(random() % n);
+    };
     BitWriter w;
     ShrinkStream stream;
     unsigned width = 9;
@@ -133,7 +134,7 @@ ShrinkStream RandomShrink(unsigned seed, std::size_t steps, std::uint32_t clearO
         if (pick == 2 && havePrevious && next < Slots && previousString.size() < 64) code = next;
         for (; code >= (1u << width); ++width) w.Bits(256, width).Bits(1, width);
         w.Bits(code, width);
-        Bytes string = code < 256       ? Bytes{static_cast<std::uint8_t>(code)}
+        Bytes string = code < 256     ? Bytes{static_cast<std::uint8_t>(code)}
                        : code == next ? previousString
                                       : table[code].string;
         if (code == next) string.push_back(previousString.front());

@@ -190,14 +190,14 @@ TEST(RarArchives, PassingOverSolidMembersHasTheBombCap) {
         ExtractOutcome::Extracted);
 }
 
-// Crafted RAR 5 archives of libarchive's own tests that hold bsdtar in a loop: the search ends
-// and counts the member as missing. On a member name that is not UTF-8 the library ends the
+// Crafted RAR 5 archives of libarchive's own tests that hold bsdtar in a loop, and one whose name
+// size has the library ask for 2^52 bytes: the search ends and counts the member as missing. On a member name that is not UTF-8 the library ends the
 // whole process if errno is ENOMEM, taking it for its own allocation failing: an errno left at
 // that by anything before must not bring it about.
 TEST(RarArchives, CraftedArchivesEndTheSearch) {
     if (!std::filesystem::is_directory(Archives)) GTEST_SKIP() << Archives << " is absent";
     for (const char* file : {"test_read_format_rar5_bad_window_sz_in_mltarc_file.rar",
-                             "test_read_format_rar5_dirdata.rar"}) {
+                             "test_read_format_rar5_dirdata.rar", "rar5-huge-name-size.rar"}) {
         SCOPED_TRACE(file);
         const Bytes rar = ReadFileBytes(Archives / file);
         errno = ENOMEM;

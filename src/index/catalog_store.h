@@ -84,6 +84,12 @@ public:
 private:
     struct Rows;
     struct StoredRows;
+    // The full-text words of inserted rows are added a range of rows at a time (one FTS5
+    // segment each, where a row at a time would make one a row).
+    static constexpr int WordsBatch = 256;
+    void AwaitWords(std::int64_t id);
+    void AddWords();
+
     Database& db_;
     std::int64_t run_;
     std::unique_ptr<Transaction> transaction_;
@@ -92,6 +98,9 @@ private:
     std::unique_ptr<Rows> rows_;
     std::unique_ptr<StoredRows> stored_;
     FolderChanges changes_;
+    std::int64_t wordsFirst_ = 0;  // the inserted rows whose words are still to be added
+    std::int64_t wordsLast_ = 0;
+    int wordsCount_ = 0;
 };
 
 // The forms of a description the database keeps: the bytes as the description file held them

@@ -4,6 +4,7 @@
 
 #include "platform/archive/byte_reader.h"
 #include "platform/archive/crc32.h"
+#include "platform/archive/libarchive/rar15_decoder.h"
 #include "platform/archive/libarchive/rar20_decoder.h"
 #include "platform/archive/libarchive/rar29_decoder.h"
 #include "platform/archive/libarchive/rar_headers.h"
@@ -33,14 +34,14 @@ struct Member {
     std::string name;
 };
 
-// The compressions decoded here, by the unpack version a member's header names.
-enum class Packing { Rar20, Rar29, Other };
-
-Packing PackingOf(const Member& m) {
-    if (m.method == Stored) return Packing::Other;
-    if (m.version == 20 || m.version == 26) return Packing::Rar20;
-    if (m.version == 29) return Packing::Rar29;
-    return Packing::Other;
+// The method that packed a member, when it is one of those decoded here.
+enum class Method { Other, Rar15, Rar20, Rar29 };
+Method MethodOf(const Member& m) {
+    if (m.method == Stored) return Method::Other;
+    if (m.version <= 15) return Method::Rar15;
+    if (m.version == 20 || m.version == 26) return Method::Rar20;
+    if (m.version == 29) return Method::Rar29;
+    return Method::Other;
 }
 
 // The archive's file headers in order, as far as they can be walked.
@@ -74,7 +75,7 @@ std::vector<Member> Members(const RandomAccess& source) {
     return members;
 }
 
-std::optional<Found> Failed(ExtractOutcome outcome) {
+Found Failed(ExtractOutcome outcome) {
     Found found;
     found.outcome = outcome;
     return found;
@@ -88,24 +89,22 @@ std::optional<std::vector<std::uint8_t>> PackedData(const RandomAccess& source, 
     return packed;
 }
 
-// The member members[wanted], decoded by Decoder (the members of a solid archive before it on
-// the way); nothing when the decoder meets a block it does not have, so that the library reads
-// the member.
+// The target member decoded after the members before it in a solid archive, from first on;
+// nothing when the decoder meets a block it does not have (RAR 2.9's PPMd), so that the library
+// reads the member.
 template <typename Decoder>
-std::optional<Found> DecodeMember(const RandomAccess& source, const std::vector<Member>& members,
-                                  std::size_t wanted, std::uint64_t maxPassed, const char* method) {
+std::optional<Found> DecodeChain(const RandomAccess& source, const std::vector<Member>& members,
+                                 std::size_t first, std::size_t wanted, std::uint64_t maxPassed,
+                                 const char* methodName) {
     const Member& target = members[wanted];
-    const Packing packing = PackingOf(target);
-    // A solid member needs every member before it back to the last that starts afresh.
-    std::size_t first = wanted;
-    while (first > 0 && (members[first].flags & SolidMember) != 0) --first;
+    const Method method = MethodOf(target);
     Decoder decoder;
     std::uint64_t passed = 0;
     bool solid = false;
     for (std::size_t i = first; i < wanted; ++i) {
         const Member& m = members[i];
         if (m.method == Stored || (m.flags & DirectoryMask) == DirectoryMask) continue;
-        if (PackingOf(m) != packing) return Failed(ExtractOutcome::UnsupportedMethod);
+        if (MethodOf(m) != method) return Failed(ExtractOutcome::UnsupportedMethod);
         if ((m.flags & (Encrypted | Split)) != 0) return Failed(ExtractOutcome::Corrupt);
         passed += m.size;
         if (passed > maxPassed) return Failed(ExtractOutcome::TooLarge);
@@ -124,14 +123,14 @@ std::optional<Found> DecodeMember(const RandomAccess& source, const std::vector<
     if (Crc32(decoded.bytes) != target.crc) return Failed(ExtractOutcome::Corrupt);
     Found found;
     found.bytes = std::move(decoded.bytes);
-    found.method = method;
+    found.method = methodName;
     return found;
 }
 
 }  // namespace
 
-std::optional<Found> ReadRar20Member(const RandomAccess& source, std::string_view name,
-                                     std::uint64_t maxPassed) {
+std::optional<Found> ReadOlderRarMember(const RandomAccess& source, std::string_view name,
+                                        std::uint64_t maxPassed) {
     const std::vector<Member> members = Members(source);
     std::size_t wanted = 0;
     while (wanted < members.size() && ((members[wanted].flags & DirectoryMask) == DirectoryMask ||
@@ -139,15 +138,24 @@ std::optional<Found> ReadRar20Member(const RandomAccess& source, std::string_vie
         ++wanted;
     if (wanted == members.size()) return std::nullopt;
     const Member& target = members[wanted];
-    const Packing packing = PackingOf(target);
-    if (packing == Packing::Other) return std::nullopt;
+    const Method method = MethodOf(target);
+    if (method == Method::Other) return std::nullopt;
     if ((target.flags & Encrypted) != 0) return Failed(ExtractOutcome::Encrypted);
     if ((target.flags & Split) != 0) return Failed(ExtractOutcome::Corrupt);
     if (target.size > MaxMemberSize) return Failed(ExtractOutcome::TooLarge);
+    std::size_t first = wanted;
+    if (method == Method::Rar15) {
+        // RAR 1.5's members mark no solidity of their own: in a solid archive each goes on from
+        // the one before.
+        if (IsSolidRar(source)) first = 0;
+        return DecodeChain<rar15::Decoder>(source, members, first, wanted, maxPassed, "RAR 1.5");
+    }
+    // A solid member needs every member before it back to the last that starts afresh.
+    while (first > 0 && (members[first].flags & SolidMember) != 0) --first;
     // RAR 2.9's members keep the library's name for the format, as when it read them.
-    if (packing == Packing::Rar29)
-        return DecodeMember<rar29::Decoder>(source, members, wanted, maxPassed, "RAR");
-    return DecodeMember<rar20::Decoder>(source, members, wanted, maxPassed, "RAR 2.0");
+    if (method == Method::Rar29)
+        return DecodeChain<rar29::Decoder>(source, members, first, wanted, maxPassed, "RAR");
+    return DecodeChain<rar20::Decoder>(source, members, first, wanted, maxPassed, "RAR 2.0");
 }
 
 }  // namespace libarchive

@@ -1,6 +1,6 @@
-// The members RAR 2.0 and 2.9 compressed (unpack versions 20, 26 and 29), which the library
-// cannot decode (2.0) or not in a solid archive past its first member (2.9):
-// read here from their packed data, as the archive's headers place it.
+// The members RAR 1.5, 2.0 and 2.9 compressed (unpack versions 15, 20, 26 and 29), which the
+// library cannot decode (1.5, 2.0) or not in a solid archive past its first member (2.9): read
+// here from their packed data, as the archive's headers place it.
 #pragma once
 
 #include <optional>
@@ -10,12 +10,12 @@
 
 namespace libarchive {
 
-// The first member at the root named name when RAR 2.0's or 2.9's method packed it (the archive a
-// RAR 1.5 to 4 one at offset 0), decoded and checked against its CRC-32; nothing when the headers
-// name no such member, or its stream holds a PPMd block (2.9), so that the library reads it. In a
-// solid archive the members before it are decoded on the way, their bytes counted against
-// maxPassed.
-std::optional<Found> ReadRar20Member(const RandomAccess& source, std::string_view name,
-                                     std::uint64_t maxPassed = MaxBytesPassed);
+// The first member at the root named name when RAR 1.5's, 2.0's or 2.9's method packed it (the
+// archive a RAR 1.5 to 4 one at offset 0), decoded and checked against its CRC-32; nothing when
+// the headers name no such member, or its stream needs a PPMd block (2.9), so that the library
+// reads it. In a solid archive the members before it are decoded on the way, their bytes counted
+// against maxPassed.
+std::optional<Found> ReadOlderRarMember(const RandomAccess& source, std::string_view name,
+                                        std::uint64_t maxPassed = MaxBytesPassed);
 
 }  // namespace libarchive

@@ -33,14 +33,21 @@ int ReadWhole(HostFileSystem& fs, int fd, std::uint64_t offset, std::span<std::u
 
 // Where in the bytes (the archive's last ones) the one end record starts whose comment ends the
 // archive, found after the room for a ZIP64 locator before it; nothing when none or more than one
-// does.
+// does. Every place is looked at, a 'P' found by memchr first: most of the bytes are packed data.
 std::optional<std::size_t> EndRecordAt(std::span<const std::uint8_t> bytes) {
+    if (bytes.size() < LocatorSize + EndRecordSize) return std::nullopt;
     std::optional<std::size_t> found;
-    for (std::size_t at = LocatorSize; at + EndRecordSize <= bytes.size(); ++at) {
-        if (!IsSignature(&bytes[at], 5, 6)) continue;
-        if (at + EndRecordSize + Little(&bytes[at + 20], 2) != bytes.size()) continue;
+    const std::uint8_t* const begin = bytes.data();
+    const std::uint8_t* const last = begin + (bytes.size() - EndRecordSize);
+    for (const std::uint8_t* at = begin + LocatorSize; at <= last; ++at) {
+        at = static_cast<const std::uint8_t*>(
+            std::memchr(at, 'P', static_cast<std::size_t>(last - at) + 1));
+        if (at == nullptr) break;
+        if (!IsSignature(at, 5, 6)) continue;
+        const auto offset = static_cast<std::size_t>(at - begin);
+        if (offset + EndRecordSize + Little(at + 20, 2) != bytes.size()) continue;
         if (found) return std::nullopt;
-        found = at;
+        found = offset;
     }
     return found;
 }
@@ -52,6 +59,11 @@ std::optional<HostResult<std::size_t>> ZipTail::Read(HostFileSystem& fs, int fd,
                                                      std::span<std::uint8_t> out) {
     if (!searched_ && offset + out.size() == size_ && (offset == 0 || out.size() >= SearchSize))
         return Search(fs, fd, offset, out);
+    return Kept(offset, out);
+}
+
+std::optional<HostResult<std::size_t>> ZipTail::Kept(std::uint64_t offset,
+                                                     std::span<std::uint8_t> out) const {
     if (kept_.empty() || offset < keptAt_ || offset + out.size() > size_) return std::nullopt;
     std::memcpy(out.data(), kept_.data() + (offset - keptAt_), out.size());
     return HostResult<std::size_t>{out.size(), 0};
@@ -62,16 +74,24 @@ std::optional<HostResult<std::size_t>> ZipTail::Search(HostFileSystem& fs, int f
                                                        std::span<std::uint8_t> out) {
     searched_ = true;
     const std::uint64_t end = base_ + size_;
-    const std::uint64_t from = end > FirstRead ? (end - FirstRead) / Page * Page : 0;
+    // A file no larger than WholeRead is read whole: its members' headers and data then come from
+    // the same read, where a read of its end alone would mostly be followed by one of its start.
+    const std::uint64_t from = end <= WholeRead  ? 0
+                               : end > FirstRead ? (end - FirstRead) / Page * Page
+                                                 : 0;
     keptAt_ = std::max(from, base_) - base_;
-    kept_.resize(static_cast<std::size_t>(size_ - keptAt_));
+    // Not zeroed first: the read fills it, or it is dropped.
+    storage_ = std::make_unique_for_overwrite<std::uint8_t[]>(size_ - keptAt_);
+    kept_ = std::span(storage_.get(), static_cast<std::size_t>(size_ - keptAt_));
     if (const int error = ReadWhole(fs, fd, base_ + keptAt_, kept_)) {
-        kept_.clear();
+        kept_ = {};
         if (error < 0) return std::nullopt;
         return HostResult<std::size_t>{0, error};
     }
+    // Without a record that can be trusted, libzip searches the bytes as the file has them: all
+    // in the first read when it took the whole archive.
     const std::optional<std::size_t> at = EndRecordAt(kept_);
-    if (!at) return std::nullopt;
+    if (!at) return Kept(offset, out);
     const std::uint8_t* record = &kept_[*at];
     const std::uint64_t recordAt = keptAt_ + *at;
     // One disk, no ZIP64 field, no locator, and a central directory that ends at the record,
@@ -84,7 +104,7 @@ std::optional<HostResult<std::size_t>> ZipTail::Search(HostFileSystem& fs, int f
         entries == 0xFFFF || directorySize == 0xFFFFFFFF || directoryAt == 0xFFFFFFFF ||
         IsSignature(record - LocatorSize, 6, 7) ||
         std::uint64_t{directoryAt} + directorySize != recordAt || directoryAt < offset)
-        return std::nullopt;
+        return Kept(offset, out);
     const std::size_t zeros = static_cast<std::size_t>(directoryAt - offset);
     std::memset(out.data(), 0, zeros);
     if (directoryAt < keptAt_) {

@@ -2,6 +2,7 @@
 // there), read member for member through libarchive and checked against the CRC-32 the archive
 // records and against what unar extracts. What the library cannot decode must count as missing:
 // never bytes other than the member's.
+#include <cerrno>
 #include <gtest/gtest.h>
 
 #include "platform/archive/crc32.h"
@@ -18,11 +19,9 @@ const std::filesystem::path Archives =
     std::filesystem::path(TAVORIN_SOURCE_DIR) / "tests/platform/archive/libarchive/rar_archives";
 
 enum class Expect {
-    Decoded,      // Extracted, its bytes the member's
-    NeverWrong,   // what libarchive 3.6 fails on though the member is sound: missing, or right
-    Encrypted,    // Encrypted, whatever the library makes of the data
-    Unsupported,  // UnsupportedMethod: RAR 1.5's method, which neither the library nor the program
-                  // has
+    Decoded,     // Extracted, its bytes the member's
+    NeverWrong,  // what libarchive 3.6 fails on though the member is sound: missing, or right
+    Encrypted,   // Encrypted, whatever the library makes of the data
 };
 
 struct Case {
@@ -61,7 +60,9 @@ const Case Cases[] = {
     {"test_v2.rar", "pMM.bin", 0x10751aba, Expect::Decoded, "2.0, multimedia setting"},
     {"test_v2solid5.rar", "p5_solid.bin", 0x10751aba, Expect::Decoded,
      "2.0 solid, second member, from the first's window"},
-    {"rar15-comment.rar", "FILE1.TXT", 0xe27f07a9, Expect::Unsupported, "1.5 compressed"},
+    {"rar15-comment.rar", "FILE1.TXT", 0xe27f07a9, Expect::Decoded,
+     "1.5 compressed, decoded by the program's own decoder"},
+    {"Rar15.rar", "TECT.TXT", 0x9bd160fa, Expect::Decoded, "1.5 compressed, 15 KB of text"},
     {"rar15-comment.rar", "FILE2.TXT", 0x3c4306f7, Expect::Decoded,
      "1.5 stored, archive and member comments in the headers"},
     {"rar202-comment-nopsw.rar", "FILE2.TXT", 0x785fc3e3, Expect::Decoded,
@@ -74,11 +75,13 @@ const Case Cases[] = {
     {"rar5-psw.rar", "stest2.txt", 0xba28eeea, Expect::Encrypted, "5 encrypted, stored"},
 };
 
-// What unar extracts as the archive's member, or nothing.
+// What unar extracts as the archive's member, or nothing (also when it reports a failure: it
+// fails on rar15-comment.rar's 7-byte compressed member, reading ahead past its data).
 std::optional<Bytes> UnarMember(const ScratchDir& dir, const std::filesystem::path& archive,
                                 const std::string& member) {
     std::filesystem::remove_all(dir.Path() / "ref");
-    RunTool({"unar", "-q", "-D", "-o", "ref", archive.string()}, dir.Path());
+    if (RunTool({"unar", "-q", "-D", "-o", "ref", archive.string(), member}, dir.Path()) != 0)
+        return std::nullopt;
     if (!std::filesystem::is_regular_file(dir.Path() / "ref" / member)) return std::nullopt;
     return ReadFileBytes(dir.Path() / "ref" / member);
 }
@@ -97,13 +100,8 @@ TEST(RarArchives, EachMemberIsDecodedRightOrCountsAsMissing) {
         SCOPED_TRACE(std::string(c.file) + " " + c.member + ": " + c.what);
         const Bytes rar = ReadFileBytes(Archives / c.file);
         const archive::Extraction found = Read(rar, c.member);
-        if (c.expect == Expect::Encrypted || c.expect == Expect::Unsupported) {
-            if (c.expect == Expect::Encrypted) {
-                EXPECT_EQ(found.outcome, ExtractOutcome::Encrypted);
-            }
-            if (c.expect == Expect::Unsupported) {
-                EXPECT_EQ(found.outcome, ExtractOutcome::UnsupportedMethod);
-            }
+        if (c.expect == Expect::Encrypted) {
+            EXPECT_EQ(found.outcome, ExtractOutcome::Encrypted);
             EXPECT_NE(found.outcome, ExtractOutcome::Extracted);
             EXPECT_TRUE(found.bytes.empty());
             continue;
@@ -174,26 +172,77 @@ private:
 TEST(RarArchives, PassingOverSolidMembersHasTheBombCap) {
     if (!std::filesystem::is_directory(Archives)) GTEST_SKIP() << Archives << " is absent";
     using libarchive::Family;
+    WorkBudget budget;
     // stest2.txt comes after three members of 2048 bytes; in rar5-crc.rar after one.
     const Bytes solid = ReadFileBytes(Archives / "rar5-solid-qo.rar");
     EXPECT_EQ(
-        libarchive::FindAndRead(BytesAccess(solid), "stest2.txt", Family::Rar, 3 * 2048).outcome,
+        libarchive::FindAndRead(BytesAccess(solid), "stest2.txt", Family::Rar, budget, 3 * 2048)
+            .outcome,
         ExtractOutcome::Extracted);
-    EXPECT_EQ(libarchive::FindAndRead(BytesAccess(solid), "stest2.txt", Family::Rar, 3 * 2048 - 1)
+    EXPECT_EQ(
+        libarchive::FindAndRead(BytesAccess(solid), "stest2.txt", Family::Rar, budget, 3 * 2048 - 1)
+            .outcome,
+        ExtractOutcome::TooLarge);
+    const Bytes solid29 = ReadFileBytes(Archives / "rar3-solid.rar");
+    EXPECT_EQ(libarchive::FindAndRead(BytesAccess(solid29), "stest2.txt", Family::Rar, budget, 2047)
                   .outcome,
               ExtractOutcome::TooLarge);
-    const Bytes solid29 = ReadFileBytes(Archives / "rar3-solid.rar");
-    EXPECT_EQ(
-        libarchive::FindAndRead(BytesAccess(solid29), "stest2.txt", Family::Rar, 2047).outcome,
-        ExtractOutcome::TooLarge);
     // The program's own RAR 2.9 decoder, which reads that member, counts the same way.
-    EXPECT_EQ(libarchive::ReadRar20Member(BytesAccess(solid29), "stest2.txt", 2048)->outcome,
+    EXPECT_EQ(libarchive::ReadOlderRarMember(BytesAccess(solid29), "stest2.txt", 2048)->outcome,
               ExtractOutcome::Extracted);
-    EXPECT_EQ(libarchive::ReadRar20Member(BytesAccess(solid29), "stest2.txt", 2047)->outcome,
+    EXPECT_EQ(libarchive::ReadOlderRarMember(BytesAccess(solid29), "stest2.txt", 2047)->outcome,
               ExtractOutcome::TooLarge);
     const Bytes plain = ReadFileBytes(Archives / "rar5-crc.rar");
-    EXPECT_EQ(libarchive::FindAndRead(BytesAccess(plain), "stest2.txt", Family::Rar, 0).outcome,
+    EXPECT_EQ(
+        libarchive::FindAndRead(BytesAccess(plain), "stest2.txt", Family::Rar, budget, 0).outcome,
+        ExtractOutcome::Extracted);
+}
+
+// Crafted RAR 5 archives of libarchive's own tests that hold bsdtar in a loop, and one whose name
+// size has the library ask for 2^52 bytes: the search ends and counts the member as missing. On a
+// member name that is not UTF-8 the library ends the whole process if errno is ENOMEM, taking it
+// for its own allocation failing: an errno left at that by anything before must not bring it about.
+TEST(RarArchives, CraftedArchivesEndTheSearch) {
+    if (!std::filesystem::is_directory(Archives)) GTEST_SKIP() << Archives << " is absent";
+    for (const char* file : {"test_read_format_rar5_bad_window_sz_in_mltarc_file.rar",
+                             "test_read_format_rar5_dirdata.rar", "rar5-huge-name-size.rar"}) {
+        SCOPED_TRACE(file);
+        const Bytes rar = ReadFileBytes(Archives / file);
+        errno = ENOMEM;
+        const archive::Extraction found = Read(rar, "FILE_ID.DIZ");
+        EXPECT_NE(found.outcome, ExtractOutcome::Extracted);
+        EXPECT_TRUE(found.bytes.empty());
+    }
+}
+
+// A compressed tar of empty members is all headers, which the library decodes as it passes
+// them: the stream passed counts against the cap, not only the members' sizes. A spent budget
+// stops the search at the library's next call back or member, as damage.
+TEST(RarArchives, TheLibrarysWorkIsBounded) {
+    if (!HaveTool("tar")) GTEST_SKIP() << "tar is not installed";
+    using libarchive::Family;
+    ScratchDir dir;
+    std::vector<std::string> command = {"tar", "czf", "EMPTY.TGZ"};
+    for (int i = 0; i < 100; ++i) {
+        const std::string name = "E" + std::to_string(i);
+        WriteFileBytes(dir.Path() / name, {});
+        command.push_back(name);
+    }
+    WriteFileBytes(dir.Path() / "FILE_ID.DIZ", {'d', 'i', 'z'});
+    command.push_back("FILE_ID.DIZ");
+    ASSERT_EQ(RunTool(command, dir.Path()), 0);
+    const Bytes tgz = ReadFileBytes(dir.Path() / "EMPTY.TGZ");
+    WorkBudget ample;
+    EXPECT_EQ(libarchive::FindAndRead(BytesAccess(tgz), "FILE_ID.DIZ", Family::Tar, ample).outcome,
               ExtractOutcome::Extracted);
+    EXPECT_EQ(libarchive::FindAndRead(BytesAccess(tgz), "FILE_ID.DIZ", Family::Tar, ample, 50 * 512)
+                  .outcome,
+              ExtractOutcome::TooLarge);
+    WorkBudget spent(std::chrono::nanoseconds(0));
+    const libarchive::Found stopped =
+        libarchive::FindAndRead(BytesAccess(tgz), "FILE_ID.DIZ", Family::Tar, spent);
+    EXPECT_EQ(stopped.outcome, ExtractOutcome::Corrupt);
+    EXPECT_TRUE(stopped.bytes.empty());
 }
 
 }  // namespace

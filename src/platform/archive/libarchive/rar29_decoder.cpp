@@ -99,6 +99,7 @@ void Decoder::Trim() {
 }
 
 DecodeError Decoder::ReadTables(MsbBitReader& bits) {
+    if (budget_ != nullptr && budget_->Spent()) return DecodeError::BadTable;
     bits.AlignToByte();
     if (bits.Peek(1) != 0) return DecodeError::UnsupportedMethod;  // a PPMd block
     bits.Skip(1);
@@ -335,6 +336,8 @@ DecodeError Decoder::Run(std::span<const std::uint8_t> packed, std::uint64_t siz
     End ended = End::Size;
     while (error == DecodeError::None && Position() < end && ended == End::Size) {
         if (!keep && window_.size() > 3 * Window) Trim();
+        if (!keep && budget_ != nullptr && budget_->Spent()) error = DecodeError::BadData;
+        if (error != DecodeError::None) break;
         const std::uint64_t stop = keep ? end : std::min(end, Position() + Window);
         error = DecodeStretch(bits, stop, ended);
         if (!keep) pending_.clear();  // a passed member's output is not made

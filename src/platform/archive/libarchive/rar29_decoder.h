@@ -16,6 +16,7 @@
 #include "platform/archive/decode_result.h"
 #include "platform/archive/libarchive/rar29_filters.h"
 #include "platform/archive/prefix_code.h"
+#include "platform/archive/work_budget.h"
 
 namespace rar29 {
 
@@ -31,6 +32,9 @@ public:
     // A member of a solid archive passed on the way to a later one: decoded for the state it
     // leaves, its bytes (and so its filters' output) not kept, so that it may be of any size.
     DecodeError Pass(std::span<const std::uint8_t> packed, std::uint64_t size, bool solid);
+    // Looked at before each set of tables and each stretch of a passed member: once spent, the
+    // member is taken for damaged.
+    void SetBudget(WorkBudget* budget) { budget_ = budget; }
 
 private:
     static constexpr std::size_t MainSymbols = 299;
@@ -80,6 +84,7 @@ private:
     std::vector<Program> programs_;
     std::size_t lastProgram_ = 0;
     std::deque<Pending> pending_;
+    WorkBudget* budget_ = nullptr;
 };
 
 }  // namespace rar29

@@ -188,10 +188,12 @@ TEST(RarArchives, PassingOverSolidMembersHasTheBombCap) {
                   .outcome,
               ExtractOutcome::TooLarge);
     // The program's own RAR 2.9 decoder, which reads that member, counts the same way.
-    EXPECT_EQ(libarchive::ReadOlderRarMember(BytesAccess(solid29), "stest2.txt", 2048)->outcome,
-              ExtractOutcome::Extracted);
-    EXPECT_EQ(libarchive::ReadOlderRarMember(BytesAccess(solid29), "stest2.txt", 2047)->outcome,
-              ExtractOutcome::TooLarge);
+    EXPECT_EQ(
+        libarchive::ReadOlderRarMember(BytesAccess(solid29), "stest2.txt", budget, 2048)->outcome,
+        ExtractOutcome::Extracted);
+    EXPECT_EQ(
+        libarchive::ReadOlderRarMember(BytesAccess(solid29), "stest2.txt", budget, 2047)->outcome,
+        ExtractOutcome::TooLarge);
     const Bytes plain = ReadFileBytes(Archives / "rar5-crc.rar");
     EXPECT_EQ(
         libarchive::FindAndRead(BytesAccess(plain), "stest2.txt", Family::Rar, budget, 0).outcome,

@@ -311,7 +311,8 @@ DecodeError Decoder::Run(std::span<const std::uint8_t> packed, std::uint64_t siz
     const std::uint64_t end = Position() + size;
     // Room for the member, or for the stretches a passed one is decoded in; a match may run
     // past the end.
-    window_.reserve(window_.size() + static_cast<std::size_t>(keep ? size : 4 * Window) + 300);
+    window_.reserve(window_.size() +
+                    static_cast<std::size_t>(std::min<std::uint64_t>(size, 4 * Window)) + 300);
     End ended = End::Size;
     while (error == DecodeError::None && Position() < end && ended == End::Size) {
         if (!keep && window_.size() > 3 * Window) Trim();

@@ -72,7 +72,7 @@ private:
     std::uint64_t position_ = 0;
     unsigned calls_ = 0;
     bool cutShort_ = false;
-    std::array<std::uint8_t, 64 * 1024> buffer_{};
+    std::array<std::uint8_t, std::size_t{64} * 1024> buffer_{};
 };
 
 struct ArchiveCloser {
@@ -137,7 +137,7 @@ Found ReadMember(struct archive* a, struct archive_entry* entry, SourceReader& r
         return result;
     }
     std::vector<std::uint8_t> bytes;
-    std::array<std::uint8_t, 64 * 1024> chunk{};
+    std::array<std::uint8_t, std::size_t{64} * 1024> chunk{};
     for (;;) {
         const la_ssize_t got = reader.MayGoOn() ? archive_read_data(a, chunk.data(), chunk.size())
                                                 : la_ssize_t{ARCHIVE_FATAL};

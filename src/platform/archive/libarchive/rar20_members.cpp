@@ -113,6 +113,7 @@ Found DecodeChain(const RandomAccess& source, const std::vector<Member>& members
         const auto packed = PackedData(source, m);
         if (!packed || decoder.Pass(*packed, m.size, solid) != DecodeError::None)
             return Failed(ExtractOutcome::Corrupt);
+        budget.Progress();
         solid = true;
     }
     if (PackedBeyondReason(target)) return Failed(ExtractOutcome::Corrupt);

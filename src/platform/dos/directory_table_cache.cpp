@@ -55,7 +55,7 @@ bool DirectoryTableCache::Settled(Cached& cached, const Times& times) const {
 }
 
 void DirectoryTableCache::Hold(const std::string& directory, int fd, const HostStat& info) {
-    held_[directory] = Held{fd, info.device, info.inode, 0, 0};
+    held_[directory] = Held{fd, info.device, info.inode, 0};
 }
 
 void DirectoryTableCache::Release(const std::string& directory) {
@@ -70,18 +70,17 @@ std::optional<HostPlace> DirectoryTableCache::HeldPlace(const std::string& direc
 }
 
 // A held directory is looked at by its path, which must lead to the directory held: one stat
-// shows both that and its times. Once its path was looked at in this call or group of calls, the
-// handle gives its times.
+// shows both that and its times. Once looked at in this call or group of calls, it is read again
+// (fresh) through the handle.
 DosResult<HostStat> DirectoryTableCache::Look(const std::string& directory, Held* held) {
-    const bool pathChecked = held != nullptr && held->checkedPath == pathCheck_;
+    const bool pathChecked = held != nullptr && held->looked == look_;
     const HostResult<HostStat> info = pathChecked ? fs_.Fstat(held->fd) : fs_.Stat(directory);
     if (held == nullptr) {
         if (info.Ok()) return info.value;
         return ErrorFromErrno(info.error, ErrnoSubject::Directory);
     }
     if (info.Ok() && info.value.device == held->device && info.value.inode == held->inode) {
-        held->checkedCall = call_;
-        held->checkedPath = pathCheck_;
+        held->looked = look_;
         return info.value;
     }
     if (!info.Ok() && info.error != ENOENT && info.error != ENOTDIR && info.error != ELOOP)
@@ -93,7 +92,7 @@ DosResult<DirectoryTableCache::Kept> DirectoryTableCache::TableFor(const std::st
                                                                    bool fresh) {
     const auto heldEntry = held_.find(directory);
     Held* held = heldEntry == held_.end() ? nullptr : &heldEntry->second;
-    if (held && !fresh && held->checkedCall == call_) {
+    if (held && !fresh && held->looked == look_) {
         if (const Cached* cached = KeptTable(directory))
             return Kept{cached->table.get(), cached->settled, true};
     }
@@ -142,11 +141,11 @@ DirectoryTableCache::Cached* DirectoryTableCache::KeptTable(const std::string& d
 // Pre: the change is done. The times are taken now, which makes the next change by anyone stamp
 // them anew: a file system of fine stamps stamps finely only a change after its times were
 // looked at, and a coarse stamp may be no later than the clock read when the change was noted.
-// A held directory was looked at by its path in this DOS call already: its times are taken from
-// the handle.
+// A held directory looked at by its path in this DOS call or group already has its times taken
+// from the handle.
 void DirectoryTableCache::NoteChange(const std::string& directory, Cached& cached) {
     const auto heldEntry = held_.find(directory);
-    const bool checked = heldEntry != held_.end() && heldEntry->second.checkedCall == call_;
+    const bool checked = heldEntry != held_.end() && heldEntry->second.looked == look_;
     const HostResult<HostStat> info =
         checked ? fs_.Fstat(heldEntry->second.fd) : fs_.Stat(directory);
     if (!info.Ok() || info.value.inode != cached.times.inode) {

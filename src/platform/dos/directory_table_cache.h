@@ -61,8 +61,8 @@ public:
     // Release. Its table is trusted only while the path leads to that directory.
     void Hold(const std::string& directory, int fd, const HostStat& info);
     void Release(const std::string& directory);
-    // The handle's place for the directory when it is held.
-    std::optional<HostPlace> HeldPlace(const std::string& directory) const;
+    // The handle on the directory when it is held, else -1.
+    int HeldHandle(const std::string& directory);
     // A new DOS call begins: a held directory's path and times are looked at again, unless the
     // call is one of a group that looked at them already.
     void NextCall() {
@@ -113,6 +113,15 @@ private:
         std::shared_ptr<DosDirectory> table;
     };
 
+    // The held state and the kept table of a directory (either null), the last directory's kept
+    // at hand: one DOS call looks at the same directory several times.
+    struct Found {
+        Held* held = nullptr;
+        Cached* cached = nullptr;
+    };
+    Found FindDirectory(const std::string& directory);
+    void Forget(const std::string& directory);
+
     static Times TimesOf(const HostStat& info);
     bool Settled(Cached& cached, const Times& times) const;
     void NoteChange(const std::string& directory, Cached& cached);
@@ -127,5 +136,7 @@ private:
     std::unordered_map<std::string, Cached> tables_;
     std::unordered_map<std::string, Held> held_;
     std::uint64_t look_ = 1;  // the DOS call or group of calls under way
+    std::string lastDirectory_;
+    Found last_;  // of lastDirectory_, when it is not empty
     int groups_ = 0;
 };

@@ -6,7 +6,7 @@
 namespace {
 
 // Never change a step once released: a database made by it exists. Add a step instead.
-constexpr std::array<const char*, 3> Steps = {
+constexpr std::array<const char*, 4> Steps = {
     // 1: the runs, the folders and every entry each run found in them. Paths and host names
     // are the host's bytes as they are (name is the host name made valid UTF-8, for the search).
     R"sql(
@@ -79,6 +79,13 @@ CREATE VIEW entry_runs AS
   SELECT e.id AS entry, coalesce(e.seen_run, f.run) AS seen_run, e.changed_run, e.gone_run
   FROM entries e JOIN folders f ON f.id = e.folder;
 )sql",
+    // 4: a new entry's words are added by the program that inserts it, for a range of new rows
+    // at once, in the same transaction: FTS5 writes its pending words out at every statement
+    // that changes it, so a trigger made a segment of every row (four fifths of the time a new
+    // folder took to write). Changes and deletions keep their triggers; the index is as before.
+    R"sql(
+DROP TRIGGER entries_words_insert;
+)sql",
 };
 
 int StoredVersion(Database& db) {
@@ -94,6 +101,8 @@ bool HasOtherTables(Database& db) {
 }  // namespace
 
 int CurrentSchemaVersion() { return static_cast<int>(Steps.size()); }
+
+int OldestReadableSchemaVersion() { return 3; }
 
 void UpgradeSchema(Database& db, int version) {
     Transaction transaction(db);

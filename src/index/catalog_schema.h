@@ -7,6 +7,9 @@
 
 // The version this program writes.
 int CurrentSchemaVersion();
+// The oldest version a search or a duplicates run reads as it is: the steps since only changed
+// how rows are written.
+int OldestReadableSchemaVersion();
 
 // Brings the database up to `version` (by default the current one). Throws IndexError for a
 // database of a newer version than this program knows, or that is not a catalogue.

@@ -130,6 +130,7 @@ CatalogStore::CatalogStore(const std::string& path)
     // Set once, by the first process to open the file; another opening it at the same moment
     // waits for that.
     db_->ExecuteWaiting("PRAGMA journal_mode = WAL");
+    db_->KeepWalFilesOnClose();
     db_->Execute("PRAGMA synchronous = NORMAL");
     db_->Execute("PRAGMA foreign_keys = ON");
     // A folder's transaction keeps its pages in memory rather than spilling them to the file
@@ -139,13 +140,27 @@ CatalogStore::CatalogStore(const std::string& path)
 }
 
 CatalogStore::CatalogStore(const std::string& path, ReadOnly)
-    : db_(std::make_unique<Database>(path, false)) {
-    Statement version(*db_, "PRAGMA user_version");
-    const int stored = version.Step() ? static_cast<int>(version.Integer(0)) : 0;
+    : db_(std::make_unique<Database>(path, DatabaseAccess::Read)) {
+    int stored = 0;
+    try {
+        Statement version(*db_, "PRAGMA user_version");
+        stored = version.Step() ? static_cast<int>(version.Integer(0)) : 0;
+    } catch (const IndexError& failure) {
+        // The first read is where a file that cannot be read as a database shows: name it.
+        const std::string_view what = failure.what();
+        throw IndexError(path + ": " + std::string(what.substr(what.find(": ") + 2)));
+    }
     if (stored == 0) throw IndexError(path + ": not a catalogue database");
-    if (stored > CurrentSchemaVersion())
-        throw IndexError(path + ": the database is of a newer version than this program's");
-    if (stored < CurrentSchemaVersion()) UpgradeSchema(*db_);
+    // Reading never upgrades: that is a catalogue run's change to make. A version whose tables
+    // read as the current one's is read as it is.
+    if (stored < OldestReadableSchemaVersion() || stored > CurrentSchemaVersion())
+        throw IndexError(path + ": the database is of version " + std::to_string(stored) +
+                         (stored > CurrentSchemaVersion() ? ", newer than this program's "
+                                                          : ", older than this program's ") +
+                         std::to_string(CurrentSchemaVersion()) +
+                         (stored > CurrentSchemaVersion()
+                              ? ""
+                              : " (a catalogue run into it upgrades it)"));
 }
 
 CatalogStore CatalogStore::OpenToRead(const std::string& path) {
@@ -223,12 +238,16 @@ struct FolderWriter::Rows {
                  "method = ?10, crc32 = ?11, sha256 = ?12, description = ?13, "
                  "description_utf8 = ?14, found = ?15, missing_reason = ?16, "
                  "seen_run = NULL, changed_run = ?18, gone_run = NULL WHERE id = ?17"),
-          markGone(db, "UPDATE entries SET gone_run = ?1, seen_run = ?2 WHERE id = ?3") {}
+          markGone(db, "UPDATE entries SET gone_run = ?1, seen_run = ?2 WHERE id = ?3"),
+          addWords(db,
+                   "INSERT INTO entry_words(rowid, name, description_utf8) "
+                   "SELECT id, name, description_utf8 FROM entries WHERE id BETWEEN ?1 AND ?2") {}
 
     // An unchanged entry has no statement: the folder's run, moved on, says that it was seen.
     Statement insert;
     Statement update;
     Statement markGone;
+    Statement addWords;  // of the rows inserted, a range of ids at a time
 };
 
 struct FolderWriter::StoredRows {
@@ -265,6 +284,7 @@ void FolderWriter::Write(const CataloguedEntry& entry) {
         BindEntry(rows.insert, entry);
         rows.insert.Bind(17, folderId_).Bind(18, run_).Run();
         ++changes_.added;
+        AwaitWords(db_.LastInsertId());
         return;
     }
     const StoredRow& row = found->second;
@@ -279,7 +299,23 @@ void FolderWriter::Write(const CataloguedEntry& entry) {
     }
 }
 
+// New rows take the next id, so their words go in by ranges; an id out of turn (SQLite picks
+// one at random once the largest is taken) closes the range before it.
+void FolderWriter::AwaitWords(std::int64_t id) {
+    if (wordsCount_ > 0 && id != wordsLast_ + 1) AddWords();
+    if (wordsCount_ == 0) wordsFirst_ = id;
+    wordsLast_ = id;
+    if (++wordsCount_ == WordsBatch) AddWords();
+}
+
+void FolderWriter::AddWords() {
+    if (wordsCount_ == 0) return;
+    rows_->addWords.Bind(1, wordsFirst_).Bind(2, wordsLast_).Run();
+    wordsCount_ = 0;
+}
+
 FolderChanges FolderWriter::Commit() {
+    AddWords();
     Rows& rows = *rows_;
     for (const auto& [name, row] : stored_->byName) {
         if (row.gone || stored_->present.count(row.id)) continue;

@@ -31,8 +31,8 @@ class CatalogStore {
 public:
     // Opens the database, creating it when absent, and upgrades an older one.
     explicit CatalogStore(const std::string& path);
-    // A database opened only to read: absent is an error, and it is not upgraded (an older one
-    // is read as it is where it can be).
+    // A database opened only to read, never written (not even checkpointed): absent is an
+    // error, and one of another schema version than this program's is refused.
     static CatalogStore OpenToRead(const std::string& path);
 
     std::int64_t StartRun();
@@ -84,6 +84,12 @@ public:
 private:
     struct Rows;
     struct StoredRows;
+    // The full-text words of inserted rows are added a range of rows at a time (one FTS5
+    // segment each, where a row at a time would make one a row).
+    static constexpr int WordsBatch = 256;
+    void AwaitWords(std::int64_t id);
+    void AddWords();
+
     Database& db_;
     std::int64_t run_;
     std::unique_ptr<Transaction> transaction_;
@@ -92,6 +98,9 @@ private:
     std::unique_ptr<Rows> rows_;
     std::unique_ptr<StoredRows> stored_;
     FolderChanges changes_;
+    std::int64_t wordsFirst_ = 0;  // the inserted rows whose words are still to be added
+    std::int64_t wordsLast_ = 0;
+    int wordsCount_ = 0;
 };
 
 // The forms of a description the database keeps: the bytes as the description file held them

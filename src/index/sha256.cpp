@@ -26,7 +26,7 @@ constexpr std::uint32_t Rotate(std::uint32_t x, int n) { return (x >> n) | (x <<
 void PortableBlocks(std::uint32_t* state, const std::uint8_t* data, std::size_t count) {
     for (; count > 0; --count, data += 64) {
         std::uint32_t w[64];
-        for (int i = 0; i < 16; ++i)
+        for (std::size_t i = 0; i < 16; ++i)
             w[i] = std::uint32_t{data[4 * i]} << 24 | std::uint32_t{data[4 * i + 1]} << 16 |
                    std::uint32_t{data[4 * i + 2]} << 8 | std::uint32_t{data[4 * i + 3]};
         for (int i = 16; i < 64; ++i) {
@@ -79,10 +79,10 @@ __attribute__((target("sha,sse4.1"))) void ShaNiBlocks(std::uint32_t* state,
         const __m128i saved0 = state0;
         const __m128i saved1 = state1;
         __m128i msg[4];
-        for (int i = 0; i < 4; ++i)
+        for (std::size_t i = 0; i < 4; ++i)
             msg[i] = _mm_shuffle_epi8(
                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + 16 * i)), byteSwap);
-        for (int group = 0; group < 16; ++group) {
+        for (std::size_t group = 0; group < 16; ++group) {
             const __m128i current = msg[group & 3];
             const __m128i k = _mm_loadu_si128(
                 reinterpret_cast<const __m128i*>(RoundConstants.data() + 4 * group));

@@ -2,10 +2,22 @@
 
 #include <sqlite3.h>
 
-Database::Database(const std::string& path, bool create, int busyMilliseconds)
+namespace {
+
+int OpenFlags(DatabaseAccess access) {
+    switch (access) {
+        case DatabaseAccess::Write: return SQLITE_OPEN_READWRITE;
+        case DatabaseAccess::Create: return SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+        case DatabaseAccess::Read: return SQLITE_OPEN_READONLY;
+    }
+    return SQLITE_OPEN_READONLY;
+}
+
+}  // namespace
+
+Database::Database(const std::string& path, DatabaseAccess access, int busyMilliseconds)
     : busyMilliseconds_(busyMilliseconds) {
-    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) |
-                      SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW;
+    const int flags = OpenFlags(access) | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW;
     if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
         const std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
         sqlite3_close(db_);
@@ -16,9 +28,28 @@ Database::Database(const std::string& path, bool create, int busyMilliseconds)
     sqlite3_busy_timeout(db_, busyMilliseconds);
 }
 
-Database::~Database() { sqlite3_close(db_); }
+Database::~Database() {
+    // The checkpoint of the last connection's close then truncates the -wal to nothing, so
+    // that the next one to open reads no stale log.
+    if (emptyWalOnClose_)
+        sqlite3_exec(db_, "PRAGMA journal_size_limit = 0", nullptr, nullptr, nullptr);
+    sqlite3_close(db_);
+}
+
+void Database::KeepWalFilesOnClose() {
+    int persist = 1;
+    if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_PERSIST_WAL, &persist) != SQLITE_OK)
+        Fail("database");
+    emptyWalOnClose_ = true;
+}
 
 void Database::Fail(std::string_view what) const {
+    // SQLite's words for it ("attempt to write a readonly database") would send the user
+    // looking at the wrong file.
+    if (sqlite3_extended_errcode(db_) == SQLITE_READONLY_DIRECTORY)
+        throw IndexError(std::string(what) +
+                         ": its -wal and -shm files are absent, and this user may not make them "
+                         "in its folder (a catalogue run into the database leaves them there)");
     throw IndexError(std::string(what) + ": " + sqlite3_errmsg(db_));
 }
 

@@ -16,11 +16,23 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+enum class DatabaseAccess {
+    Write,   // read and write an existing file
+    Create,  // likewise, the file created when absent
+    // Read only: the connection never writes the file nor its write-ahead log (a read-only
+    // connection never checkpoints), though it makes the -wal and -shm files beside it when
+    // they are absent and it may.
+    Read,
+};
+
 class Database {
 public:
-    // Opens or creates the file; busyMilliseconds is how long a call waits for another process
-    // that holds the write lock.
-    Database(const std::string& path, bool create, int busyMilliseconds = 60000);
+    // busyMilliseconds is how long a call waits for another process that holds the write lock.
+    Database(const std::string& path, DatabaseAccess access, int busyMilliseconds = 60000);
+    // Opens or creates the file to write.
+    Database(const std::string& path, bool create, int busyMilliseconds = 60000)
+        : Database(path, create ? DatabaseAccess::Create : DatabaseAccess::Write,
+                   busyMilliseconds) {}
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
@@ -32,10 +44,15 @@ public:
     std::int64_t LastInsertId() const;
     sqlite3* Handle() const { return db_; }
     [[noreturn]] void Fail(std::string_view what) const;
+    // In WAL mode: the -wal and -shm files stay when the last connection closes, the -wal
+    // emptied by its checkpoint, so that a user who may read the database but not make files
+    // in its folder can still open it (a WAL reader needs both).
+    void KeepWalFilesOnClose();
 
 private:
     sqlite3* db_ = nullptr;
     int busyMilliseconds_;
+    bool emptyWalOnClose_ = false;
 };
 
 class Statement {

@@ -49,7 +49,7 @@ printf 'neither here nor there\r\n' >"$other/NOTES.TXT"
 
 catalogue "$collection"
 expect_rows_match_listing "sample collection" "$collection"
-expect_equal "schema version" "$(q 'PRAGMA user_version')" "3"
+expect_equal "schema version" "$(q 'PRAGMA user_version')" "4"
 expect_equal "journal" "$(q 'PRAGMA journal_mode')" "wal"
 expect_equal "a file's checksums" "$(q "SELECT sha256, printf('%08x', crc32) FROM entries WHERE host_name = 'README'")" \
   "$(sha256sum <"$collection/README" | cut -d' ' -f1)|$(gzip -c <"$collection/README" | tail -c8 | od -An -tx4 -N4 | tr -d ' ')"
@@ -202,11 +202,13 @@ for attempt in $(seq 1 12); do
   program=$!
   kill_after $((RANDOM % 400)) "$signal"
   expect_equal "integrity after $signal (attempt $attempt)" "$(q 'PRAGMA integrity_check')" "ok"
-  state=$(q "SELECT count(*) || '|' || count(DISTINCT r.seen_run) FROM entries e
+  # The full-text words too: every entry there is found by its name's extension.
+  state=$(q "SELECT count(*) || '|' || count(DISTINCT r.seen_run) || '|' ||
+             count(*) FILTER (WHERE e.id IN (SELECT rowid FROM entry_words('txt'))) FROM entries e
              JOIN entry_runs r ON r.entry = e.id WHERE e.gone_run IS NULL AND folder = (SELECT id FROM folders WHERE path = '$big')")
   case $state in
-    1500\|1 | 1800\|1) ;;
-    *) fail "after $signal (attempt $attempt) the folder holds count|runs $state" ;;
+    1500\|1\|1500 | 1800\|1\|1800) ;;
+    *) fail "after $signal (attempt $attempt) the folder holds count|runs|words $state" ;;
   esac
 done
 catalogue "$big"

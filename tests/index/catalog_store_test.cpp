@@ -133,10 +133,9 @@ TEST(CatalogStore, AnUnchangedFileKeepsItsChecksumsWithoutARead) {
 }
 
 // Records cross to the database's thread in batches whose room is reused: over several
-// batches, each row holds its own entry's fields, none left over from the entry before.
+// batches, each row holds its own entry's fields, none left over from the entry before, and
+// its words are found, also when the largest id is taken (SQLite then picks ids at random).
 TEST(CatalogStore, EveryRowOfAFolderOfManyBatchesHoldsItsOwnEntry) {
-    ScratchDir scratch;
-    CatalogStore store((scratch / "catalog.db").string());
     std::vector<TestFile> files;
     for (int i = 0; i < 700; ++i) {
         TestFile file{"f" + std::to_string(i) + ".zip", std::to_string(i), {}};
@@ -144,18 +143,36 @@ TEST(CatalogStore, EveryRowOfAFolderOfManyBatchesHoldsItsOwnEntry) {
         if (i % 5 == 0) file.format = "";
         files.push_back(file);
     }
-    EXPECT_EQ(CatalogueFolder(store, store.StartRun(), scratch / "area", files).added, 700);
-    for (int i = 0; i < 700; ++i) {
-        SCOPED_TRACE(files[i].name);
-        const Row row = RowOf(store, files[i].name);
-        EXPECT_EQ(row.description, i % 3 == 0 ? StoredDescription(files[i].description) : "");
-        EXPECT_EQ(row.found, i % 3 == 0 ? 1 : 0);
-        EXPECT_EQ(row.size, static_cast<std::int64_t>(files[i].contents.size()));
-        EXPECT_EQ(row.crc32, static_cast<std::int64_t>(Crc32(std::span(
-                                 reinterpret_cast<const std::uint8_t*>(files[i].contents.data()),
-                                 files[i].contents.size()))));
+    for (const bool largestIdTaken : {false, true}) {
+        SCOPED_TRACE(largestIdTaken ? "ids at random" : "ids in turn");
+        ScratchDir scratch;
+        CatalogStore store((scratch / "catalog.db").string());
+        if (largestIdTaken)
+            store.Db().Execute(
+                "INSERT INTO runs VALUES (1, 0, 0); INSERT INTO folders VALUES (1, '/other', 1);"
+                "INSERT INTO entries(id, folder, number, host_name, name, dos_name, size, "
+                "modified, size_text, date_text, format, method, description, "
+                "description_utf8, found, missing_reason, changed_run) VALUES "
+                "(9223372036854775807, 1, 1, 'x', 'x', 'X', 0, 0, '0', '', 'ZIP', '', '', '', "
+                "0, '', 1)");
+        EXPECT_EQ(CatalogueFolder(store, store.StartRun(), scratch / "area", files).added, 700);
+        for (int i = 0; i < 700; ++i) {
+            SCOPED_TRACE(files[i].name);
+            const Row row = RowOf(store, files[i].name);
+            EXPECT_EQ(row.description, i % 3 == 0 ? StoredDescription(files[i].description) : "");
+            EXPECT_EQ(row.found, i % 3 == 0 ? 1 : 0);
+            EXPECT_EQ(row.size, static_cast<std::int64_t>(files[i].contents.size()));
+            EXPECT_EQ(row.crc32,
+                      static_cast<std::int64_t>(Crc32(std::span(
+                          reinterpret_cast<const std::uint8_t*>(files[i].contents.data()),
+                          files[i].contents.size()))));
+        }
+        EXPECT_EQ(Count(store, "SELECT count(*) FROM entries WHERE format = ''"), 140);
+        const std::string ofArea = "SELECT count(*) FROM entries WHERE folder = (SELECT id FROM "
+                                   "folders WHERE path = '" + (scratch / "area").string() + "')";
+        EXPECT_EQ(Count(store, ofArea + " AND id NOT IN (SELECT rowid FROM entry_words('zip'))"), 0);
+        EXPECT_EQ(Count(store, ofArea + " AND id IN (SELECT rowid FROM entry_words('one'))"), 234);
     }
-    EXPECT_EQ(Count(store, "SELECT count(*) FROM entries WHERE format = ''"), 140);
 }
 
 TEST(CatalogStore, AFolderWhoseRunDidNotEndIsLeftAsItWas) {
@@ -195,6 +212,15 @@ TEST(CatalogSchema, AnOlderDatabaseIsUpgradedWithEveryRowAndItsRuns) {
                 "(1, 2, 'lost.zip', 'lost.zip', 'LOST.ZIP', 3, 0, '3', '01-01-95', 'ZIP', '', "
                 "'Vanished', 'Vanished', 1, '', 1, 1, 2)");
         }
+        const auto found = [&](CatalogStore& store, const std::string& word) {
+            return Printed(
+                [&](std::FILE* out) { PrintSearch(store, {word}, ResultStyle::Plain, out); });
+        };
+        // A version whose tables read as the current one's is searched as it is.
+        if (old >= OldestReadableSchemaVersion()) {
+            CatalogStore reader = CatalogStore::OpenToRead(path);
+            EXPECT_NE(found(reader, "ancient").find(area.string() + "/old.zip"), std::string::npos);
+        }
         CatalogStore store(path);
         Statement version(store.Db(), "PRAGMA user_version");
         ASSERT_TRUE(version.Step());
@@ -207,16 +233,14 @@ TEST(CatalogSchema, AnOlderDatabaseIsUpgradedWithEveryRowAndItsRuns) {
         const Row lost = RowOf(store, "lost.zip");
         EXPECT_EQ(lost.seen, 1);
         EXPECT_EQ(lost.gone, 2);
-        const auto found = [&](const std::string& word) {
-            return Printed(
-                [&](std::FILE* out) { PrintSearch(store, {word}, ResultStyle::Plain, out); });
-        };
-        EXPECT_NE(found("ancient").find(area.string() + "/old.zip"), std::string::npos);
-        EXPECT_EQ(found("vanished"), "");
+        EXPECT_NE(found(store, "ancient").find(area.string() + "/old.zip"), std::string::npos);
+        EXPECT_EQ(found(store, "vanished"), "");
 
         // A run that finds old.zip removed and a new file: it was last seen by run 2.
         const std::int64_t third = store.StartRun();
         CatalogueFolder(store, third, area, {{"new.zip", "new", {"Brand new"}}});
+        EXPECT_NE(found(store, "brand").find(area.string() + "/new.zip"), std::string::npos);
+        EXPECT_EQ(found(store, "ancient"), "");
         EXPECT_EQ(RowOf(store, "old.zip").gone, third);
         EXPECT_EQ(RowOf(store, "old.zip").seen, 2);
         EXPECT_EQ(RowOf(store, "lost.zip").gone, 2);
@@ -238,6 +262,19 @@ TEST(CatalogSchema, ANewerOrForeignDatabaseIsRefusedUntouched) {
     EXPECT_THROW(CatalogStore{newer}, IndexError);
     EXPECT_THROW(CatalogStore{foreign}, IndexError);
     EXPECT_THROW(CatalogStore::OpenToRead((scratch / "absent.db").string()), IndexError);
+    // Reading never upgrades an older one: that is left to a run that writes it.
+    const std::string older = (scratch / "older.db").string();
+    {
+        Database db(older, true);
+        UpgradeSchema(db, 1);
+    }
+    EXPECT_THROW(CatalogStore::OpenToRead(older), IndexError);
+    {
+        Database db(older, false);
+        Statement version(db, "PRAGMA user_version");
+        ASSERT_TRUE(version.Step());
+        EXPECT_EQ(version.Integer(0), 1);
+    }
     Database check(foreign, false);
     Statement tables(check, "SELECT count(*) FROM sqlite_schema");
     ASSERT_TRUE(tables.Step());

@@ -22,7 +22,7 @@
 
 #include "platform/archive/bit_reader.h"
 #include "platform/archive/lz_copy.h"
-#include "platform/archive/lzh_huffman.h"
+#include "platform/archive/prefix_code.h"
 
 namespace lzh {
 namespace {
@@ -37,7 +37,7 @@ constexpr unsigned MinMatch = 3;
 // The position code or the code-length code, with a count of countBits. zerosAfter is the index
 // after which a 2-bit count of zero lengths follows (the code-length code), or 0 for none.
 bool ReadSmallCode(MsbBitReader& bits, unsigned symbols, unsigned countBits, unsigned zerosAfter,
-                   HuffmanTable& table) {
+                   PrefixCode& table) {
     unsigned count = bits.Read(countBits);
     if (count == 0) {
         unsigned symbol = bits.Read(countBits);
@@ -52,7 +52,7 @@ bool ReadSmallCode(MsbBitReader& bits, unsigned symbols, unsigned countBits, uns
         unsigned length = bits.Read(3);
         if (length == 7) {
             while (bits.Read(1) != 0)
-                if (++length > HuffmanTable::MaxLength) return false;
+                if (++length > PrefixCode::MaxLength) return false;
         }
         lengths[i++] = static_cast<std::uint8_t>(length);
         if (i == zerosAfter) {
@@ -64,7 +64,7 @@ bool ReadSmallCode(MsbBitReader& bits, unsigned symbols, unsigned countBits, uns
     return table.Build(std::span(lengths).first(symbols));
 }
 
-bool ReadCharCode(MsbBitReader& bits, const HuffmanTable& lengthCode, HuffmanTable& table) {
+bool ReadCharCode(MsbBitReader& bits, const PrefixCode& lengthCode, PrefixCode& table) {
     unsigned count = bits.Read(CharCountBits);
     if (count == 0) {
         unsigned symbol = bits.Read(CharCountBits);
@@ -90,9 +90,9 @@ bool ReadCharCode(MsbBitReader& bits, const HuffmanTable& lengthCode, HuffmanTab
 }
 
 struct BlockCodes {
-    HuffmanTable lengths;
-    HuffmanTable chars;
-    HuffmanTable positions;
+    PrefixCode lengths;
+    PrefixCode chars;
+    PrefixCode positions;
 };
 
 DecodeError ReadBlockHeader(MsbBitReader& bits, const BlockFormat& format, BlockCodes& codes,

@@ -9,10 +9,12 @@ namespace archive {
 // after it go to the host, as they did before.
 int SmallFileBytes::Fill(HostFileSystem& fs, int fd) {
     filled_ = true;
-    bytes_.resize(static_cast<std::size_t>(size_));
+    // Not zeroed first: only the bytes read are ever given out.
+    storage_ = std::make_unique_for_overwrite<std::uint8_t[]>(size_);
+    const std::span<std::uint8_t> whole(storage_.get(), static_cast<std::size_t>(size_));
     std::size_t done = 0;
-    while (done < bytes_.size()) {
-        const HostResult<std::size_t> got = fs.ReadAt(fd, done, std::span(bytes_).subspan(done));
+    while (done < whole.size()) {
+        const HostResult<std::size_t> got = fs.ReadAt(fd, done, whole.subspan(done));
         if (!got.Ok()) {
             Forget();
             return got.error;
@@ -20,7 +22,7 @@ int SmallFileBytes::Fill(HostFileSystem& fs, int fd) {
         if (got.value == 0) break;  // it shrank: what is past the end is asked of the host
         done += got.value;
     }
-    bytes_.resize(done);
+    bytes_ = whole.first(done);
     return 0;
 }
 
@@ -40,8 +42,8 @@ std::optional<HostResult<std::size_t>> SmallFileBytes::Read(HostFileSystem& fs, 
 
 void SmallFileBytes::Forget() {
     wanted_ = false;
-    bytes_.clear();
-    bytes_.shrink_to_fit();
+    bytes_ = {};
+    storage_.reset();
 }
 
 }  // namespace archive

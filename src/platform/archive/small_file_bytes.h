@@ -5,9 +5,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
-#include <vector>
 
 #include "platform/posix/host_file_system.h"
 
@@ -35,7 +35,8 @@ private:
     std::uint64_t size_;
     bool wanted_;
     bool filled_ = false;
-    std::vector<std::uint8_t> bytes_;
+    std::unique_ptr<std::uint8_t[]> storage_;
+    std::span<const std::uint8_t> bytes_;  // what was read of it
 };
 
 }  // namespace archive

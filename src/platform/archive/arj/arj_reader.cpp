@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "platform/archive/byte_reader.h"
 #include "platform/archive/crc32.h"
@@ -91,7 +92,11 @@ public:
     // The next count bytes, valid until the next call; nothing when the source ends first.
     std::optional<std::span<const std::uint8_t>> Take(std::size_t count) {
         if (buffer_.size() - used_ < count) {
-            buffer_.resize(std::max(count, Window));
+            // No more than the source holds: most archives are smaller than the window.
+            const std::uint64_t left = source_.Size() > offset_ ? source_.Size() - offset_ : 0;
+            if (left < count) return std::nullopt;
+            buffer_.resize(
+                static_cast<std::size_t>(std::min<std::uint64_t>(left, std::max(count, Window))));
             buffer_.resize(source_.ReadAt(offset_, buffer_));
             used_ = 0;
             if (buffer_.size() < count) return std::nullopt;
@@ -177,7 +182,12 @@ bool MayBeMainHeader(std::span<const std::uint8_t> bytes, std::size_t offset) {
 // a chunk at a time, each with the bytes the cheap tests need past its end.
 std::optional<HeaderResult> FindMainHeader(const archive::ByteSource& source) {
     const std::uint64_t limit = std::min<std::uint64_t>(source.Size(), MaxScanOffset);
-    std::vector<std::uint8_t> buffer(ScanChunk + ProbeSize);
+    // A chunk and its probe bytes, or the whole of a smaller archive; not zeroed, as only the
+    // bytes read are looked at.
+    const auto bufferSize =
+        static_cast<std::size_t>(std::min<std::uint64_t>(ScanChunk + ProbeSize, source.Size()));
+    const auto storage = std::make_unique_for_overwrite<std::uint8_t[]>(bufferSize);
+    const std::span<std::uint8_t> buffer(storage.get(), bufferSize);
     for (std::uint64_t start = 0; start + 1 < limit; start += ScanChunk) {
         const std::span<const std::uint8_t> chunk(buffer.data(), source.ReadAt(start, buffer));
         if (chunk.size() < 2) break;

@@ -33,42 +33,12 @@ constexpr unsigned AudioNewTables = 256;
 
 constexpr std::size_t PreSymbols = 19;
 
+// RAR's tables may leave part of the code space unused.
+bool BuildCode(PrefixCode& code, std::span<const std::uint8_t> lengths) {
+    return code.Build(lengths, PrefixCode::Fill::UnderFull);
+}
+
 }  // namespace
-
-bool PrefixCode::Build(std::span<const std::uint8_t> lengths) {
-    counts_.fill(0);
-    for (std::uint8_t length : lengths) ++counts_[std::min<unsigned>(length, MaxLength)];
-    counts_[0] = 0;
-    std::uint32_t filled = 0;
-    for (unsigned length = 1; length <= MaxLength; ++length)
-        filled += std::uint32_t{counts_[length]} << (MaxLength - length);
-    if (filled > 1u << MaxLength) return false;
-    std::array<std::uint16_t, MaxLength + 2> offsets{};
-    for (unsigned length = 1; length <= MaxLength; ++length)
-        offsets[length + 1] = static_cast<std::uint16_t>(offsets[length] + counts_[length]);
-    sorted_.assign(offsets[MaxLength + 1], 0);
-    for (std::size_t symbol = 0; symbol < lengths.size(); ++symbol)
-        if (lengths[symbol] != 0)
-            sorted_[offsets[lengths[symbol]]++] = static_cast<std::uint16_t>(symbol);
-    return true;
-}
-
-unsigned PrefixCode::Decode(MsbBitReader& bits) const {
-    const std::uint32_t window = bits.Peek(MaxLength);
-    std::uint32_t first = 0;
-    std::size_t index = 0;
-    for (unsigned length = 1; length <= MaxLength; ++length) {
-        const std::uint32_t code = window >> (MaxLength - length);
-        const std::uint32_t count = counts_[length];
-        if (code - first < count) {
-            bits.Skip(length);
-            return sorted_[index + (code - first)];
-        }
-        index += count;
-        first = (first + count) << 1;
-    }
-    return NoSymbol;
-}
 
 std::uint8_t DecodeAudioByte(AudioChannel& c, int& channelDelta, std::uint8_t delta) {
     ++c.count;
@@ -142,7 +112,7 @@ bool Decoder::ReadTables(MsbBitReader& bits) {
     std::array<std::uint8_t, PreSymbols> preLengths{};
     for (std::uint8_t& length : preLengths) length = static_cast<std::uint8_t>(bits.Read(4));
     PrefixCode pre;
-    if (!pre.Build(preLengths)) return false;
+    if (!BuildCode(pre, preLengths)) return false;
     std::array<std::uint8_t, AudioSymbols * 4> lengths{};
     for (std::size_t i = 0; i < count;) {
         const unsigned symbol = pre.Decode(bits);
@@ -164,10 +134,11 @@ bool Decoder::ReadTables(MsbBitReader& bits) {
     const auto all = std::span<const std::uint8_t>(lengths);
     if (audio_) {
         for (unsigned c = 0; c < channels_; ++c)
-            if (!audioCodes_[c].Build(all.subspan(c * AudioSymbols, AudioSymbols))) return false;
-    } else if (!main_.Build(all.first(MainSymbols)) ||
-               !distances_.Build(all.subspan(MainSymbols, DistanceSymbols)) ||
-               !repeats_.Build(all.subspan(MainSymbols + DistanceSymbols, RepeatSymbols))) {
+            if (!BuildCode(audioCodes_[c], all.subspan(c * AudioSymbols, AudioSymbols)))
+                return false;
+    } else if (!BuildCode(main_, all.first(MainSymbols)) ||
+               !BuildCode(distances_, all.subspan(MainSymbols, DistanceSymbols)) ||
+               !BuildCode(repeats_, all.subspan(MainSymbols + DistanceSymbols, RepeatSymbols))) {
         return false;
     }
     oldLengths_ = lengths;

@@ -12,24 +12,9 @@
 
 #include "platform/archive/bit_reader.h"
 #include "platform/archive/decode_result.h"
+#include "platform/archive/prefix_code.h"
 
 namespace rar20 {
-
-// A canonical prefix code of at most 15 bits (RAR sends no longer ones), read most significant
-// bit first. A code may leave part of the code space unused, as RAR's own tables may.
-class PrefixCode {
-public:
-    static constexpr unsigned MaxLength = 15;
-    static constexpr unsigned NoSymbol = 0xFFFF;
-    // False when the lengths overfill the code space.
-    bool Build(std::span<const std::uint8_t> lengths);
-    // NoSymbol for bits that begin no code.
-    unsigned Decode(MsbBitReader& bits) const;
-
-private:
-    std::array<std::uint16_t, MaxLength + 1> counts_{};
-    std::vector<std::uint16_t> sorted_;  // symbols by length, then by value
-};
 
 // The state of one channel of the multimedia predictor.
 struct AudioChannel {

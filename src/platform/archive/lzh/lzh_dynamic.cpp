@@ -14,18 +14,18 @@
 #include "platform/archive/lzh/lzh_adaptive_tree.h"
 #include "platform/archive/lzh/lzh_decode.h"
 #include "platform/archive/lzh/lzh_window.h"
-#include "platform/archive/lzh_huffman.h"
+#include "platform/archive/prefix_code.h"
 
 namespace lzh {
 namespace {
 
 constexpr unsigned Lh1Symbols = 314;
 
-HuffmanTable Lh1PositionCode() {
+PrefixCode Lh1PositionCode() {
     std::array<std::uint8_t, 64> lengths{};
     for (unsigned s = 0; s < 64; ++s)
         lengths[s] = s < 1 ? 3 : s < 4 ? 4 : s < 12 ? 5 : s < 24 ? 6 : s < 48 ? 7 : 8;
-    HuffmanTable table;
+    PrefixCode table;
     table.Build(lengths);
     return table;
 }
@@ -39,7 +39,7 @@ unsigned NextSymbol(AdaptiveTree& code, MsbBitReader& bits) {
 }  // namespace
 
 DecodeError DecodeLh1(std::span<const std::uint8_t> packed, std::span<std::uint8_t> out) {
-    static const HuffmanTable positions = Lh1PositionCode();
+    static const PrefixCode positions = Lh1PositionCode();
     AdaptiveTree chars = AdaptiveTree::Full(Lh1Symbols);
     MsbBitReader bits(packed);
     BlankWindow window(out);

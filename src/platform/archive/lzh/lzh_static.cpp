@@ -10,30 +10,30 @@
 //   length - 1 in 4 bits. Position lengths: 4 bits per symbol.
 // - In both, the first three lengths all 1 (no code) stand for a code of one symbol, in zero
 //   bits, which follows in 9 bits (characters) or 7 (positions) in place of the other lengths.
-// - Codes are canonical, as lzh_huffman.h builds them; bits are read most significant first.
+// - Codes are canonical, as prefix_code.h builds them; bits are read most significant first.
 #include <array>
 
 #include "platform/archive/lzh/lzh_decode.h"
 #include "platform/archive/lzh/lzh_window.h"
-#include "platform/archive/lzh_huffman.h"
+#include "platform/archive/prefix_code.h"
 
 namespace lzh {
 namespace {
 
 constexpr unsigned SingleMark = 1;  // the length the first three share to mark a single symbol
 
-HuffmanTable FixedPositionCode() {
+PrefixCode FixedPositionCode() {
     std::array<std::uint8_t, PositionSymbols8k> lengths{};
     for (unsigned s = 0; s < PositionSymbols8k; ++s)
         lengths[s] = s < 1 ? 2 : s < 3 ? 4 : s < 6 ? 5 : s < 13 ? 6 : s < 31 ? 7 : s < 78 ? 8 : 9;
-    HuffmanTable table;
+    PrefixCode table;
     table.Build(lengths);
     return table;
 }
 
 // Reads one code's lengths, readLength giving each; false for lengths that make no code.
 template <unsigned Symbols, typename ReadLength>
-bool ReadCode(MsbBitReader& bits, unsigned singleBits, ReadLength readLength, HuffmanTable& table) {
+bool ReadCode(MsbBitReader& bits, unsigned singleBits, ReadLength readLength, PrefixCode& table) {
     std::array<std::uint8_t, Symbols> lengths{};
     for (unsigned i = 0; i < Symbols; ++i) {
         lengths[i] = static_cast<std::uint8_t>(readLength());
@@ -48,12 +48,12 @@ bool ReadCode(MsbBitReader& bits, unsigned singleBits, ReadLength readLength, Hu
 }
 
 struct BlockCodes {
-    HuffmanTable chars;
-    HuffmanTable positions;
+    PrefixCode chars;
+    PrefixCode positions;
 };
 
 bool ReadBlockHeader(MsbBitReader& bits, BlockCodes& codes, std::size_t& codesLeft) {
-    static const HuffmanTable fixed = FixedPositionCode();
+    static const PrefixCode fixed = FixedPositionCode();
     codesLeft = bits.Read(16);
     if (codesLeft == 0) codesLeft = 0x10000;
     if (!ReadCode<Symbols8k>(bits, 9, [&bits] { return bits.Read(1) != 0 ? bits.Read(4) + 1 : 0; },

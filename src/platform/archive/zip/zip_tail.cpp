@@ -33,14 +33,21 @@ int ReadWhole(HostFileSystem& fs, int fd, std::uint64_t offset, std::span<std::u
 
 // Where in the bytes (the archive's last ones) the one end record starts whose comment ends the
 // archive, found after the room for a ZIP64 locator before it; nothing when none or more than one
-// does.
+// does. Every place is looked at, a 'P' found by memchr first: most of the bytes are packed data.
 std::optional<std::size_t> EndRecordAt(std::span<const std::uint8_t> bytes) {
+    if (bytes.size() < LocatorSize + EndRecordSize) return std::nullopt;
     std::optional<std::size_t> found;
-    for (std::size_t at = LocatorSize; at + EndRecordSize <= bytes.size(); ++at) {
-        if (!IsSignature(&bytes[at], 5, 6)) continue;
-        if (at + EndRecordSize + Little(&bytes[at + 20], 2) != bytes.size()) continue;
+    const std::uint8_t* const begin = bytes.data();
+    const std::uint8_t* const last = begin + (bytes.size() - EndRecordSize);
+    for (const std::uint8_t* at = begin + LocatorSize; at <= last; ++at) {
+        at = static_cast<const std::uint8_t*>(
+            std::memchr(at, 'P', static_cast<std::size_t>(last - at) + 1));
+        if (at == nullptr) break;
+        if (!IsSignature(at, 5, 6)) continue;
+        const auto offset = static_cast<std::size_t>(at - begin);
+        if (offset + EndRecordSize + Little(at + 20, 2) != bytes.size()) continue;
         if (found) return std::nullopt;
-        found = at;
+        found = offset;
     }
     return found;
 }
@@ -62,11 +69,17 @@ std::optional<HostResult<std::size_t>> ZipTail::Search(HostFileSystem& fs, int f
                                                        std::span<std::uint8_t> out) {
     searched_ = true;
     const std::uint64_t end = base_ + size_;
-    const std::uint64_t from = end > FirstRead ? (end - FirstRead) / Page * Page : 0;
+    // A file no larger than WholeRead is read whole: its members' headers and data then come from
+    // the same read, where a read of its end alone would mostly be followed by one of its start.
+    const std::uint64_t from = end <= WholeRead  ? 0
+                               : end > FirstRead ? (end - FirstRead) / Page * Page
+                                                 : 0;
     keptAt_ = std::max(from, base_) - base_;
-    kept_.resize(static_cast<std::size_t>(size_ - keptAt_));
+    // Not zeroed first: the read fills it, or it is dropped.
+    storage_ = std::make_unique_for_overwrite<std::uint8_t[]>(size_ - keptAt_);
+    kept_ = std::span(storage_.get(), static_cast<std::size_t>(size_ - keptAt_));
     if (const int error = ReadWhole(fs, fd, base_ + keptAt_, kept_)) {
-        kept_.clear();
+        kept_ = {};
         if (error < 0) return std::nullopt;
         return HostResult<std::size_t>{0, error};
     }

@@ -4,16 +4,17 @@
 // boundary at or before the last KiB, finds the record there; that read of libzip's is then given
 // the central directory and the end as the archive has them, and zero bytes before them, where
 // its search finds no record, so that little more than the central directory is read from the
-// disk. The bytes of the first read are kept, for the member headers and data that lie in them.
+// disk. A file of up to 16 KiB is read whole in that first read instead. The bytes of the first
+// read are kept, for the member headers and data that lie in them.
 // When it finds no record that ends the archive exactly (a long comment, data after the
 // archive), more than one, or a ZIP64 one, libzip's read goes to the host whole.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
-#include <vector>
 
 #include "platform/posix/host_file_system.h"
 
@@ -23,6 +24,7 @@ class ZipTail {
 public:
     static constexpr std::uint64_t FirstRead = 1024;
     static constexpr std::uint64_t Page = 4096;
+    static constexpr std::uint64_t WholeRead = 16 * 1024;
     // What libzip's search reads at the end: the end record, the longest comment, and the
     // ZIP64 locator before the record.
     static constexpr std::uint64_t SearchSize = 22 + 65535 + 20;
@@ -38,15 +40,15 @@ public:
                                                 std::span<std::uint8_t> out);
 
 private:
-    std::optional<HostResult<std::size_t>> Search(HostFileSystem& fs, int fd,
-                                                  std::uint64_t offset,
+    std::optional<HostResult<std::size_t>> Search(HostFileSystem& fs, int fd, std::uint64_t offset,
                                                   std::span<std::uint8_t> out);
 
     std::uint64_t base_;
     std::uint64_t size_;
     bool searched_ = false;
     std::uint64_t keptAt_ = 0;  // where the kept bytes start, in the archive
-    std::vector<std::uint8_t> kept_;
+    std::unique_ptr<std::uint8_t[]> storage_;
+    std::span<std::uint8_t> kept_;
 };
 
 }  // namespace zipfmt

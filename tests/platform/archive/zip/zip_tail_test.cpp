@@ -1,7 +1,7 @@
 // A ZIP archive's end is found in a small first read, and what it gives is what the whole search
 // of its last 64 KiB (of all of a smaller one) gives, whatever is at its end.
+#include <cerrno>
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
@@ -56,10 +56,16 @@ TEST(ZipTail, TheEndIsFoundInASmallReadAndGivesWhatTheWholeSearchGives) {
         {"no comment", 300 * 1024, {}, [](const fs::path&) {}, true},
         {"smaller than the search", 20 * 1024, {}, [](const fs::path&) {}, true},
         {"a short comment", 300 * 1024, {}, [](const fs::path& a) { AddComment(a, 300); }, true},
-        {"a comment longer than the first read", 300 * 1024, {},
-         [](const fs::path& a) { AddComment(a, 5000); }, false},
-        {"bytes after the archive", 300 * 1024, {},
-         [](const fs::path& a) { AddTrailingBytes(a, 100); }, false},
+        {"a comment longer than the first read",
+         300 * 1024,
+         {},
+         [](const fs::path& a) { AddComment(a, 5000); },
+         false},
+        {"bytes after the archive",
+         300 * 1024,
+         {},
+         [](const fs::path& a) { AddTrailingBytes(a, 100); },
+         false},
         {"ZIP64 end records", 300 * 1024, {"-fz"}, [](const fs::path&) {}, false},
     };
     for (const Case& c : cases) {
@@ -90,3 +96,36 @@ TEST(ZipTail, TheEndIsFoundInASmallReadAndGivesWhatTheWholeSearchGives) {
 }
 
 }  // namespace
+
+// An archive of up to 16 KiB is read whole in the first read: the description before its end
+// comes from that read too. A larger one whose description lies before its tail takes a second.
+TEST(ZipTail, ASmallArchiveIsReadWholeInOneRead) {
+    if (!HaveTool("zip")) GTEST_SKIP() << "zip not installed";
+    const std::string description = "A small archive\r\nwith its description first\r\n";
+    for (const std::size_t dataSize : {std::size_t{9 * 1024}, std::size_t{20 * 1024}}) {
+        SCOPED_TRACE(dataSize);
+        ScratchDir dir;
+        fs::create_directory(dir / "in");
+        fs::create_directory(dir / "out");
+        WriteFileBytes(dir / "in/BIG.DAT", Noise(dataSize));
+        WriteFile(dir / "in/FILE_ID.DIZ", description);
+        ASSERT_EQ(RunTool({"zip", "-q", "-X", "-0", "../SMALL.ZIP", "FILE_ID.DIZ", "BIG.DAT"},
+                          dir / "in"),
+                  0);
+        const std::uintmax_t size = fs::file_size(dir / "SMALL.ZIP");
+
+        PosixFileSystem real;
+        FaultInjectingFileSystem files(real);
+        files.FailCall(1000, EIO, HostCall::ReadAt);  // never reached: counts the reads
+        const fs::path target = dir / "out/FILE_ID.DIZ";
+        EXPECT_EQ(OutcomeText(ExtractZipMember(files, dir / "SMALL.ZIP", "FILE_ID.DIZ", target)),
+                  OutcomeText(ExtractOutcome::Extracted));
+        EXPECT_EQ(ReadFileText(target), description);
+        if (size <= 16 * 1024) {
+            EXPECT_EQ(files.CallCount(), 1);
+            EXPECT_EQ(files.BytesRead(), size);
+        } else {
+            EXPECT_EQ(files.CallCount(), 2);
+        }
+    }
+}

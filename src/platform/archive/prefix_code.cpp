@@ -1,10 +1,8 @@
-#include "platform/archive/lzh_huffman.h"
+#include "platform/archive/prefix_code.h"
 
 #include <algorithm>
 
-namespace lzh {
-
-bool HuffmanTable::Build(std::span<const std::uint8_t> lengths) {
+bool PrefixCode::Build(std::span<const std::uint8_t> lengths, Fill fill) {
     counts_.fill(0);
     for (std::uint8_t length : lengths) ++counts_[length];
     counts_[0] = 0;
@@ -18,7 +16,8 @@ bool HuffmanTable::Build(std::span<const std::uint8_t> lengths) {
         SetSingle(NoSymbol);
         return true;
     }
-    if (filled != 1u << MaxLength) return false;
+    if (filled > 1u << MaxLength || (fill == Fill::Complete && filled != 1u << MaxLength))
+        return false;
 
     std::array<std::uint16_t, MaxLength + 2> offsets{};
     for (unsigned length = 1; length <= MaxLength; ++length)
@@ -28,8 +27,8 @@ bool HuffmanTable::Build(std::span<const std::uint8_t> lengths) {
         if (lengths[symbol] != 0)
             sorted_[offsets[lengths[symbol]]++] = static_cast<std::uint16_t>(symbol);
 
-    // Walk the canonical codes in order, filling the direct-lookup table for the short ones and
-    // marking the prefixes of the long ones.
+    // Walk the canonical codes in order, filling the direct-lookup table for the short ones; what
+    // stays marked long is the prefix of a long code or of no code at all.
     fastBits_ = std::min(maxLength_, FastBits);
     fast_.assign(std::size_t{1} << fastBits_, LongCode);
     std::uint32_t code = 0;
@@ -46,13 +45,13 @@ bool HuffmanTable::Build(std::span<const std::uint8_t> lengths) {
     return true;
 }
 
-void HuffmanTable::SetSingle(unsigned symbol) {
+void PrefixCode::SetSingle(unsigned symbol) {
     fast_.assign(1, static_cast<std::uint16_t>(symbol << 5));
     fastBits_ = 0;
     maxLength_ = 0;
 }
 
-unsigned HuffmanTable::DecodeLong(MsbBitReader& bits) const {
+unsigned PrefixCode::DecodeLong(MsbBitReader& bits) const {
     std::uint32_t window = bits.Peek(maxLength_);
     std::uint32_t code = 0;
     std::uint32_t first = 0;
@@ -68,7 +67,5 @@ unsigned HuffmanTable::DecodeLong(MsbBitReader& bits) const {
         first = (first + count) << 1;
         code <<= 1;
     }
-    return NoSymbol;  // unreachable for a complete code
+    return NoSymbol;  // bits of the space an under-full code leaves unused
 }
-
-}  // namespace lzh

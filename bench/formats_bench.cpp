@@ -124,6 +124,9 @@ bool MakeRar29(const fs::path& dir) {
 // RAR 2.0: the last member (16 KB, LZ) after six of its size, packed at every level.
 bool MakeRar20(const fs::path& dir) { return MakeRar(dir, "test_v2.rar", "pMM.bin"); }
 
+// RAR 1.5: the last member (15 KB of text) after a program and a picture.
+bool MakeRar15(const fs::path& dir) { return MakeRar(dir, "Rar15.rar", "TECT.TXT"); }
+
 struct Bench {
     const char* format;
     std::vector<std::string> make;       // makes A.BIN from FILE_ID.DIZ and BODY.TXT
@@ -151,6 +154,7 @@ const Bench Benches[] = {
     {"RAR", {"the tests' data"}, {"unar", "-q", "-o", "-", "A.BIN", "FILE_ID.DIZ"}, MakeRar29},
     {"RAR", {"the tests' data"}, {"bsdtar", "-xOf", "A.BIN", "FILE_ID.DIZ"}, MakeRar29},
     {"RAR2", {"the tests' data"}, {"unar", "-q", "-o", "-", "A.BIN", "FILE_ID.DIZ"}, MakeRar20},
+    {"RAR1.5", {"the tests' data"}, {"unar", "-q", "-o", "-", "A.BIN", "FILE_ID.DIZ"}, MakeRar15},
 };
 
 double Milliseconds(Clock::duration d) {

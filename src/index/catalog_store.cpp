@@ -141,20 +141,13 @@ CatalogStore::CatalogStore(const std::string& path)
 
 CatalogStore::CatalogStore(const std::string& path, ReadOnly)
     : db_(std::make_unique<Database>(path, DatabaseAccess::Read)) {
-    int stored = 0;
-    try {
-        Statement version(*db_, "PRAGMA user_version");
-        stored = version.Step() ? static_cast<int>(version.Integer(0)) : 0;
-    } catch (const IndexError& failure) {
-        // The first read is where a file that cannot be read as a database shows: name it.
-        const std::string_view what = failure.what();
-        throw IndexError(path + ": " + std::string(what.substr(what.find(": ") + 2)));
-    }
-    if (stored == 0) throw IndexError(path + ": not a catalogue database");
+    Statement version(*db_, "PRAGMA user_version");
+    const int stored = version.Step() ? static_cast<int>(version.Integer(0)) : 0;
+    if (stored == 0) throw IndexError("not a catalogue database");
     // Reading never upgrades: that is a catalogue run's change to make. A version whose tables
     // read as the current one's is read as it is.
     if (stored < OldestReadableSchemaVersion() || stored > CurrentSchemaVersion())
-        throw IndexError(path + ": the database is of version " + std::to_string(stored) +
+        throw IndexError("the database is of version " + std::to_string(stored) +
                          (stored > CurrentSchemaVersion() ? ", newer than this program's "
                                                           : ", older than this program's ") +
                          std::to_string(CurrentSchemaVersion()) +

@@ -22,7 +22,7 @@ Database::Database(const std::string& path, DatabaseAccess access, int busyMilli
         const std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
         sqlite3_close(db_);
         db_ = nullptr;
-        throw IndexError(path + ": " + message);
+        throw IndexError(message);
     }
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, busyMilliseconds);
@@ -39,18 +39,18 @@ Database::~Database() {
 void Database::KeepWalFilesOnClose() {
     int persist = 1;
     if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_PERSIST_WAL, &persist) != SQLITE_OK)
-        Fail("database");
+        Fail();
     emptyWalOnClose_ = true;
 }
 
-void Database::Fail(std::string_view what) const {
+void Database::Fail() const {
     // SQLite's words for it ("attempt to write a readonly database") would send the user
     // looking at the wrong file.
     if (sqlite3_extended_errcode(db_) == SQLITE_READONLY_DIRECTORY)
-        throw IndexError(std::string(what) +
-                         ": its -wal and -shm files are absent, and this user may not make them "
-                         "in its folder (a catalogue run into the database leaves them there)");
-    throw IndexError(std::string(what) + ": " + sqlite3_errmsg(db_));
+        throw IndexError(
+            "its -wal and -shm files are absent, and this user may not make them in its folder "
+            "(a catalogue run into the database leaves them there)");
+    throw IndexError(sqlite3_errmsg(db_));
 }
 
 void Database::Execute(const std::string& sql) {
@@ -58,7 +58,7 @@ void Database::Execute(const std::string& sql) {
     if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
         const std::string text = message ? message : sqlite3_errmsg(db_);
         sqlite3_free(message);
-        throw IndexError("database: " + text);
+        throw IndexError(text);
     }
 }
 
@@ -68,7 +68,7 @@ void Database::ExecuteWaiting(const std::string& sql) {
         if (status == SQLITE_OK) return;
         const int primary = status & 0xFF;
         if ((primary != SQLITE_BUSY && primary != SQLITE_LOCKED) || waited >= busyMilliseconds_)
-            Fail("database");
+            Fail();
         sqlite3_sleep(10);
     }
 }
@@ -78,20 +78,20 @@ std::int64_t Database::LastInsertId() const { return sqlite3_last_insert_rowid(d
 Statement::Statement(Database& db, const std::string& sql) : db_(db) {
     if (sqlite3_prepare_v3(db.Handle(), sql.c_str(), static_cast<int>(sql.size()),
                            SQLITE_PREPARE_PERSISTENT, &statement_, nullptr) != SQLITE_OK)
-        db.Fail("database");
+        db.Fail();
 }
 
 Statement::~Statement() { sqlite3_finalize(statement_); }
 
 Statement& Statement::Bind(int index, std::int64_t value) {
-    if (sqlite3_bind_int64(statement_, index, value) != SQLITE_OK) db_.Fail("database");
+    if (sqlite3_bind_int64(statement_, index, value) != SQLITE_OK) db_.Fail();
     return *this;
 }
 
 Statement& Statement::Bind(int index, std::string_view text) {
     if (sqlite3_bind_text64(statement_, index, text.data(), text.size(), SQLITE_TRANSIENT,
                             SQLITE_UTF8) != SQLITE_OK)
-        db_.Fail("database");
+        db_.Fail();
     return *this;
 }
 
@@ -99,12 +99,12 @@ Statement& Statement::BindBlob(int index, std::string_view bytes) {
     // An empty blob is still a blob, not NULL.
     if (sqlite3_bind_blob64(statement_, index, bytes.empty() ? "" : bytes.data(), bytes.size(),
                             SQLITE_TRANSIENT) != SQLITE_OK)
-        db_.Fail("database");
+        db_.Fail();
     return *this;
 }
 
 Statement& Statement::BindNull(int index) {
-    if (sqlite3_bind_null(statement_, index) != SQLITE_OK) db_.Fail("database");
+    if (sqlite3_bind_null(statement_, index) != SQLITE_OK) db_.Fail();
     return *this;
 }
 
@@ -113,7 +113,7 @@ bool Statement::Step() {
     if (status == SQLITE_ROW) return true;
     if (status == SQLITE_DONE) return false;
     sqlite3_reset(statement_);
-    db_.Fail("database");
+    db_.Fail();
 }
 
 void Statement::Run() {

@@ -1,5 +1,5 @@
 // The database connection and its prepared statements, each closed by its owner. A failed call
-// throws IndexError with SQLite's message, so that no caller goes on after half a change: the
+// throws IndexError with SQLite's message (which the caller tells with the database's path), so that no caller goes on after half a change: the
 // transaction it was in is rolled back when its guard goes.
 #pragma once
 
@@ -43,7 +43,7 @@ public:
     void ExecuteWaiting(const std::string& sql);
     std::int64_t LastInsertId() const;
     sqlite3* Handle() const { return db_; }
-    [[noreturn]] void Fail(std::string_view what) const;
+    [[noreturn]] void Fail() const;
     // In WAL mode: the -wal and -shm files stay when the last connection closes, the -wal
     // emptied by its checkpoint, so that a user who may read the database but not make files
     // in its folder can still open it (a WAL reader needs both).

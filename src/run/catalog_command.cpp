@@ -179,6 +179,7 @@ int CatalogCommandThrough(std::span<char* const> words, HostFileSystem& files) {
     const auto keepIndexReport = [&indexReport] {
         for (const RunReason& notice : TheRunReport().notices) indexReport.notices.push_back(notice);
         indexReport.outcome = WorseOutcome(indexReport.outcome, TheRunReport().outcome);
+        indexReport.indexFailed = indexReport.indexFailed || TheRunReport().indexFailed;
         ResetRunReport();
     };
     if (request.Recursive) {
@@ -205,9 +206,10 @@ int CatalogCommandThrough(std::span<char* const> words, HostFileSystem& files) {
     if (!indexReport.notices.empty()) {
         PrintRunReport(indexReport, false);
         tally.Total.Report.outcome = WorseOutcome(tally.Total.Report.outcome, indexReport.outcome);
+        tally.Total.Report.indexFailed = tally.Total.Report.indexFailed || indexReport.indexFailed;
     }
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (!request.Quiet) WriteToStandardError(SummaryText(tally, seconds));
-    return ExitStatusOf(tally.Total.Report.outcome);
+    return ExitStatusOf(EndingOutcome(tally.Total.Report));
 }

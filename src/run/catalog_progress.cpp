@@ -65,6 +65,7 @@ void AddToTally(TreeTally& tally, const std::string& folder, const FolderResult&
     total.Missing += result.Missing;
     total.Kept += result.Kept;
     total.Report.outcome = WorseOutcome(total.Report.outcome, result.Report.outcome);
+    total.Report.indexFailed = total.Report.indexFailed || result.Report.indexFailed;
     const RunOutcome outcome = result.Report.outcome;
     if (outcome != RunOutcome::Complete && outcome != RunOutcome::EntriesUnreadable)
         tally.Unfinished.push_back(FolderLine(folder, result));

@@ -37,10 +37,9 @@ OpenIndex& Index() {
     return index;
 }
 
-void ReportIndexFailure(const std::string& path, const std::string& operation,
-                        const std::string& cause) {
-    ReportNotice({"", path, operation, cause});
-    NoteOutcome(RunOutcome::DiskError);
+void TellIndexFailure(const std::string& path, const std::string& operation,
+                      const std::string& cause) {
+    ReportIndexFailure({"", path, operation, cause});
 }
 
 CatalogStore* Store() {
@@ -54,7 +53,7 @@ CatalogStore* Store() {
         } catch (const IndexError& failure) {
             index.store.reset();
             index.failed = true;
-            ReportIndexFailure(*path, "cannot open the database", failure.what());
+            TellIndexFailure(*path, "cannot open the database", failure.what());
             return nullptr;
         }
     }
@@ -85,7 +84,7 @@ public:
             database_.Finish();
         } catch (const IndexError& failure) {
             failed_ = true;
-            ReportIndexFailure(CatalogueDatabasePath().value_or(""),
+            TellIndexFailure(CatalogueDatabasePath().value_or(""),
                                "cannot write the folder into the database", failure.what());
             return;
         }
@@ -118,7 +117,7 @@ FolderIndexing::FolderIndexing(bool webIndexAfter) {
     try {
         output_ = std::make_unique<Output>(*store, Index().run, FolderKey(*folder), webIndexAfter);
     } catch (const IndexError& failure) {
-        ReportIndexFailure(CatalogueDatabasePath().value_or(""), "cannot read the database",
+        TellIndexFailure(CatalogueDatabasePath().value_or(""), "cannot read the database",
                            failure.what());
         return;
     }
@@ -153,7 +152,7 @@ void MarkEmptied(const std::string& source, const std::vector<std::string>& cata
         store->MarkEmptiedFolders(Index().run, root, keys(catalogued), keys(leftAlone),
                                   withFoldersUnder);
     } catch (const IndexError& failure) {
-        ReportIndexFailure(CatalogueDatabasePath().value_or(""),
+        TellIndexFailure(CatalogueDatabasePath().value_or(""),
                            "cannot mark the emptied folders in the database", failure.what());
     }
 }
@@ -179,12 +178,12 @@ void FinishCatalogueIndex(HostFileSystem& fs) {
     if (html.empty()) return;
     const HostResult<std::string> directory = fs.RealPath(html);
     if (!directory.Ok()) {
-        ReportIndexFailure(html, "cannot write the web index", std::strerror(directory.error));
+        TellIndexFailure(html, "cannot write the web index", std::strerror(directory.error));
         return;
     }
     try {
         WriteWebIndex(*store, directory.value, fs);
     } catch (const IndexError& failure) {
-        ReportIndexFailure(html, "cannot write the web index", failure.what());
+        TellIndexFailure(html, "cannot write the web index", failure.what());
     }
 }

@@ -107,7 +107,11 @@ std::string ExitStatusLines() {
     for (const RunOutcome outcome : outcomes) {
         std::string line = " " + std::to_string(ExitStatusOf(outcome));
         line.resize(8, ' ');
-        text += line + OutcomeDescription(outcome) + "\n";
+        std::string description = OutcomeDescription(outcome);
+        for (std::size_t at = description.find('\n'); at != std::string::npos;
+             at = description.find('\n', at + 1))
+            description.insert(at + 1, 8, ' ');
+        text += line + description + "\n";
     }
     return text + " 128+N  ended by signal N (130 for SIGINT, 143 for SIGTERM)\n";
 }

@@ -180,6 +180,7 @@ std::string EncodeFolderResult(const FolderResult& result) {
     PutNumber(out, static_cast<long long>(result.Report.outcome));
     for (const int count : {result.Entries, result.Found, result.Missing, result.Kept})
         PutNumber(out, count);
+    PutNumber(out, result.Report.indexFailed ? 1 : 0);
     PutNumber(out, result.Report.endReason ? 1 : 0);
     if (result.Report.endReason) PutReason(out, *result.Report.endReason);
     for (const auto* reasons : {&result.Report.entryReasons, &result.Report.notices}) {
@@ -197,6 +198,7 @@ FolderResult DecodeFolderResult(const std::string& bytes) {
     result.Found = static_cast<int>(in.Number());
     result.Missing = static_cast<int>(in.Number());
     result.Kept = static_cast<int>(in.Number());
+    result.Report.indexFailed = in.Number() == 1;
     if (in.Number() == 1) result.Report.endReason = in.Reason();
     for (auto* reasons : {&result.Report.entryReasons, &result.Report.notices}) {
         const long long count = in.Number();

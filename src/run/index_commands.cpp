@@ -67,16 +67,18 @@ ResultStyle StyleFor(const IndexCommandLine& line) {
     return ::isatty(STDOUT_FILENO) ? ResultStyle::Marked : ResultStyle::Plain;
 }
 
-// Runs the command over the opened database; a database that cannot be read is told.
+// Runs the command over the opened database; a database that cannot be read is told, and the
+// command ends as on an error no screen reports.
 template <typename Body>
 int WithDatabase(const char* command, const IndexCommandLine& line, Body body) {
     try {
         CatalogStore store = CatalogStore::OpenToRead(line.database);
         return body(store);
     } catch (const IndexError& failure) {
-        std::fprintf(stderr, "tavorin %s: %s\n", command,
+        std::fprintf(stderr, "tavorin %s: %s: %s\n", command,
+                     EscapedForTerminal(line.database).c_str(),
                      EscapedForTerminal(failure.what()).c_str());
-        return ExitStatusOf(RunOutcome::DiskError);
+        return ExitStatusOf(RunOutcome::RunTimeError);
     }
 }
 
@@ -96,7 +98,8 @@ int SearchCommand(std::span<char* const> words) {
             "count. On a terminal the words found are marked.\n\n"
             " --database FILE  the database (default: TAVORIN_DATABASE)\n"
             " --json           one JSON object a line\n\n"
-            "Exit status: 0 when something was found, 5 when nothing was.\n",
+            "Exit status: 0 when something was found, 5 when nothing was, 1 when the\n"
+            "database could not be read (the reason on standard error).\n",
             SearchUsage);
         return 0;
     }
@@ -117,7 +120,9 @@ int DuplicatesCommand(std::span<char* const> words) {
             "then the different archives that carry the same description, each group with\n"
             "its sizes and the space its copies take, costliest first.\n\n"
             " --database FILE  the database (default: TAVORIN_DATABASE)\n"
-            " --json           one JSON object a group\n",
+            " --json           one JSON object a group\n\n"
+            "Exit status: 0, or 1 when the database could not be read (the reason on\n"
+            "standard error).\n",
             DuplicatesUsage);
         return 0;
     }

@@ -65,5 +65,5 @@ int RunInteractiveProgram(std::string tail) {
         RunOnConsole(*opening.Devices, dos);
     }
     PrintRunReport(TheRunReport(), true);
-    return ExitStatusOf(TheRunReport().outcome);
+    return ExitStatusOf(EndingOutcome(TheRunReport()));
 }

@@ -24,7 +24,8 @@ constexpr std::array<OutcomeRow, 9> Outcomes = {{
     {RunOutcome::Refused, 3, "refused", "a path or the list name refused"},
     {RunOutcome::DiskError, 4, "disk error", "a disk error: a listing is not whole"},
     {RunOutcome::RunTimeError, 1, "run-time error",
-     "an error no screen reports (the standard error report), or output lost"},
+     "an error no screen reports (the standard error report), or output lost\n"
+     "(help text; the database or web index, the listings whole)"},
     {RunOutcome::Usage, 2, "usage error", "the command line could not be read"},
     {RunOutcome::NoTerminal, 8, "no usable terminal", "the terminal cannot show the screen"},
 }};
@@ -43,6 +44,12 @@ RunOutcome WorseOutcome(RunOutcome first, RunOutcome second) {
     return static_cast<int>(first) >= static_cast<int>(second) ? first : second;
 }
 
+RunOutcome EndingOutcome(const RunReport& report) {
+    const bool listingsWhole = report.outcome == RunOutcome::Complete ||
+                               report.outcome == RunOutcome::EntriesUnreadable;
+    return report.indexFailed && listingsWhole ? RunOutcome::RunTimeError : report.outcome;
+}
+
 std::string ReasonLine(const RunReason& reason) {
     std::string line;
     auto add = [&line](const std::string& part, const char* separator) {
@@ -51,8 +58,10 @@ std::string ReasonLine(const RunReason& reason) {
         line += EscapedForTerminal(part);
     };
     add(reason.dosPath, "");
+    // A file only the host names (the database) is named bare.
     if (!reason.hostPath.empty())
-        line += (line.empty() ? "" : " ") + ("(" + EscapedForTerminal(reason.hostPath) + ")");
+        line += reason.dosPath.empty() ? EscapedForTerminal(reason.hostPath)
+                                       : " (" + EscapedForTerminal(reason.hostPath) + ")";
     add(reason.operation, ": ");
     add(reason.cause, ": ");
     return line;
@@ -102,6 +111,12 @@ void ReportRunTimeError(const std::string& message, bool inputEnded) {
     }
     NoteOutcome(RunOutcome::RunTimeError);
     ReportEndReason({"", "", "run-time error", message});
+}
+
+void ReportIndexFailure(RunReason reason) {
+    RunReport& report = TheRunReport();
+    report.notices.push_back(std::move(reason));
+    report.indexFailed = true;
 }
 
 void ReportNotice(RunReason reason) { TheRunReport().notices.push_back(std::move(reason)); }

@@ -26,7 +26,8 @@ enum class RunOutcome {
 int ExitStatusOf(RunOutcome outcome);
 // The outcome's name in a summary line ("complete", "disk error", ...).
 const char* OutcomeName(RunOutcome outcome);
-// What the outcome means, for the help text and the man page ("every listing written whole").
+// What the outcome means, for the help text ("every listing written whole"); a longer one is
+// in lines, each after the first to be indented as the first.
 const char* OutcomeDescription(RunOutcome outcome);
 // The worse of the two.
 RunOutcome WorseOutcome(RunOutcome first, RunOutcome second);
@@ -51,7 +52,15 @@ struct RunReport {
     std::optional<RunReason> endReason;  // the first reason given for the end
     std::vector<RunReason> entryReasons;  // in the order the entries were met
     std::vector<RunReason> notices;       // told, but the outcome stays what it is
+    // The database or the web index could not be opened, read or written (told among the
+    // notices): the listings are none the worse, so the outcome stays theirs, but the run does
+    // not end as a whole one.
+    bool indexFailed = false;
 };
+
+// The outcome the run ends with: its listings', or RunTimeError when they are whole (some
+// entries unreadable included) but the database or the web index failed.
+RunOutcome EndingOutcome(const RunReport& report);
 
 RunReport& TheRunReport();
 
@@ -73,6 +82,10 @@ void BeginNewPass();
 // The standard error report ends the run. When it ends because the keys ran out (a script's,
 // at the questions of the pass after a refusal), the refusal is what the run ends with.
 void ReportRunTimeError(const std::string& message, bool inputEnded);
+
+// The database or the web index failed: told on standard error and in the summary, and the
+// run ends with EndingOutcome's status.
+void ReportIndexFailure(RunReason reason);
 
 // Something the user should know that does not make the run worse: a file the listing names by
 // its DOS name because the listing's layout cannot carry its host name. Told on standard error

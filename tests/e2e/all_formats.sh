@@ -127,8 +127,8 @@ grep -qE "^REALLY.ZIP .*No description available" <<<"$listing" || fail "REALLY.
 
 # Compressed RAR, which no tool here makes: a real archive's member (RAR 2.9, PPMd, holding "test
 # text document") named FILE_ID.DIZ in its header, under a name that says nothing of RAR and as a
-# self-extractor; a real RAR 2.0 archive's compressed member (holding "foo"), which the program's
-# own decoder reads; a RAR 1.5 compressed member, which nothing here decodes, is missing.
+# self-extractor; a real RAR 2.0 archive's compressed member (holding "foo") and two real RAR 1.5
+# ones (holding "foooo", and a C# source), which the program's own decoders read.
 rars="$(dirname "$0")/../platform/archive/libarchive/rar_archives"
 mkdir -p "$SCRATCH/rsrc" "$SCRATCH/rout"
 stub "$SCRATCH/rsrc/RARSFX.EXE"
@@ -157,6 +157,8 @@ old = renamed(open(rars + '/rar2-unix-owner.rar', 'rb').read(), b'file.txt', b'F
 open(out + '/OLD20.RAR', 'wb').write(old)
 older = renamed(open(rars + '/rar15-comment.rar', 'rb').read(), b'FILE1.TXT', b'FILE_ID.DIZ')
 open(out + '/OLD15.RAR', 'wb').write(older)
+source = renamed(open(rars + '/Rar15.rar', 'rb').read(), b'TECT.TXT', b'FILE_ID.DIZ')
+open(out + '/SOURCE15.RAR', 'wb').write(source)
 EOF
 "$TAVORIN" catalog --quiet --formats all "$SCRATCH/rsrc" "$SCRATCH/rout" || true
 listing=$(tr -d '\r' <"$SCRATCH/rout/FILES.BBS")
@@ -164,6 +166,7 @@ for name in PACKED.DAT RARSFX.EXE; do
   grep -qE "^$name .*test text document$" <<<"$listing" || fail "$name: $(grep "^$name" <<<"$listing")"
 done
 grep -qE "^OLD20.RAR .* foo$" <<<"$listing" || fail "OLD20.RAR: $(grep "^OLD20" <<<"$listing")"
-grep -qE "^OLD15.RAR .*No description available for this file\.$" <<<"$listing" ||
-  fail "OLD15.RAR: $(grep "^OLD15" <<<"$listing")"
+grep -qE "^OLD15.RAR .* foooo$" <<<"$listing" || fail "OLD15.RAR: $(grep "^OLD15" <<<"$listing")"
+grep -qE "^SOURCE15.RAR .* using System;$" <<<"$listing" ||
+  fail "SOURCE15.RAR: $(grep -A2 "^SOURCE15" <<<"$listing")"
 finish

@@ -69,7 +69,7 @@ expect_equal "search" "$("$TAVORIN" search --database "$database" dragon keep | 
 grep -q "^Same file, 2 copies of 1,050 bytes" "$SCRATCH/duplicates" || fail "duplicates: $(cat "$SCRATCH/duplicates")"
 
 # The command line's way in fills the same database; a database that cannot be opened is told,
-# the listing is written all the same, and the run ends with status 4.
+# the listing is written all the same, and the run ends with status 1.
 "$TAVORIN" catalog --no-header --database "$SCRATCH/cli.db" "$other" "$SCRATCH/out" 2>"$SCRATCH/err" ||
   fail "catalog --database: status $? $(cat "$SCRATCH/err")"
 expect_equal "catalog --database" "$(sqlite3 "$SCRATCH/cli.db" 'SELECT group_concat(host_name) FROM entries ORDER BY number')" \
@@ -77,7 +77,7 @@ expect_equal "catalog --database" "$(sqlite3 "$SCRATCH/cli.db" 'SELECT group_con
 rm "$SCRATCH/out/FILES.BBS"
 status=0
 "$TAVORIN" catalog --database "$SCRATCH/no/such/folder.db" "$other" "$SCRATCH/out" 2>"$SCRATCH/err" || status=$?
-expect_equal "an unusable database's status" "$status" "4"
+expect_equal "an unusable database's status" "$status" "1"
 grep -q 'folder.db.*cannot open the database' "$SCRATCH/err" || fail "not told: $(cat "$SCRATCH/err")"
 [[ -s "$SCRATCH/out/FILES.BBS" ]] || fail "no listing beside an unusable database"
 

@@ -87,7 +87,7 @@ echo "$searches searches during the runs"
 rm "$database-wal" "$database-shm"
 before=$(fingerprint)
 result=$(found as_nobody)
-[[ $result == "4 tavorin search: $database: "*"its -wal and -shm files are absent, and this user may not make them"* ]] ||
+[[ $result == "1 tavorin search: $database: "*"its -wal and -shm files are absent, and this user may not make them"* ]] ||
   fail "a search without the log in a read-only folder: $result"
 expect_equal "the folder after that" "$(ls "$store")" "files.db"
 chmod 777 "$store"

@@ -53,9 +53,9 @@ std::uint64_t ArchiveStart(const archive::ByteSource& source, Family family) {
 archive::Extraction Extract(const archive::ByteSource& source, std::string_view name,
                             Family family) {
     const SourceAccess access(source, ArchiveStart(source, family));
-    // RAR 2.0's method, which the library lacks, is decoded here.
+    // RAR 1.5's and 2.0's methods, which the library lacks, are decoded here.
     std::optional<Found> own;
-    if (family == Family::Rar) own = ReadRar20Member(access, name);
+    if (family == Family::Rar) own = ReadOlderRarMember(access, name);
     Found found = own ? std::move(*own) : FindAndRead(access, name, family);
     // What the library took for damage may be old comments in the headers: read without them.
     if (family == Family::Rar && !own &&

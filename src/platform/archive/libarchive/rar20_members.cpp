@@ -4,6 +4,7 @@
 
 #include "platform/archive/byte_reader.h"
 #include "platform/archive/crc32.h"
+#include "platform/archive/libarchive/rar15_decoder.h"
 #include "platform/archive/libarchive/rar20_decoder.h"
 #include "platform/archive/libarchive/rar_headers.h"
 #include "platform/archive/root_member.h"
@@ -32,8 +33,13 @@ struct Member {
     std::string name;
 };
 
-bool Rar20Packed(const Member& m) {
-    return (m.version == 20 || m.version == 26) && m.method != Stored;
+// The method that packed a member, when it is one of those decoded here.
+enum class Method { Other, Rar15, Rar20 };
+Method MethodOf(const Member& m) {
+    if (m.method == Stored) return Method::Other;
+    if (m.version <= 15) return Method::Rar15;
+    if (m.version == 20 || m.version == 26) return Method::Rar20;
+    return Method::Other;
 }
 
 // The archive's file headers in order, as far as they can be walked.
@@ -81,30 +87,19 @@ std::optional<std::vector<std::uint8_t>> PackedData(const RandomAccess& source, 
     return packed;
 }
 
-}  // namespace
-
-std::optional<Found> ReadRar20Member(const RandomAccess& source, std::string_view name,
-                                     std::uint64_t maxPassed) {
-    const std::vector<Member> members = Members(source);
-    std::size_t wanted = 0;
-    while (wanted < members.size() && ((members[wanted].flags & DirectoryMask) == DirectoryMask ||
-                                       !IsRootMemberNamed(members[wanted].name, name)))
-        ++wanted;
-    if (wanted == members.size() || !Rar20Packed(members[wanted])) return std::nullopt;
+// The target member decoded after the members before it in a solid archive, from first on.
+template <typename Decoder>
+Found DecodeChain(const RandomAccess& source, const std::vector<Member>& members, std::size_t first,
+                  std::size_t wanted, std::uint64_t maxPassed, const char* methodName) {
     const Member& target = members[wanted];
-    if ((target.flags & Encrypted) != 0) return Failed(ExtractOutcome::Encrypted);
-    if ((target.flags & Split) != 0) return Failed(ExtractOutcome::Corrupt);
-    if (target.size > MaxMemberSize) return Failed(ExtractOutcome::TooLarge);
-    // A solid member needs every member before it back to the last that starts afresh.
-    std::size_t first = wanted;
-    while (first > 0 && (members[first].flags & SolidMember) != 0) --first;
-    rar20::Decoder decoder;
+    const Method method = MethodOf(target);
+    Decoder decoder;
     std::uint64_t passed = 0;
     bool solid = false;
     for (std::size_t i = first; i < wanted; ++i) {
         const Member& m = members[i];
         if (m.method == Stored || (m.flags & DirectoryMask) == DirectoryMask) continue;
-        if (!Rar20Packed(m)) return Failed(ExtractOutcome::UnsupportedMethod);
+        if (MethodOf(m) != method) return Failed(ExtractOutcome::UnsupportedMethod);
         if ((m.flags & (Encrypted | Split)) != 0) return Failed(ExtractOutcome::Corrupt);
         passed += m.size;
         if (passed > maxPassed) return Failed(ExtractOutcome::TooLarge);
@@ -120,8 +115,36 @@ std::optional<Found> ReadRar20Member(const RandomAccess& source, std::string_vie
     if (Crc32(decoded.bytes) != target.crc) return Failed(ExtractOutcome::Corrupt);
     Found found;
     found.bytes = std::move(decoded.bytes);
-    found.method = "RAR 2.0";
+    found.method = methodName;
     return found;
+}
+
+}  // namespace
+
+std::optional<Found> ReadOlderRarMember(const RandomAccess& source, std::string_view name,
+                                        std::uint64_t maxPassed) {
+    const std::vector<Member> members = Members(source);
+    std::size_t wanted = 0;
+    while (wanted < members.size() && ((members[wanted].flags & DirectoryMask) == DirectoryMask ||
+                                       !IsRootMemberNamed(members[wanted].name, name)))
+        ++wanted;
+    if (wanted == members.size()) return std::nullopt;
+    const Member& target = members[wanted];
+    const Method method = MethodOf(target);
+    if (method == Method::Other) return std::nullopt;
+    if ((target.flags & Encrypted) != 0) return Failed(ExtractOutcome::Encrypted);
+    if ((target.flags & Split) != 0) return Failed(ExtractOutcome::Corrupt);
+    if (target.size > MaxMemberSize) return Failed(ExtractOutcome::TooLarge);
+    std::size_t first = wanted;
+    if (method == Method::Rar15) {
+        // RAR 1.5's members mark no solidity of their own: in a solid archive each goes on from
+        // the one before.
+        if (IsSolidRar(source)) first = 0;
+        return DecodeChain<rar15::Decoder>(source, members, first, wanted, maxPassed, "RAR 1.5");
+    }
+    // A solid member needs every member before it back to the last that starts afresh.
+    while (first > 0 && (members[first].flags & SolidMember) != 0) --first;
+    return DecodeChain<rar20::Decoder>(source, members, first, wanted, maxPassed, "RAR 2.0");
 }
 
 }  // namespace libarchive

@@ -47,7 +47,7 @@ std::unique_ptr<RandomAccess> WithoutHeaderComments(const RandomAccess& source);
 // false when the headers name no such member (or cannot be walked); crc is empty for a RAR 5
 // member recorded with another hash. encrypted: a RAR 5 member's encryption record, which
 // libarchive 3.6 does not tell. olderMethod: packed by RAR 1.5 or 2.0, whose methods the library
-// lacks (it has RAR 2.9's and 5's); rar20_members.h reads 2.0's before the library is asked.
+// lacks (it has RAR 2.9's and 5's); rar20_members.h reads them before the library is asked.
 struct RecordedCrc {
     bool found = false;
     std::optional<std::uint32_t> crc;

@@ -123,19 +123,8 @@ TEST(Rar20, ASolidMemberGoesOnFromTheOneBefore) {
         EXPECT_TRUE(after.bytes == secondBytes);
     }
     // The members passed on the way count against the bomb cap.
-    archive::SpanSource source(rar);
-    struct Access final : libarchive::RandomAccess {
-        const Bytes& b;
-        explicit Access(const Bytes& bytes) : b(bytes) {}
-        std::uint64_t Size() const override { return b.size(); }
-        std::size_t ReadAt(std::uint64_t at, std::span<std::uint8_t> out) const override {
-            if (at >= b.size()) return 0;
-            const std::size_t n = std::min<std::size_t>(out.size(), b.size() - at);
-            std::copy_n(b.begin() + static_cast<std::ptrdiff_t>(at), n, out.begin());
-            return n;
-        }
-    } access(rar);
-    const auto capped = libarchive::ReadRar20Member(access, "FILE_ID.DIZ", first.size() - 1);
+    const rartest::BytesAccess access(rar);
+    const auto capped = libarchive::ReadOlderRarMember(access, "FILE_ID.DIZ", first.size() - 1);
     ASSERT_TRUE(capped);
     EXPECT_EQ(capped->outcome, ExtractOutcome::TooLarge);
 }

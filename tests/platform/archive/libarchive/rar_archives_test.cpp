@@ -17,10 +17,9 @@ const std::filesystem::path Archives =
     std::filesystem::path(TAVORIN_SOURCE_DIR) / "tests/platform/archive/libarchive/rar_archives";
 
 enum class Expect {
-    Decoded,      // Extracted, its bytes the member's
-    NeverWrong,   // what libarchive 3.6 fails on though the member is sound: missing, or right
-    Encrypted,    // Encrypted, whatever the library makes of the data
-    Unsupported,  // UnsupportedMethod: RAR 1.5's method, which neither the library nor the program has
+    Decoded,     // Extracted, its bytes the member's
+    NeverWrong,  // what libarchive 3.6 fails on though the member is sound: missing, or right
+    Encrypted,   // Encrypted, whatever the library makes of the data
 };
 
 struct Case {
@@ -54,7 +53,9 @@ const Case Cases[] = {
     {"test_v2.rar", "pMM.bin", 0x10751aba, Expect::Decoded, "2.0, multimedia setting"},
     {"test_v2solid5.rar", "p5_solid.bin", 0x10751aba, Expect::Decoded,
      "2.0 solid, second member, from the first's window"},
-    {"rar15-comment.rar", "FILE1.TXT", 0xe27f07a9, Expect::Unsupported, "1.5 compressed"},
+    {"rar15-comment.rar", "FILE1.TXT", 0xe27f07a9, Expect::Decoded,
+     "1.5 compressed, decoded by the program's own decoder"},
+    {"Rar15.rar", "TECT.TXT", 0x9bd160fa, Expect::Decoded, "1.5 compressed, 15 KB of text"},
     {"rar15-comment.rar", "FILE2.TXT", 0x3c4306f7, Expect::Decoded,
      "1.5 stored, archive and member comments in the headers"},
     {"rar202-comment-nopsw.rar", "FILE2.TXT", 0x785fc3e3, Expect::Decoded,
@@ -67,11 +68,13 @@ const Case Cases[] = {
     {"rar5-psw.rar", "stest2.txt", 0xba28eeea, Expect::Encrypted, "5 encrypted, stored"},
 };
 
-// What unar extracts as the archive's member, or nothing.
+// What unar extracts as the archive's member, or nothing (also when it reports a failure: it
+// fails on rar15-comment.rar's 7-byte compressed member, reading ahead past its data).
 std::optional<Bytes> UnarMember(const ScratchDir& dir, const std::filesystem::path& archive,
                                 const std::string& member) {
     std::filesystem::remove_all(dir.Path() / "ref");
-    RunTool({"unar", "-q", "-D", "-o", "ref", archive.string()}, dir.Path());
+    if (RunTool({"unar", "-q", "-D", "-o", "ref", archive.string(), member}, dir.Path()) != 0)
+        return std::nullopt;
     if (!std::filesystem::is_regular_file(dir.Path() / "ref" / member)) return std::nullopt;
     return ReadFileBytes(dir.Path() / "ref" / member);
 }
@@ -90,13 +93,8 @@ TEST(RarArchives, EachMemberIsDecodedRightOrCountsAsMissing) {
         SCOPED_TRACE(std::string(c.file) + " " + c.member + ": " + c.what);
         const Bytes rar = ReadFileBytes(Archives / c.file);
         const archive::Extraction found = Read(rar, c.member);
-        if (c.expect == Expect::Encrypted || c.expect == Expect::Unsupported) {
-            if (c.expect == Expect::Encrypted) {
-                EXPECT_EQ(found.outcome, ExtractOutcome::Encrypted);
-            }
-            if (c.expect == Expect::Unsupported) {
-                EXPECT_EQ(found.outcome, ExtractOutcome::UnsupportedMethod);
-            }
+        if (c.expect == Expect::Encrypted) {
+            EXPECT_EQ(found.outcome, ExtractOutcome::Encrypted);
             EXPECT_NE(found.outcome, ExtractOutcome::Extracted);
             EXPECT_TRUE(found.bytes.empty());
             continue;

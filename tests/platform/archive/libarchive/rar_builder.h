@@ -3,11 +3,14 @@
 // by the tests' own encoders.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "platform/archive/crc32.h"
+#include "platform/archive/libarchive/library_session.h"
 
 namespace rartest {
 
@@ -35,10 +38,11 @@ struct Member {
     Bytes packed;
 };
 
-inline Bytes Archive(const std::vector<Member>& members) {
+// mainFlags: 0x08 solid.
+inline Bytes Archive(const std::vector<Member>& members, std::uint16_t mainFlags = 0) {
     Bytes out = {'R', 'a', 'r', '!', 0x1A, 0x07, 0x00};
     Bytes main = {0x73};
-    Put(main, 0, 2);   // flags
+    Put(main, mainFlags, 2);
     Put(main, 13, 2);  // size
     Put(main, 0, 6);   // reserved
     Bytes mainBlock = Block(main);
@@ -69,5 +73,18 @@ inline Bytes Archive(const std::vector<Member>& members) {
     out.insert(out.end(), endBlock.begin(), endBlock.end());
     return out;
 }
+
+// An archive in memory, as the RAR member readers take one.
+struct BytesAccess final : libarchive::RandomAccess {
+    const Bytes& bytes;
+    explicit BytesAccess(const Bytes& b) : bytes(b) {}
+    std::uint64_t Size() const override { return bytes.size(); }
+    std::size_t ReadAt(std::uint64_t at, std::span<std::uint8_t> out) const override {
+        if (at >= bytes.size()) return 0;
+        const std::size_t n = std::min<std::size_t>(out.size(), bytes.size() - at);
+        std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(at), n, out.begin());
+        return n;
+    }
+};
 
 }  // namespace rartest

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "index/catalog_search.h"
+#include "index/stale_web_pages.h"
 #include "index/text_forms.h"
 #include "index/web_assets.h"
 #include "platform/posix/pending_file.h"
@@ -66,7 +67,7 @@ void NameFolders(std::vector<Folder>& folders) {
 }
 
 std::string PageHead(const std::string& title, const std::string& heading) {
-    return "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+    return std::string(WebPageMark) +
            "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
            "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
            "script-src 'self'; style-src 'self'; img-src 'self'\">\n"
@@ -184,8 +185,13 @@ WebIndexTotals WriteWebIndex(CatalogStore& store, const std::string& directory,
             const std::string hostName = rows.Text(1);
             const std::string dosName = rows.Text(2);
             const std::string description = rows.Text(7);
-            page += "<div class=\"entry\" id=\"n" + number + "\"><a class=\"name\" href=\"" +
-                    link + "/" + UrlPath(hostName) + "\"";
+            page.append("<div class=\"entry\" id=\"n")
+                .append(number)
+                .append("\"><a class=\"name\" href=\"")
+                .append(link)
+                .append("/")
+                .append(UrlPath(hostName))
+                .append("\"");
             if (Trimmed(dosName) != hostName) page += " title=\"" + HtmlEscaped(Trimmed(dosName)) + "\"";
             page += ">" + HtmlEscaped(hostName) + "</a><span class=\"size\">" +
                     HtmlEscaped(Trimmed(rows.Text(3))) + "</span><span class=\"date\">" +
@@ -231,5 +237,8 @@ WebIndexTotals WriteWebIndex(CatalogStore& store, const std::string& directory,
     WriteFile(fs, directory, "search.js", WebSearchScript);
     WriteFile(fs, directory, "words.js", words);
     WriteFile(fs, directory, "index.html", index);
+    std::unordered_set<std::string> pages;
+    for (const Folder& folder : folders) pages.insert(folder.page);
+    RemoveStaleFolderPages(fs, directory, pages);
     return totals;
 }

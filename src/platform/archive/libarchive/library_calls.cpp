@@ -5,10 +5,12 @@
 #include <archive.h>
 #include <archive_entry.h>
 
+#include <cerrno>
+
 #include "platform/archive/archive_libraries.h"
 
 // A function-local static per function: looked up once, on its first call.
-#define TAVORIN_PASS_ON(name, ...)                                                         \
+#define TAVORIN_PASS_ON(name, ...)                                                        \
     static auto* const real = LibraryFunction<decltype(::name)>(ArchiveLibrary(), #name); \
     return real(__VA_ARGS__)
 
@@ -19,7 +21,9 @@ SharedLibrary& ArchiveLibrary() {
 
 extern "C" {
 
-struct archive* archive_read_new(void) { TAVORIN_PASS_ON(archive_read_new); }
+struct archive* archive_read_new(void) {
+    TAVORIN_PASS_ON(archive_read_new);
+}
 
 int archive_read_free(struct archive* a) { TAVORIN_PASS_ON(archive_read_free, a); }
 
@@ -71,13 +75,21 @@ int archive_read_set_skip_callback(struct archive* a, archive_skip_callback* cal
     TAVORIN_PASS_ON(archive_read_set_skip_callback, a, callback);
 }
 
-int archive_read_open1(struct archive* a) { TAVORIN_PASS_ON(archive_read_open1, a); }
+// The library (3.6.2) takes errno == ENOMEM after a name it could not convert for its own
+// allocation failing, and ends the process: an errno left over from anything before, such as a
+// huge allocation an earlier archive asked for and was refused, must not reach it.
+int archive_read_open1(struct archive* a) {
+    errno = 0;
+    TAVORIN_PASS_ON(archive_read_open1, a);
+}
 
 int archive_read_next_header(struct archive* a, struct archive_entry** entry) {
+    errno = 0;
     TAVORIN_PASS_ON(archive_read_next_header, a, entry);
 }
 
 la_ssize_t archive_read_data(struct archive* a, void* bytes, size_t length) {
+    errno = 0;
     TAVORIN_PASS_ON(archive_read_data, a, bytes, length);
 }
 
@@ -86,6 +98,10 @@ const char* archive_error_string(struct archive* a) { TAVORIN_PASS_ON(archive_er
 const char* archive_format_name(struct archive* a) { TAVORIN_PASS_ON(archive_format_name, a); }
 
 int archive_filter_count(struct archive* a) { TAVORIN_PASS_ON(archive_filter_count, a); }
+
+la_int64_t archive_filter_bytes(struct archive* a, int n) {
+    TAVORIN_PASS_ON(archive_filter_bytes, a, n);
+}
 
 __LA_MODE_T archive_entry_filetype(struct archive_entry* entry) {
     TAVORIN_PASS_ON(archive_entry_filetype, entry);

@@ -53,15 +53,17 @@ std::uint64_t ArchiveStart(const archive::ByteSource& source, Family family) {
 archive::Extraction Extract(const archive::ByteSource& source, std::string_view name,
                             Family family) {
     const SourceAccess access(source, ArchiveStart(source, family));
+    // One budget for every reading of the archive below.
+    WorkBudget budget;
     // RAR 1.5's and 2.0's methods, which the library lacks, are decoded here.
     std::optional<Found> own;
-    if (family == Family::Rar) own = ReadOlderRarMember(access, name);
-    Found found = own ? std::move(*own) : FindAndRead(access, name, family);
+    if (family == Family::Rar) own = ReadOlderRarMember(access, name, budget);
+    Found found = own ? std::move(*own) : FindAndRead(access, name, family, budget);
     // What the library took for damage may be old comments in the headers: read without them.
     if (family == Family::Rar && !own &&
         (found.outcome == ExtractOutcome::NotAnArchive || found.outcome == ExtractOutcome::Corrupt))
         if (const auto uncommented = WithoutHeaderComments(access))
-            found = FindAndRead(*uncommented, name, family);
+            found = FindAndRead(*uncommented, name, family, budget);
     // The library checks no stored RAR member's CRC: the bytes count only when it holds. Nor
     // does it know RAR 5's encryption, whose members it fails on as damaged or unsupported.
     if (family == Family::Rar && !own &&

@@ -16,13 +16,15 @@ namespace libarchive {
 namespace {
 
 // The library reads the archive through these callbacks, from the byte source, at the offsets it
-// asks for.
+// asks for. Each call is a place to stop a library that has spent the work budget.
 class SourceReader {
 public:
-    explicit SourceReader(const RandomAccess& source) : source_(source) {}
+    SourceReader(const RandomAccess& source, WorkBudget& budget)
+        : source_(source), budget_(budget) {}
 
     static la_ssize_t Read(struct archive*, void* self, const void** buffer) {
         auto& reader = *static_cast<SourceReader*>(self);
+        if (!reader.MayGoOn()) return ARCHIVE_FATAL;
         const std::size_t got = reader.source_.ReadAt(reader.position_, reader.buffer_);
         reader.position_ += got;
         *buffer = reader.buffer_.data();
@@ -31,6 +33,7 @@ public:
 
     static la_int64_t Seek(struct archive*, void* self, la_int64_t offset, int whence) {
         auto& reader = *static_cast<SourceReader*>(self);
+        if (!reader.MayGoOn()) return ARCHIVE_FATAL;
         const auto size = static_cast<la_int64_t>(reader.source_.Size());
         la_int64_t base = whence == SEEK_SET   ? 0
                           : whence == SEEK_CUR ? static_cast<la_int64_t>(reader.position_)
@@ -43,6 +46,7 @@ public:
 
     static la_int64_t Skip(struct archive*, void* self, la_int64_t request) {
         auto& reader = *static_cast<SourceReader*>(self);
+        if (!reader.MayGoOn()) return ARCHIVE_FATAL;
         const std::uint64_t size = reader.source_.Size();
         const std::uint64_t left = reader.position_ < size ? size - reader.position_ : 0;
         const auto step = std::min<std::uint64_t>(static_cast<std::uint64_t>(request), left);
@@ -50,9 +54,24 @@ public:
         return static_cast<la_int64_t>(step);
     }
 
+    // False, from then on, once the budget is spent: every later call fails, and the library
+    // gives up as on a read error.
+    bool MayGoOn() {
+        if (!cutShort_) cutShort_ = ++calls_ % BudgetEvery == 0 && budget_.Spent();
+        return !cutShort_;
+    }
+    bool CutShort() const { return cutShort_; }
+
 private:
+    // The budget costs a system call: looked at every so many calls, which a small archive's
+    // whole read does not reach, and a loop does at once.
+    static constexpr unsigned BudgetEvery = 16;
+
     const RandomAccess& source_;
+    WorkBudget& budget_;
     std::uint64_t position_ = 0;
+    unsigned calls_ = 0;
+    bool cutShort_ = false;
     std::array<std::uint8_t, 64 * 1024> buffer_{};
 };
 
@@ -107,7 +126,7 @@ bool PassingDecodes(struct archive* a, Family family, bool solidRar) {
 
 // The member's bytes, read until the cap is passed: what the library decodes counts, not what
 // the header says.
-Found ReadMember(struct archive* a, struct archive_entry* entry) {
+Found ReadMember(struct archive* a, struct archive_entry* entry, SourceReader& reader) {
     Found result;
     if (archive_entry_is_encrypted(entry)) {
         result.outcome = ExtractOutcome::Encrypted;
@@ -120,7 +139,8 @@ Found ReadMember(struct archive* a, struct archive_entry* entry) {
     std::vector<std::uint8_t> bytes;
     std::array<std::uint8_t, 64 * 1024> chunk{};
     for (;;) {
-        const la_ssize_t got = archive_read_data(a, chunk.data(), chunk.size());
+        const la_ssize_t got = reader.MayGoOn() ? archive_read_data(a, chunk.data(), chunk.size())
+                                                : la_ssize_t{ARCHIVE_FATAL};
         if (got == 0) break;
         if (got < 0) {
             result.outcome = ReadFailure(a);
@@ -136,54 +156,66 @@ Found ReadMember(struct archive* a, struct archive_entry* entry) {
     return result;
 }
 
+// What the search found, unless the library was stopped on the way: then it is damaged,
+// whatever the library made of its reads failing.
+Found Checked(Found found, const SourceReader& reader) {
+    if (reader.CutShort()) {
+        found.outcome = ExtractOutcome::Corrupt;
+        found.bytes.clear();
+    }
+    return found;
+}
+
+Found Outcome(ExtractOutcome outcome) {
+    Found found;
+    found.outcome = outcome;
+    return found;
+}
+
 }  // namespace
 
 Found FindAndRead(const RandomAccess& source, std::string_view name, Family family,
-                  std::uint64_t maxPassed) {
-    Found result;
+                  WorkBudget& budget, std::uint64_t maxPassed) {
     ArchiveHandle a(archive_read_new());
-    if (!a) {
-        result.outcome = ExtractOutcome::ReadFailed;
-        return result;
-    }
+    if (!a) return Outcome(ExtractOutcome::ReadFailed);
     AllowFamily(a.get(), family);
-    SourceReader reader(source);
+    SourceReader reader(source, budget);
     archive_read_set_callback_data(a.get(), &reader);
     archive_read_set_read_callback(a.get(), SourceReader::Read);
     archive_read_set_seek_callback(a.get(), SourceReader::Seek);
     archive_read_set_skip_callback(a.get(), SourceReader::Skip);
-    if (archive_read_open1(a.get()) != ARCHIVE_OK) {
-        result.outcome = ExtractOutcome::NotAnArchive;
-        return result;
-    }
+    if (archive_read_open1(a.get()) != ARCHIVE_OK)
+        return Checked(Outcome(ExtractOutcome::NotAnArchive), reader);
     const bool solidRar = family == Family::Rar && IsSolidRar(source);
     std::uint64_t passed = 0;
-    bool first = true;
-    for (;;) {
+    for (std::uint64_t members = 0;; ++members) {
+        // The budget between the library's calls too, for the work it does without reading.
+        if (members > MaxMembersPassed) return Outcome(ExtractOutcome::TooLarge);
+        if (!reader.MayGoOn()) return Checked(Found{}, reader);
         struct archive_entry* entry = nullptr;
         const int status = archive_read_next_header(a.get(), &entry);
-        if (status == ARCHIVE_EOF) {
-            result.outcome = ExtractOutcome::NoSuchMember;
-            return result;
-        }
+        if (status == ARCHIVE_EOF) return Checked(Outcome(ExtractOutcome::NoSuchMember), reader);
         if (status != ARCHIVE_OK && status != ARCHIVE_WARN) {
             // No first header: the bytes are not of this format after all.
-            result.outcome = first ? ExtractOutcome::NotAnArchive : ExtractOutcome::Corrupt;
-            return result;
+            return Checked(
+                Outcome(members == 0 ? ExtractOutcome::NotAnArchive : ExtractOutcome::Corrupt),
+                reader);
         }
-        first = false;
         if (IsWanted(entry, name)) {
-            result = ReadMember(a.get(), entry);
+            Found result = ReadMember(a.get(), entry, reader);
             if (const char* format = archive_format_name(a.get())) result.method = format;
-            return result;
+            return Checked(std::move(result), reader);
         }
-        if (archive_entry_size_is_set(entry) && PassingDecodes(a.get(), family, solidRar))
+        const bool decodes = PassingDecodes(a.get(), family, solidRar);
+        if (archive_entry_size_is_set(entry) && decodes)
             passed +=
                 static_cast<std::uint64_t>(std::max<la_int64_t>(archive_entry_size(entry), 0));
-        if (passed > maxPassed) {
-            result.outcome = ExtractOutcome::TooLarge;
-            return result;
-        }
+        // A compressed tar's headers are decoded too, and a stream of empty members is all
+        // headers.
+        if (decodes && family == Family::Tar)
+            passed = std::max(passed, static_cast<std::uint64_t>(std::max<la_int64_t>(
+                                          archive_filter_bytes(a.get(), 0), 0)));
+        if (passed > maxPassed) return Outcome(ExtractOutcome::TooLarge);
     }
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/archive/archive_engine.h"
+#include "platform/archive/work_budget.h"
 
 namespace libarchive {
 
@@ -21,6 +22,10 @@ enum class Family { Rar, SevenZip, Cab, Tar };
 // archive or a compressed tar, which are decoded from their start: a bomb there must not hold the
 // run up.
 inline constexpr std::uint64_t MaxBytesPassed = 256u << 20;
+
+// The members a search may pass before it gives up: far more than any collection's archive holds,
+// far fewer than a compressed header or tar stream of empty members can list.
+inline constexpr std::uint64_t MaxMembersPassed = 1u << 20;
 
 class RandomAccess {
 public:
@@ -38,7 +43,10 @@ struct Found {
 
 // The first regular member at the root named name (any case; "./" before it is the root too).
 // maxPassed is MaxBytesPassed but in tests, which lower it rather than build 256 MiB archives.
+// The library's work is bounded between its calls by the bytes and the members passed (over
+// either, TooLarge), and by the budget there and where it calls back: once spent, the member is
+// Corrupt, as damage that holds the library in a loop would be.
 Found FindAndRead(const RandomAccess& source, std::string_view name, Family family,
-                  std::uint64_t maxPassed = MaxBytesPassed);
+                  WorkBudget& budget, std::uint64_t maxPassed = MaxBytesPassed);
 
 }  // namespace libarchive

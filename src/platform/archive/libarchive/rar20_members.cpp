@@ -87,20 +87,27 @@ std::optional<std::vector<std::uint8_t>> PackedData(const RandomAccess& source, 
     return packed;
 }
 
+// Packed data this much larger than the member holds no sound stream of either method, which
+// spends at most about two bytes on a byte; a stream of codes that write nothing can be.
+bool PackedBeyondReason(const Member& m) { return m.packed > 2 * m.size + (1u << 20); }
+
 // The target member decoded after the members before it in a solid archive, from first on.
 template <typename Decoder>
 Found DecodeChain(const RandomAccess& source, const std::vector<Member>& members, std::size_t first,
-                  std::size_t wanted, std::uint64_t maxPassed, const char* methodName) {
+                  std::size_t wanted, std::uint64_t maxPassed, WorkBudget& budget,
+                  const char* methodName) {
     const Member& target = members[wanted];
     const Method method = MethodOf(target);
     Decoder decoder;
+    if constexpr (requires { decoder.SetBudget(&budget); }) decoder.SetBudget(&budget);
     std::uint64_t passed = 0;
     bool solid = false;
     for (std::size_t i = first; i < wanted; ++i) {
         const Member& m = members[i];
         if (m.method == Stored || (m.flags & DirectoryMask) == DirectoryMask) continue;
         if (MethodOf(m) != method) return Failed(ExtractOutcome::UnsupportedMethod);
-        if ((m.flags & (Encrypted | Split)) != 0) return Failed(ExtractOutcome::Corrupt);
+        if ((m.flags & (Encrypted | Split)) != 0 || PackedBeyondReason(m) || budget.Spent())
+            return Failed(ExtractOutcome::Corrupt);
         passed += m.size;
         if (passed > maxPassed) return Failed(ExtractOutcome::TooLarge);
         const auto packed = PackedData(source, m);
@@ -108,6 +115,7 @@ Found DecodeChain(const RandomAccess& source, const std::vector<Member>& members
             return Failed(ExtractOutcome::Corrupt);
         solid = true;
     }
+    if (PackedBeyondReason(target)) return Failed(ExtractOutcome::Corrupt);
     const auto packed = PackedData(source, target);
     if (!packed) return Failed(ExtractOutcome::Corrupt);
     DecodeResult decoded = decoder.Decode(*packed, static_cast<std::size_t>(target.size), solid);
@@ -122,7 +130,7 @@ Found DecodeChain(const RandomAccess& source, const std::vector<Member>& members
 }  // namespace
 
 std::optional<Found> ReadOlderRarMember(const RandomAccess& source, std::string_view name,
-                                        std::uint64_t maxPassed) {
+                                        WorkBudget& budget, std::uint64_t maxPassed) {
     const std::vector<Member> members = Members(source);
     std::size_t wanted = 0;
     while (wanted < members.size() && ((members[wanted].flags & DirectoryMask) == DirectoryMask ||
@@ -140,11 +148,13 @@ std::optional<Found> ReadOlderRarMember(const RandomAccess& source, std::string_
         // RAR 1.5's members mark no solidity of their own: in a solid archive each goes on from
         // the one before.
         if (IsSolidRar(source)) first = 0;
-        return DecodeChain<rar15::Decoder>(source, members, first, wanted, maxPassed, "RAR 1.5");
+        return DecodeChain<rar15::Decoder>(source, members, first, wanted, maxPassed, budget,
+                                           "RAR 1.5");
     }
     // A solid member needs every member before it back to the last that starts afresh.
     while (first > 0 && (members[first].flags & SolidMember) != 0) --first;
-    return DecodeChain<rar20::Decoder>(source, members, first, wanted, maxPassed, "RAR 2.0");
+    return DecodeChain<rar20::Decoder>(source, members, first, wanted, maxPassed, budget,
+                                       "RAR 2.0");
 }
 
 }  // namespace libarchive

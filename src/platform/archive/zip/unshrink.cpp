@@ -7,6 +7,8 @@
 // the output. No chain is ever walked, and a freed prefix cannot corrupt a live string.
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <vector>
 
 #include "platform/archive/archive_engine.h"
 #include "platform/archive/bit_reader.h"
@@ -20,6 +22,22 @@ constexpr unsigned MaxCodeSize = 13;
 constexpr std::uint32_t TableSize = 1u << MaxCodeSize;
 constexpr std::uint32_t ControlCode = 256;
 constexpr std::uint32_t FirstFree = 257;
+
+constexpr std::uint16_t NotLeaf = 0xFFFF;
+
+constexpr std::array<std::uint16_t, TableSize> NoLeaves() {
+    std::array<std::uint16_t, TableSize> leafAt{};
+    leafAt.fill(NotLeaf);
+    return leafAt;
+}
+
+constexpr std::array<std::uint64_t, TableSize / 64> FreeAboveControl() {
+    std::array<std::uint64_t, TableSize / 64> free{};
+    free.fill(~std::uint64_t{0});
+    for (std::uint32_t word = 0; word < ControlCode / 64; ++word) free[word] = 0;
+    free[ControlCode / 64] = ~std::uint64_t{0} << (FirstFree % 64);
+    return free;
+}
 
 struct Code {
     std::uint32_t offset = 0;  // where the string starts in the output
@@ -60,20 +78,61 @@ private:
         return DecodeError::BadData;
     }
 
+    // Frees the leaves: the codes no live code names as its prefix. They are kept listed as codes
+    // come and go, so that a clear costs what it frees and not a walk of the whole table, which
+    // data made of clears alone would have repeated for every 18 bits of input.
     void PartialClear() {
-        std::array<bool, TableSize> isPrefix{};
-        for (std::uint32_t c = FirstFree; c < TableSize; ++c) {
-            if (table_[c].length != 0) isPrefix[table_[c].prefix] = true;
+        std::vector<std::uint16_t> freed;
+        freed.swap(leaves_);
+        for (const std::uint16_t c : freed) {
+            leafAt_[c] = NotLeaf;
+            table_[c].length = 0;
+            free_[c / 64] |= std::uint64_t{1} << (c % 64);
         }
-        for (std::uint32_t c = FirstFree; c < TableSize; ++c) {
-            if (!isPrefix[c]) table_[c].length = 0;
+        for (const std::uint16_t c : freed) {
+            const std::uint16_t prefix = table_[c].prefix;
+            if (--named_[prefix] == 0 && prefix >= FirstFree && table_[prefix].length != 0)
+                AddLeaf(prefix);
         }
         nextFree_ = FirstFree;
         AdvanceFree();
     }
 
+    // Moves nextFree_ to the lowest free slot at or above it (TableSize when there is none).
     void AdvanceFree() {
-        while (nextFree_ < TableSize && table_[nextFree_].length != 0) ++nextFree_;
+        for (std::uint32_t word = nextFree_ / 64; word < free_.size(); ++word) {
+            std::uint64_t bits = free_[word];
+            if (word == nextFree_ / 64) bits &= ~std::uint64_t{0} << (nextFree_ % 64);
+            if (bits != 0) {
+                nextFree_ = word * 64 + static_cast<std::uint32_t>(std::countr_zero(bits));
+                return;
+            }
+        }
+        nextFree_ = TableSize;
+    }
+
+    // Pre: nextFree_ < TableSize.
+    void AddCode(Code code) {
+        if (leafAt_[code.prefix] != NotLeaf) RemoveLeaf(code.prefix);
+        ++named_[code.prefix];
+        const std::uint32_t slot = nextFree_;
+        table_[slot] = code;
+        free_[slot / 64] &= ~(std::uint64_t{1} << (slot % 64));
+        if (named_[slot] == 0) AddLeaf(static_cast<std::uint16_t>(slot));
+        AdvanceFree();
+    }
+
+    void AddLeaf(std::uint16_t c) {
+        leafAt_[c] = static_cast<std::uint16_t>(leaves_.size());
+        leaves_.push_back(c);
+    }
+
+    void RemoveLeaf(std::uint16_t c) {
+        const std::uint16_t last = leaves_.back();
+        leaves_[leafAt_[c]] = last;
+        leafAt_[last] = leafAt_[c];
+        leaves_.pop_back();
+        leafAt_[c] = NotLeaf;
     }
 
     DecodeError Emit(std::uint32_t code) {
@@ -98,9 +157,8 @@ private:
             for (std::size_t k = 0; k < count; ++k) out_.push_back(out_[offset + k]);
         }
         if (havePrevious_ && nextFree_ < TableSize) {
-            table_[nextFree_] = Code{previousOffset_, previousLength_ + 1,
-                                     static_cast<std::uint16_t>(previousCode_)};
-            AdvanceFree();
+            AddCode(Code{previousOffset_, previousLength_ + 1,
+                         static_cast<std::uint16_t>(previousCode_)});
         }
         havePrevious_ = true;
         previousCode_ = code;
@@ -113,6 +171,12 @@ private:
     std::size_t expected_;
     std::vector<std::uint8_t> out_;
     std::vector<Code> table_ = std::vector<Code>(TableSize);
+    // How many live codes name each slot as their prefix; a freed code's slot keeps its count,
+    // since the codes that named it still do.
+    std::array<std::uint16_t, TableSize> named_{};
+    std::vector<std::uint16_t> leaves_;  // live codes above 256 that no live code names
+    std::array<std::uint16_t, TableSize> leafAt_ = NoLeaves();  // a code's place in leaves_
+    std::array<std::uint64_t, TableSize / 64> free_ = FreeAboveControl();  // a bit per free slot
     unsigned codeSize_ = MinCodeSize;
     std::uint32_t nextFree_ = FirstFree;
     bool havePrevious_ = false;

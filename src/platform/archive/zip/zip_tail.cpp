@@ -59,6 +59,11 @@ std::optional<HostResult<std::size_t>> ZipTail::Read(HostFileSystem& fs, int fd,
                                                      std::span<std::uint8_t> out) {
     if (!searched_ && offset + out.size() == size_ && (offset == 0 || out.size() >= SearchSize))
         return Search(fs, fd, offset, out);
+    return Kept(offset, out);
+}
+
+std::optional<HostResult<std::size_t>> ZipTail::Kept(std::uint64_t offset,
+                                                     std::span<std::uint8_t> out) const {
     if (kept_.empty() || offset < keptAt_ || offset + out.size() > size_) return std::nullopt;
     std::memcpy(out.data(), kept_.data() + (offset - keptAt_), out.size());
     return HostResult<std::size_t>{out.size(), 0};
@@ -83,8 +88,10 @@ std::optional<HostResult<std::size_t>> ZipTail::Search(HostFileSystem& fs, int f
         if (error < 0) return std::nullopt;
         return HostResult<std::size_t>{0, error};
     }
+    // Without a record that can be trusted, libzip searches the bytes as the file has them: all
+    // in the first read when it took the whole archive.
     const std::optional<std::size_t> at = EndRecordAt(kept_);
-    if (!at) return std::nullopt;
+    if (!at) return Kept(offset, out);
     const std::uint8_t* record = &kept_[*at];
     const std::uint64_t recordAt = keptAt_ + *at;
     // One disk, no ZIP64 field, no locator, and a central directory that ends at the record,
@@ -97,7 +104,7 @@ std::optional<HostResult<std::size_t>> ZipTail::Search(HostFileSystem& fs, int f
         entries == 0xFFFF || directorySize == 0xFFFFFFFF || directoryAt == 0xFFFFFFFF ||
         IsSignature(record - LocatorSize, 6, 7) ||
         std::uint64_t{directoryAt} + directorySize != recordAt || directoryAt < offset)
-        return std::nullopt;
+        return Kept(offset, out);
     const std::size_t zeros = static_cast<std::size_t>(directoryAt - offset);
     std::memset(out.data(), 0, zeros);
     if (directoryAt < keptAt_) {

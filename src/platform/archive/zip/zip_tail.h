@@ -4,10 +4,11 @@
 // boundary at or before the last KiB, finds the record there; that read of libzip's is then given
 // the central directory and the end as the archive has them, and zero bytes before them, where
 // its search finds no record, so that little more than the central directory is read from the
-// disk. A file of up to 16 KiB is read whole in that first read instead. The bytes of the first
+// disk. A file of up to 64 KiB is read whole in that first read instead. The bytes of the first
 // read are kept, for the member headers and data that lie in them.
 // When it finds no record that ends the archive exactly (a long comment, data after the
-// archive), more than one, or a ZIP64 one, libzip's read goes to the host whole.
+// archive), more than one, or a ZIP64 one, libzip's read goes to the host whole, unless the
+// first read took the whole archive.
 #pragma once
 
 #include <cstddef>
@@ -16,6 +17,7 @@
 #include <optional>
 #include <span>
 
+#include "platform/archive/small_file_bytes.h"
 #include "platform/posix/host_file_system.h"
 
 namespace zipfmt {
@@ -24,7 +26,8 @@ class ZipTail {
 public:
     static constexpr std::uint64_t FirstRead = 1024;
     static constexpr std::uint64_t Page = 4096;
-    static constexpr std::uint64_t WholeRead = 16 * 1024;
+    // A small archive, as the other readers take it (small_file_bytes.h).
+    static constexpr std::uint64_t WholeRead = archive::SmallFileBytes::Limit;
     // What libzip's search reads at the end: the end record, the longest comment, and the
     // ZIP64 locator before the record.
     static constexpr std::uint64_t SearchSize = 22 + 65535 + 20;
@@ -40,6 +43,9 @@ public:
                                                 std::span<std::uint8_t> out);
 
 private:
+    // The bytes from the first read, when they hold all of what is asked.
+    std::optional<HostResult<std::size_t>> Kept(std::uint64_t offset,
+                                                std::span<std::uint8_t> out) const;
     std::optional<HostResult<std::size_t>> Search(HostFileSystem& fs, int fd, std::uint64_t offset,
                                                   std::span<std::uint8_t> out);
 

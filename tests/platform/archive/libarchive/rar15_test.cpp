@@ -224,7 +224,9 @@ TEST(Rar15, ASolidMemberGoesOnFromTheOneBefore) {
     EXPECT_NE(Read(notSolid).outcome, ExtractOutcome::Extracted);
     // The members passed on the way count against the bomb cap.
     const rartest::BytesAccess access(rar);
-    const auto capped = libarchive::ReadOlderRarMember(access, "FILE_ID.DIZ", first.size() - 1);
+    WorkBudget budget;
+    const auto capped =
+        libarchive::ReadOlderRarMember(access, "FILE_ID.DIZ", budget, first.size() - 1);
     ASSERT_TRUE(capped);
     EXPECT_EQ(capped->outcome, ExtractOutcome::TooLarge);
 }

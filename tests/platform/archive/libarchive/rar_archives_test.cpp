@@ -2,6 +2,7 @@
 // there), read member for member through libarchive and checked against the CRC-32 the archive
 // records and against what unar extracts. What the library cannot decode must count as missing:
 // never bytes other than the member's.
+#include <cerrno>
 #include <gtest/gtest.h>
 
 #include "platform/archive/crc32.h"
@@ -165,21 +166,72 @@ private:
 TEST(RarArchives, PassingOverSolidMembersHasTheBombCap) {
     if (!std::filesystem::is_directory(Archives)) GTEST_SKIP() << Archives << " is absent";
     using libarchive::Family;
+    WorkBudget budget;
     // stest2.txt comes after three members of 2048 bytes; in rar5-crc.rar after one.
     const Bytes solid = ReadFileBytes(Archives / "rar5-solid-qo.rar");
     EXPECT_EQ(
-        libarchive::FindAndRead(BytesAccess(solid), "stest2.txt", Family::Rar, 3 * 2048).outcome,
+        libarchive::FindAndRead(BytesAccess(solid), "stest2.txt", Family::Rar, budget, 3 * 2048)
+            .outcome,
         ExtractOutcome::Extracted);
-    EXPECT_EQ(libarchive::FindAndRead(BytesAccess(solid), "stest2.txt", Family::Rar, 3 * 2048 - 1)
+    EXPECT_EQ(
+        libarchive::FindAndRead(BytesAccess(solid), "stest2.txt", Family::Rar, budget, 3 * 2048 - 1)
+            .outcome,
+        ExtractOutcome::TooLarge);
+    const Bytes solid29 = ReadFileBytes(Archives / "rar3-solid.rar");
+    EXPECT_EQ(libarchive::FindAndRead(BytesAccess(solid29), "stest2.txt", Family::Rar, budget, 2047)
                   .outcome,
               ExtractOutcome::TooLarge);
-    const Bytes solid29 = ReadFileBytes(Archives / "rar3-solid.rar");
-    EXPECT_EQ(
-        libarchive::FindAndRead(BytesAccess(solid29), "stest2.txt", Family::Rar, 2047).outcome,
-        ExtractOutcome::TooLarge);
     const Bytes plain = ReadFileBytes(Archives / "rar5-crc.rar");
-    EXPECT_EQ(libarchive::FindAndRead(BytesAccess(plain), "stest2.txt", Family::Rar, 0).outcome,
+    EXPECT_EQ(
+        libarchive::FindAndRead(BytesAccess(plain), "stest2.txt", Family::Rar, budget, 0).outcome,
+        ExtractOutcome::Extracted);
+}
+
+// Crafted RAR 5 archives of libarchive's own tests that hold bsdtar in a loop, and one whose name
+// size has the library ask for 2^52 bytes: the search ends and counts the member as missing. On a
+// member name that is not UTF-8 the library ends the whole process if errno is ENOMEM, taking it
+// for its own allocation failing: an errno left at that by anything before must not bring it about.
+TEST(RarArchives, CraftedArchivesEndTheSearch) {
+    if (!std::filesystem::is_directory(Archives)) GTEST_SKIP() << Archives << " is absent";
+    for (const char* file : {"test_read_format_rar5_bad_window_sz_in_mltarc_file.rar",
+                             "test_read_format_rar5_dirdata.rar", "rar5-huge-name-size.rar"}) {
+        SCOPED_TRACE(file);
+        const Bytes rar = ReadFileBytes(Archives / file);
+        errno = ENOMEM;
+        const archive::Extraction found = Read(rar, "FILE_ID.DIZ");
+        EXPECT_NE(found.outcome, ExtractOutcome::Extracted);
+        EXPECT_TRUE(found.bytes.empty());
+    }
+}
+
+// A compressed tar of empty members is all headers, which the library decodes as it passes
+// them: the stream passed counts against the cap, not only the members' sizes. A spent budget
+// stops the search at the library's next call back or member, as damage.
+TEST(RarArchives, TheLibrarysWorkIsBounded) {
+    if (!HaveTool("tar")) GTEST_SKIP() << "tar is not installed";
+    using libarchive::Family;
+    ScratchDir dir;
+    std::vector<std::string> command = {"tar", "czf", "EMPTY.TGZ"};
+    for (int i = 0; i < 100; ++i) {
+        const std::string name = "E" + std::to_string(i);
+        WriteFileBytes(dir.Path() / name, {});
+        command.push_back(name);
+    }
+    WriteFileBytes(dir.Path() / "FILE_ID.DIZ", {'d', 'i', 'z'});
+    command.push_back("FILE_ID.DIZ");
+    ASSERT_EQ(RunTool(command, dir.Path()), 0);
+    const Bytes tgz = ReadFileBytes(dir.Path() / "EMPTY.TGZ");
+    WorkBudget ample;
+    EXPECT_EQ(libarchive::FindAndRead(BytesAccess(tgz), "FILE_ID.DIZ", Family::Tar, ample).outcome,
               ExtractOutcome::Extracted);
+    EXPECT_EQ(libarchive::FindAndRead(BytesAccess(tgz), "FILE_ID.DIZ", Family::Tar, ample, 50 * 512)
+                  .outcome,
+              ExtractOutcome::TooLarge);
+    WorkBudget spent(std::chrono::nanoseconds(0));
+    const libarchive::Found stopped =
+        libarchive::FindAndRead(BytesAccess(tgz), "FILE_ID.DIZ", Family::Tar, spent);
+    EXPECT_EQ(stopped.outcome, ExtractOutcome::Corrupt);
+    EXPECT_TRUE(stopped.bytes.empty());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "platform/archive/zip/zip_decoders.h"
 
 #include <gtest/gtest.h>
+#include <random>
 #include <string>
 
 #include "platform/archive/archive_engine.h"
@@ -80,6 +81,86 @@ TEST(Unshrink, Streams) {
             {"over the cap", Codes9({'A'}), MaxMemberSize + 1, DecodeError::TooLarge, {}},
         },
         [](const Bytes& in, std::size_t size) { return Unshrink(in, size); });
+}
+
+// Random Shrink streams of codes the table defines at each step, with widenings and partial
+// clears among them (one step in clearOdds), and what they decode to by the plainest model of the
+// table, in which a clear looks at every slot and a new code takes the lowest free one.
+struct ShrinkStream {
+    Bytes packed;
+    Bytes output;
+};
+
+ShrinkStream RandomShrink(unsigned seed, std::size_t steps, std::uint32_t clearOdds) {
+    struct Slot {
+        Bytes string;
+        std::uint32_t prefix = 0;
+        bool live = false;
+    };
+    constexpr std::uint32_t Slots = 8192;
+    std::vector<Slot> table(Slots);
+    std::mt19937 random(seed);
+    const auto below = [&random](std::size_t n) {
+        return static_cast<std::uint32_t>(random() % n);
+    };
+    BitWriter w;
+    ShrinkStream stream;
+    unsigned width = 9;
+    bool havePrevious = false;
+    std::uint32_t previous = 0;
+    Bytes previousString;
+    const auto lowestFree = [&table] {
+        std::uint32_t c = 257;
+        while (c < Slots && table[c].live) ++c;
+        return c;
+    };
+    for (std::size_t step = 0; step < steps; ++step) {
+        if (havePrevious && below(clearOdds) == 0) {
+            w.Bits(256, width).Bits(2, width);
+            std::vector<bool> named(Slots);
+            for (std::uint32_t c = 257; c < Slots; ++c)
+                if (table[c].live) named[table[c].prefix] = true;
+            for (std::uint32_t c = 257; c < Slots; ++c)
+                if (!named[c]) table[c].live = false;
+            continue;
+        }
+        std::vector<std::uint32_t> live;
+        for (std::uint32_t c = 257; c < Slots; ++c)
+            if (table[c].live && table[c].string.size() < 64) live.push_back(c);
+        const std::uint32_t next = lowestFree();
+        std::uint32_t code = below(256);
+        const std::uint32_t pick = below(3);
+        if (pick == 1 && !live.empty()) code = live[below(live.size())];
+        if (pick == 2 && havePrevious && next < Slots && previousString.size() < 64) code = next;
+        for (; code >= (1u << width); ++width) w.Bits(256, width).Bits(1, width);
+        w.Bits(code, width);
+        Bytes string = code < 256     ? Bytes{static_cast<std::uint8_t>(code)}
+                       : code == next ? previousString
+                                      : table[code].string;
+        if (code == next) string.push_back(previousString.front());
+        stream.output.insert(stream.output.end(), string.begin(), string.end());
+        if (havePrevious && next < Slots) {
+            Bytes defined = previousString;
+            defined.push_back(string.front());
+            table[next] = Slot{defined, previous, true};
+        }
+        havePrevious = true;
+        previous = code;
+        previousString = string;
+    }
+    stream.packed = w.Done();
+    return stream;
+}
+
+TEST(Unshrink, RandomStreamsWithPartialClears) {
+    for (unsigned seed = 1; seed <= 60; ++seed) {
+        SCOPED_TRACE(seed);
+        // Some streams clear often, the others seldom enough to fill the table's upper slots.
+        const ShrinkStream stream = RandomShrink(seed, 6000, seed % 2 == 0 ? 6 : 3000);
+        const DecodeResult result = Unshrink(stream.packed, stream.output.size());
+        ASSERT_EQ(result.error, DecodeError::None);
+        ASSERT_EQ(result.bytes, stream.output);
+    }
 }
 
 // --- Reduce -------------------------------------------------------------------------------

@@ -1,5 +1,5 @@
-// A ZIP archive's end is found in a small first read, and what it gives is what the whole search
-// of its last 64 KiB (of all of a smaller one) gives, whatever is at its end.
+// A ZIP archive's end is found in a small first read (an archive of up to 64 KiB is read whole in
+// it), and what it gives is what the whole search of its last 64 KiB gives, whatever is at its end.
 #include <cerrno>
 #include <gtest/gtest.h>
 #include <string>
@@ -50,23 +50,42 @@ TEST(ZipTail, TheEndIsFoundInASmallReadAndGivesWhatTheWholeSearchGives) {
         std::size_t dataSize;  // of the member before the description
         std::vector<std::string> options;
         void (*change)(const fs::path&);
-        bool smallRead;  // the disk is read for little more than the end, not for the data
+        enum { Small, Whole, Large } read;  // little more than the end; all, once; much more
     };
     const Case cases[] = {
-        {"no comment", 300 * 1024, {}, [](const fs::path&) {}, true},
-        {"smaller than the search", 20 * 1024, {}, [](const fs::path&) {}, true},
-        {"a short comment", 300 * 1024, {}, [](const fs::path& a) { AddComment(a, 300); }, true},
+        {"no comment", 300 * 1024, {}, [](const fs::path&) {}, Case::Small},
+        {"a small archive", 20 * 1024, {}, [](const fs::path&) {}, Case::Whole},
+        {"a small archive with a comment",
+         20 * 1024,
+         {},
+         [](const fs::path& a) { AddComment(a, 300); },
+         Case::Whole},
+        {"a small archive with bytes after it",
+         20 * 1024,
+         {},
+         [](const fs::path& a) { AddTrailingBytes(a, 100); },
+         Case::Whole},
+        {"a small archive with ZIP64 end records",
+         20 * 1024,
+         {"-fz"},
+         [](const fs::path&) {},
+         Case::Whole},
+        {"a short comment",
+         300 * 1024,
+         {},
+         [](const fs::path& a) { AddComment(a, 300); },
+         Case::Small},
         {"a comment longer than the first read",
          300 * 1024,
          {},
          [](const fs::path& a) { AddComment(a, 5000); },
-         false},
+         Case::Large},
         {"bytes after the archive",
          300 * 1024,
          {},
          [](const fs::path& a) { AddTrailingBytes(a, 100); },
-         false},
-        {"ZIP64 end records", 300 * 1024, {"-fz"}, [](const fs::path&) {}, false},
+         Case::Large},
+        {"ZIP64 end records", 300 * 1024, {"-fz"}, [](const fs::path&) {}, Case::Large},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -87,22 +106,22 @@ TEST(ZipTail, TheEndIsFoundInASmallReadAndGivesWhatTheWholeSearchGives) {
         EXPECT_EQ(OutcomeText(ExtractZipMember(files, dir / "BIG.ZIP", "FILE_ID.DIZ", target)),
                   OutcomeText(ExtractOutcome::Extracted));
         EXPECT_EQ(ReadFileText(target), description);
-        if (c.smallRead) {
-            EXPECT_LT(files.BytesRead(), 8 * 1024u);
-        } else {
-            EXPECT_GT(files.BytesRead(), 20 * 1024u);
+        switch (c.read) {
+            case Case::Small: EXPECT_LT(files.BytesRead(), 8 * 1024u); break;
+            case Case::Whole: EXPECT_EQ(files.BytesRead(), fs::file_size(dir / "BIG.ZIP")); break;
+            case Case::Large: EXPECT_GT(files.BytesRead(), 64 * 1024u); break;
         }
     }
 }
 
 }  // namespace
 
-// An archive of up to 16 KiB is read whole in the first read: the description before its end
-// comes from that read too. A larger one whose description lies before its tail takes a second.
+// An archive of up to 64 KiB is read whole in the first read: the description before its end
+// comes from that read too. A larger one whose description lies before its tail takes more.
 TEST(ZipTail, ASmallArchiveIsReadWholeInOneRead) {
     if (!HaveTool("zip")) GTEST_SKIP() << "zip not installed";
     const std::string description = "A small archive\r\nwith its description first\r\n";
-    for (const std::size_t dataSize : {std::size_t{9 * 1024}, std::size_t{20 * 1024}}) {
+    for (const std::size_t dataSize : {std::size_t{9 * 1024}, std::size_t{70 * 1024}}) {
         SCOPED_TRACE(dataSize);
         ScratchDir dir;
         fs::create_directory(dir / "in");
@@ -121,11 +140,11 @@ TEST(ZipTail, ASmallArchiveIsReadWholeInOneRead) {
         EXPECT_EQ(OutcomeText(ExtractZipMember(files, dir / "SMALL.ZIP", "FILE_ID.DIZ", target)),
                   OutcomeText(ExtractOutcome::Extracted));
         EXPECT_EQ(ReadFileText(target), description);
-        if (size <= 16 * 1024) {
+        if (size <= 64 * 1024) {
             EXPECT_EQ(files.CallCount(), 1);
             EXPECT_EQ(files.BytesRead(), size);
         } else {
-            EXPECT_EQ(files.CallCount(), 2);
+            EXPECT_GT(files.CallCount(), 1);
         }
     }
 }

@@ -6,6 +6,7 @@
 #include "platform/archive/crc32.h"
 #include "platform/archive/libarchive/rar15_decoder.h"
 #include "platform/archive/libarchive/rar20_decoder.h"
+#include "platform/archive/libarchive/rar29_decoder.h"
 #include "platform/archive/libarchive/rar_headers.h"
 #include "platform/archive/root_member.h"
 
@@ -34,11 +35,12 @@ struct Member {
 };
 
 // The method that packed a member, when it is one of those decoded here.
-enum class Method { Other, Rar15, Rar20 };
+enum class Method { Other, Rar15, Rar20, Rar29 };
 Method MethodOf(const Member& m) {
     if (m.method == Stored) return Method::Other;
     if (m.version <= 15) return Method::Rar15;
     if (m.version == 20 || m.version == 26) return Method::Rar20;
+    if (m.version == 29) return Method::Rar29;
     return Method::Other;
 }
 
@@ -91,11 +93,13 @@ std::optional<std::vector<std::uint8_t>> PackedData(const RandomAccess& source, 
 // spends at most about two bytes on a byte; a stream of codes that write nothing can be.
 bool PackedBeyondReason(const Member& m) { return m.packed > 2 * m.size + (1u << 20); }
 
-// The target member decoded after the members before it in a solid archive, from first on.
+// The target member decoded after the members before it in a solid archive, from first on;
+// nothing when the decoder meets a block it does not have (RAR 2.9's PPMd), so that the library
+// reads the member.
 template <typename Decoder>
-Found DecodeChain(const RandomAccess& source, const std::vector<Member>& members, std::size_t first,
-                  std::size_t wanted, std::uint64_t maxPassed, WorkBudget& budget,
-                  const char* methodName) {
+std::optional<Found> DecodeChain(const RandomAccess& source, const std::vector<Member>& members,
+                                 std::size_t first, std::size_t wanted, std::uint64_t maxPassed,
+                                 WorkBudget& budget, const char* methodName) {
     const Member& target = members[wanted];
     const Method method = MethodOf(target);
     Decoder decoder;
@@ -111,14 +115,17 @@ Found DecodeChain(const RandomAccess& source, const std::vector<Member>& members
         passed += m.size;
         if (passed > maxPassed) return Failed(ExtractOutcome::TooLarge);
         const auto packed = PackedData(source, m);
-        if (!packed || decoder.Pass(*packed, m.size, solid) != DecodeError::None)
-            return Failed(ExtractOutcome::Corrupt);
+        if (!packed) return Failed(ExtractOutcome::Corrupt);
+        const DecodeError error = decoder.Pass(*packed, m.size, solid);
+        if (error == DecodeError::UnsupportedMethod) return std::nullopt;
+        if (error != DecodeError::None) return Failed(ExtractOutcome::Corrupt);
         solid = true;
     }
     if (PackedBeyondReason(target)) return Failed(ExtractOutcome::Corrupt);
     const auto packed = PackedData(source, target);
     if (!packed) return Failed(ExtractOutcome::Corrupt);
     DecodeResult decoded = decoder.Decode(*packed, static_cast<std::size_t>(target.size), solid);
+    if (decoded.error == DecodeError::UnsupportedMethod) return std::nullopt;
     if (decoded.error != DecodeError::None) return Failed(OutcomeOf(decoded.error));
     if (Crc32(decoded.bytes) != target.crc) return Failed(ExtractOutcome::Corrupt);
     Found found;
@@ -153,6 +160,10 @@ std::optional<Found> ReadOlderRarMember(const RandomAccess& source, std::string_
     }
     // A solid member needs every member before it back to the last that starts afresh.
     while (first > 0 && (members[first].flags & SolidMember) != 0) --first;
+    // RAR 2.9's members keep the library's name for the format, as when it read them.
+    if (method == Method::Rar29)
+        return DecodeChain<rar29::Decoder>(source, members, first, wanted, maxPassed, budget,
+                                           "RAR");
     return DecodeChain<rar20::Decoder>(source, members, first, wanted, maxPassed, budget,
                                        "RAR 2.0");
 }

@@ -58,13 +58,27 @@ void DatabaseOutput::Checksum(CataloguedEntry& entry, const FolderWriter& writer
     entry.crc32.reset();
     entry.sha256.clear();
     if (entry.record.hostPath.empty()) entry.record.hostPath = folder_ + "/" + entry.record.hostName;
+    const CataloguedEntry* known = writer.Stored(entry.record.hostName);
+    if (!known) {
+        // Nothing to compare with: the file is read whole, its facts taken as it is opened.
+        HostResult<HostStat> facts{};
+        const auto sums = ReadFileChecksums(fs_, entry.record.hostPath, &facts);
+        if (facts.Ok()) {
+            entry.record.size = facts.value.size;
+            entry.record.modified = facts.value.modifiedSeconds;
+        }
+        if (sums) {
+            entry.crc32 = sums->crc32;
+            entry.sha256 = sums->sha256;
+        }
+        return;
+    }
     if (const HostResult<HostStat> facts = fs_.Stat(entry.record.hostPath); facts.Ok()) {
         entry.record.size = facts.value.size;
         entry.record.modified = facts.value.modifiedSeconds;
     }
     // The quick check of a file that did not change: same size, same time.
-    const CataloguedEntry* known = writer.Stored(entry.record.hostName);
-    if (known && known->record.size == entry.record.size &&
+    if (known->record.size == entry.record.size &&
         known->record.modified == entry.record.modified && !known->sha256.empty()) {
         entry.crc32 = known->crc32;
         entry.sha256 = known->sha256;

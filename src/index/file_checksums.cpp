@@ -5,8 +5,12 @@
 #include "index/sha256.h"
 #include "platform/archive/crc32.h"
 
-std::optional<FileChecksums> ReadFileChecksums(HostFileSystem& fs, const std::string& path) {
-    const HostResult<int> fd = fs.Open(path, HostOpenMode::Read);
+std::optional<FileChecksums> ReadFileChecksums(HostFileSystem& fs, const std::string& path,
+                                               HostResult<HostStat>* opened) {
+    HostResult<HostStat> facts{};
+    const HostResult<int> fd = opened ? fs.OpenWithStat(path, HostOpenMode::Read, facts)
+                                      : fs.Open(path, HostOpenMode::Read);
+    if (opened) *opened = fd.Ok() ? facts : HostResult<HostStat>{{}, fd.error};
     if (!fd.Ok()) return std::nullopt;
     Sha256 sha;
     std::uint32_t crc = 0;

@@ -12,5 +12,8 @@ struct FileChecksums {
     std::string sha256;  // hex
 };
 
-// Nothing when the file cannot be opened or read to its end.
-std::optional<FileChecksums> ReadFileChecksums(HostFileSystem& fs, const std::string& path);
+// Nothing when the file cannot be opened or read to its end. With `opened`, the file's facts as
+// it was opened (its size and time the checksums are of), where a stat of the path before
+// would cost another look-up.
+std::optional<FileChecksums> ReadFileChecksums(HostFileSystem& fs, const std::string& path,
+                                               HostResult<HostStat>* opened = nullptr);

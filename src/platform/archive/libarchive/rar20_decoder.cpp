@@ -101,6 +101,7 @@ void Decoder::Reset() {
 }
 
 bool Decoder::ReadTables(MsbBitReader& bits) {
+    if (budget_ != nullptr && budget_->Spent()) return false;
     audio_ = bits.Read(1) != 0;
     if (bits.Read(1) == 0) oldLengths_.fill(0);  // else the lengths are sent as changes
     std::size_t count = MainSymbols + DistanceSymbols + RepeatSymbols;

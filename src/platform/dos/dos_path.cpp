@@ -60,6 +60,7 @@ DosResult<DosPath> ParseDosPath(std::string_view text) {
         text.remove_prefix(2);
     }
     path.absolute = !text.empty() && text.front() == '\\';
+    path.components.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\\')) + 1);
     // Empty names, as in a doubled or a trailing "\", are passed over.
     while (!text.empty()) {
         const auto end = text.find('\\');

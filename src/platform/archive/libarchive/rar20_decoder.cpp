@@ -227,6 +227,7 @@ DecodeError Decoder::DecodeLz(MsbBitReader& bits, std::uint64_t size, bool keep)
             before + std::min<std::uint64_t>(left, std::uint64_t{keep ? left : 2 * Window}));
         const DecodeError error = DecodeStretch(bits, before + stretch, end);
         if (error != DecodeError::None) return error;
+        if (budget_ != nullptr) budget_->Progress();
         left -= window_.size() - before;
     }
     return DecodeError::None;

@@ -38,8 +38,9 @@ public:
     static constexpr std::size_t Window = 1 << 20;
 
     // Looked at before each set of tables is read: a stream of nothing but new tables costs far
-    // more per bit than any sound one, and a member passed on the way may be of any size. Once
-    // it is spent the tables are refused.
+    // more per bit than any sound one and writes nothing, and a member passed on the way may be
+    // of any size. Each stretch of output is progress; once the budget is spent the tables are
+    // refused.
     void SetBudget(WorkBudget* budget) { budget_ = budget; }
 
     // The member of size bytes packed in packed. solid: it continues the previous member's

@@ -89,8 +89,8 @@ std::optional<std::vector<std::uint8_t>> PackedData(const RandomAccess& source, 
     return packed;
 }
 
-// Packed data this much larger than the member holds no sound stream of either method, which
-// spends at most about two bytes on a byte; a stream of codes that write nothing can be.
+// Packed data this much larger than the member holds no sound stream of these methods, which
+// spend at most about two bytes on a byte; a stream of codes that write nothing can be.
 bool PackedBeyondReason(const Member& m) { return m.packed > 2 * m.size + (1u << 20); }
 
 // The target member decoded after the members before it in a solid archive, from first on;
@@ -119,6 +119,7 @@ std::optional<Found> DecodeChain(const RandomAccess& source, const std::vector<M
         const DecodeError error = decoder.Pass(*packed, m.size, solid);
         if (error == DecodeError::UnsupportedMethod) return std::nullopt;
         if (error != DecodeError::None) return Failed(ExtractOutcome::Corrupt);
+        budget.Progress();
         solid = true;
     }
     if (PackedBeyondReason(target)) return Failed(ExtractOutcome::Corrupt);

@@ -340,6 +340,7 @@ DecodeError Decoder::Run(std::span<const std::uint8_t> packed, std::uint64_t siz
         if (error != DecodeError::None) break;
         const std::uint64_t stop = keep ? end : std::min(end, Position() + Window);
         error = DecodeStretch(bits, stop, ended);
+        if (error == DecodeError::None && budget_ != nullptr) budget_->Progress();
         if (!keep) pending_.clear();  // a passed member's output is not made
     }
     if (error == DecodeError::None && Position() < end) error = DecodeError::Truncated;

@@ -121,6 +121,14 @@ bool MakeRar29(const fs::path& dir) {
     return MakeRar(dir, "test_read_format_rar_compress_best.rar", "testdir\\test.txt");
 }
 
+// RAR 2.9 LZ, by the program's own decoder: a 200 KB program under the x86 filter.
+bool MakeRar29Lz(const fs::path& dir) {
+    return MakeRar(dir, "test_read_format_rar_filter.rar", "bsdcat.exe");
+}
+
+// RAR 2.9 LZ, solid: the second of two members of 2 KB.
+bool MakeRar29Solid(const fs::path& dir) { return MakeRar(dir, "rar3-solid.rar", "stest2.txt"); }
+
 // RAR 2.0: the last member (16 KB, LZ) after six of its size, packed at every level.
 bool MakeRar20(const fs::path& dir) { return MakeRar(dir, "test_v2.rar", "pMM.bin"); }
 
@@ -155,6 +163,11 @@ const Bench Benches[] = {
     {"RAR", {"the tests' data"}, {"bsdtar", "-xOf", "A.BIN", "FILE_ID.DIZ"}, MakeRar29},
     {"RAR2", {"the tests' data"}, {"unar", "-q", "-o", "-", "A.BIN", "FILE_ID.DIZ"}, MakeRar20},
     {"RAR1.5", {"the tests' data"}, {"unar", "-q", "-o", "-", "A.BIN", "FILE_ID.DIZ"}, MakeRar15},
+    {"RAR3", {"the tests' data"}, {"unar", "-q", "-o", "-", "A.BIN", "FILE_ID.DIZ"}, MakeRar29Lz},
+    {"RARS",
+     {"the tests' data"},
+     {"unar", "-q", "-o", "-", "A.BIN", "FILE_ID.DIZ"},
+     MakeRar29Solid},
 };
 
 double Milliseconds(Clock::duration d) {

@@ -261,9 +261,9 @@ void ProcessEntries() {
     RunFile own;
     StartEntryFeed();
     for (int i = 1; i <= total; ++i) {
-        // The held folders' paths are looked at once an entry: each entry's first look into a
-        // folder comes before anything of it is written there, and all of it is written through
-        // the folders' handles.
+        // The held folders' paths and times are looked at once an entry (and again after a
+        // processor of its own ran): each entry's first look into a folder comes before anything
+        // of it is written there, and all of it is written through the folders' handles.
         const DosMachine::CallGroup entryCalls(TheDos());
         Counts.BarCells = BarCellsFor(i, total);
         Counts.FilesRemaining = total - i;

@@ -8,16 +8,27 @@ constexpr std::uint8_t CtrlZ = 26;
 constexpr std::uint8_t Cr = 13;
 constexpr std::uint8_t Lf = 10;
 
-// Consumes the NULs after a line's end and the other half of its pair, if it is there.
+// Consumes the NULs after a line's end and the other half of its pair, if it is there, looking
+// at the bytes read ahead rather than one call a byte.
 void ConsumePairedEnd(FileNumber fileNumber, std::uint8_t other) {
-    while (!AtEndOfFile(fileNumber) && PeekFileByte(fileNumber) == 0) ReadFileByte(fileNumber);
-    if (!AtEndOfFile(fileNumber) && PeekFileByte(fileNumber) == other) ReadFileByte(fileNumber);
+    for (;;) {
+        const std::span<const std::uint8_t> bytes = BufferedFileBytes(fileNumber);
+        if (bytes.empty()) return;
+        std::size_t nuls = 0;
+        while (nuls < bytes.size() && bytes[nuls] == 0) ++nuls;
+        if (nuls < bytes.size()) {
+            ConsumeFileBytes(fileNumber, nuls + (bytes[nuls] == other ? 1 : 0));
+            return;
+        }
+        ConsumeFileBytes(fileNumber, nuls);
+    }
 }
 
 }  // namespace
 
 bool NoFurtherData(FileNumber fileNumber) {
-    return AtEndOfFile(fileNumber) || PeekFileByte(fileNumber) == CtrlZ;
+    const std::span<const std::uint8_t> bytes = BufferedFileBytes(fileNumber);
+    return bytes.empty() || bytes.front() == CtrlZ;
 }
 
 // The bytes are taken from what the file has read ahead, as many at a time as it holds; only the

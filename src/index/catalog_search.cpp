@@ -116,8 +116,13 @@ int PrintSearch(CatalogStore& store, const std::vector<std::string>& words, Resu
             text += "]}\n";
         } else {
             const bool marks = style == ResultStyle::Marked;
-            text += EscapedForTerminal(ValidUtf8(folder + "/" + hostName)) + "  " +
-                    GroupedNumber(size) + "  " + ShownDateTime(modified) + "\n";
+            const std::string path = std::string(folder).append("/").append(hostName);
+            text.append(EscapedForTerminal(ValidUtf8(path)))
+                .append("  ")
+                .append(GroupedNumber(size))
+                .append("  ")
+                .append(ShownDateTime(modified))
+                .append("\n");
             for (const std::string& line : matching) text += "    " + ShownLine(line, marks) + "\n";
         }
         std::fwrite(text.data(), 1, text.size(), out);

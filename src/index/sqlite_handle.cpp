@@ -48,8 +48,8 @@ void Database::Fail() const {
     // looking at the wrong file.
     if (sqlite3_extended_errcode(db_) == SQLITE_READONLY_DIRECTORY)
         throw IndexError(
-            "its -wal and -shm files are absent, and this user may not make them in its folder "
-            "(a catalogue run into the database leaves them there)");
+            "its -wal and -shm files are not both there, and this user may not make them in its "
+            "folder (a catalogue run into the database leaves them there)");
     throw IndexError(sqlite3_errmsg(db_));
 }
 

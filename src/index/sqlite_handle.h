@@ -1,6 +1,7 @@
 // The database connection and its prepared statements, each closed by its owner. A failed call
-// throws IndexError with SQLite's message (which the caller tells with the database's path), so that no caller goes on after half a change: the
-// transaction it was in is rolled back when its guard goes.
+// throws IndexError with SQLite's message (the caller tells it with the database's path), so
+// that no caller goes on after half a change: the transaction it was in is rolled back when its
+// guard goes.
 #pragma once
 
 #include <cstdint>

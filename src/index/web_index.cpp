@@ -185,8 +185,13 @@ WebIndexTotals WriteWebIndex(CatalogStore& store, const std::string& directory,
             const std::string hostName = rows.Text(1);
             const std::string dosName = rows.Text(2);
             const std::string description = rows.Text(7);
-            page += "<div class=\"entry\" id=\"n" + number + "\"><a class=\"name\" href=\"" +
-                    link + "/" + UrlPath(hostName) + "\"";
+            page.append("<div class=\"entry\" id=\"n")
+                .append(number)
+                .append("\"><a class=\"name\" href=\"")
+                .append(link)
+                .append("/")
+                .append(UrlPath(hostName))
+                .append("\"");
             if (Trimmed(dosName) != hostName) page += " title=\"" + HtmlEscaped(Trimmed(dosName)) + "\"";
             page += ">" + HtmlEscaped(hostName) + "</a><span class=\"size\">" +
                     HtmlEscaped(Trimmed(rows.Text(3))) + "</span><span class=\"date\">" +

@@ -85,7 +85,7 @@ public:
         } catch (const IndexError& failure) {
             failed_ = true;
             TellIndexFailure(CatalogueDatabasePath().value_or(""),
-                               "cannot write the folder into the database", failure.what());
+                             "cannot write the folder into the database", failure.what());
             return;
         }
         if (webIndexAfter_) FinishCatalogueIndex(TheDos().Files());
@@ -118,7 +118,7 @@ FolderIndexing::FolderIndexing(bool webIndexAfter) {
         output_ = std::make_unique<Output>(*store, Index().run, FolderKey(*folder), webIndexAfter);
     } catch (const IndexError& failure) {
         TellIndexFailure(CatalogueDatabasePath().value_or(""), "cannot read the database",
-                           failure.what());
+                         failure.what());
         return;
     }
     AddEntryOutput(*output_);
@@ -145,7 +145,8 @@ void MarkEmptied(const std::string& source, const std::vector<std::string>& cata
     const auto keys = [&root](const std::vector<std::string>& relatives) {
         std::vector<std::string> paths;
         for (const std::string& relative : relatives)
-            paths.push_back(relative.empty() ? root : root + "/" + relative);
+            paths.push_back(relative.empty() ? root
+                                             : std::string(root).append("/").append(relative));
         return paths;
     };
     try {
@@ -153,7 +154,7 @@ void MarkEmptied(const std::string& source, const std::vector<std::string>& cata
                                   withFoldersUnder);
     } catch (const IndexError& failure) {
         TellIndexFailure(CatalogueDatabasePath().value_or(""),
-                           "cannot mark the emptied folders in the database", failure.what());
+                         "cannot mark the emptied folders in the database", failure.what());
     }
 }
 

@@ -142,7 +142,7 @@ private:
 bool TakeProgressReports(std::string& bytes, std::size_t index, FolderJobsWatch& watch) {
     std::size_t taken = 0;
     while (taken < bytes.size() && bytes[taken] == ProgressMark) {
-        const std::string report = bytes.substr(taken + 1, 4 * 12);
+        const std::string report = bytes.substr(taken + 1, std::size_t{4} * 12);
         Reader in{report};
         FolderProgress progress;
         for (int* count : {&progress.Done, &progress.Total, &progress.Found, &progress.Missing})

@@ -76,6 +76,7 @@ bool RunHostProcessor(const std::string& processor, std::string_view text) {
         TerminalLentToChild lent;
         started = SpawnAndWait(request, &interrupt);  // the processor's exit status is not read
     }
+    TheDos().LookAgain();
     // Ctrl-C or Ctrl-\ while the command ran ends the run now that it has ended, as either
     // would have at any other moment: the files of the run are cleaned up and the terminal
     // restored by the signal's handlers.

@@ -128,7 +128,9 @@ grep -qE "^REALLY.ZIP .*No description available" <<<"$listing" || fail "REALLY.
 # Compressed RAR, which no tool here makes: a real archive's member (RAR 2.9, PPMd, holding "test
 # text document") named FILE_ID.DIZ in its header, under a name that says nothing of RAR and as a
 # self-extractor; a real RAR 2.0 archive's compressed member (holding "foo") and two real RAR 1.5
-# ones (holding "foooo", and a C# source), which the program's own decoders read.
+# ones (holding "foooo", and a C# source), which the program's own decoders read; the second
+# member of a real solid RAR 2.9 archive (lines "000" to "511"), which the library refuses and the
+# program's own decoder reads.
 rars="$(dirname "$0")/../platform/archive/libarchive/rar_archives"
 mkdir -p "$SCRATCH/rsrc" "$SCRATCH/rout"
 stub "$SCRATCH/rsrc/RARSFX.EXE"
@@ -155,6 +157,8 @@ open(out + '/PACKED.DAT', 'wb').write(ppmd)
 open(out + '/RARSFX.EXE', 'ab').write(ppmd)
 old = renamed(open(rars + '/rar2-unix-owner.rar', 'rb').read(), b'file.txt', b'FILE_ID.DIZ')
 open(out + '/OLD20.RAR', 'wb').write(old)
+solid = renamed(open(rars + '/rar3-solid.rar', 'rb').read(), b'stest2.txt', b'FILE_ID.DIZ')
+open(out + '/SOLID29.RAR', 'wb').write(solid)
 older = renamed(open(rars + '/rar15-comment.rar', 'rb').read(), b'FILE1.TXT', b'FILE_ID.DIZ')
 open(out + '/OLD15.RAR', 'wb').write(older)
 source = renamed(open(rars + '/Rar15.rar', 'rb').read(), b'TECT.TXT', b'FILE_ID.DIZ')
@@ -166,6 +170,7 @@ for name in PACKED.DAT RARSFX.EXE; do
   grep -qE "^$name .*test text document$" <<<"$listing" || fail "$name: $(grep "^$name" <<<"$listing")"
 done
 grep -qE "^OLD20.RAR .* foo$" <<<"$listing" || fail "OLD20.RAR: $(grep "^OLD20" <<<"$listing")"
+grep -qE "^SOLID29.RAR .* 000$" <<<"$listing" || fail "SOLID29.RAR: $(grep "^SOLID29" <<<"$listing")"
 grep -qE "^OLD15.RAR .* foooo$" <<<"$listing" || fail "OLD15.RAR: $(grep "^OLD15" <<<"$listing")"
 grep -qE "^SOURCE15.RAR .* using System;$" <<<"$listing" ||
   fail "SOURCE15.RAR: $(grep -A2 "^SOURCE15" <<<"$listing")"

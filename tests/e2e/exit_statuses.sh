@@ -74,12 +74,7 @@ mkdir -p "$index/src" "$index/out" "$index/locked-out"
 cp "$archives/DEFLATE.ZIP" "$index/src/"
 if command -v sqlite3 >/dev/null; then
   "$TAVORIN" catalog --quiet --database "$index/locked.db" "$index/src" "$index/locked-out"
-  mkfifo "$index/holder"
-  sqlite3 "$index/locked.db" <"$index/holder" >/dev/null &
-  holder=$!
-  exec 3>"$index/holder"
-  printf 'BEGIN IMMEDIATE;\nINSERT INTO runs(started) VALUES (0);\n.system touch %s\n' "$index/held" >&3
-  for _ in $(seq 1 100); do [[ -e "$index/held" ]] && break; sleep 0.1; done
+  hold_database "$index/locked.db" $'BEGIN IMMEDIATE;\nINSERT INTO runs(started) VALUES (0);'
   rm "$index/locked-out/FILES.BBS"
   "$TAVORIN" catalog --quiet --database "$index/locked.db" "$index/src" "$index/locked-out" \
     2>"$index/locked-err" &
@@ -144,8 +139,7 @@ fi
 if [[ -n ${locked_run:-} ]]; then
   status=0
   wait "$locked_run" || status=$?
-  exec 3>&-
-  wait "$holder" || true
+  release_database
   expect_equal "catalog, a database locked by another process: exit status" "$status" 1
   expect_equal "catalog, a database locked by another process: the reason" "$(cat "$index/locked-err")" \
     "tavorin: $index/locked.db: cannot open the database: database is locked"

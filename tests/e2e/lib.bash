@@ -94,3 +94,23 @@ expect_terminal_restored() {  # session what
   grep -qE '(^| )icanon' <<<"$modes" || fail "terminal left without canonical mode $2"
   grep -qE '(^| )echo( |$)' <<<"$modes" || fail "terminal left without echo $2"
 }
+
+# hold_database FILE SQL: a sqlite3 process keeps FILE open once it has run SQL (lines of
+# statements or dot commands), until release_database; its input is descriptor 3, which the
+# programs started meanwhile inherit.
+hold_database() {
+  local fifo
+  fifo=$(mktemp -u "$SCRATCH/holder.XXXXXX")
+  mkfifo "$fifo"
+  sqlite3 "$1" <"$fifo" >/dev/null &
+  database_holder=$!
+  exec 3>"$fifo"
+  printf '%s\n.system touch %s\n' "$2" "$fifo.ready" >&3
+  local deadline=$((SECONDS + WAIT_SECONDS))
+  until [[ -e "$fifo.ready" ]] || ((SECONDS >= deadline)); do sleep 0.05; done
+  [[ -e "$fifo.ready" ]] || fail "sqlite3 did not open $1"
+}
+release_database() {
+  exec 3>&-
+  wait "$database_holder" || true
+}

@@ -31,16 +31,10 @@ expect_equal "the log after a run" "$(stat -c %s "$database-wal" 2>&1)" "0"
 
 # A run's changes left in the log: another connection (one that does not checkpoint when it
 # closes) was open while the run ended, so the run was not the last to close.
-mkfifo "$SCRATCH/holder"
-sqlite3 "$database" <"$SCRATCH/holder" >/dev/null &
-holder=$!
-exec 3>"$SCRATCH/holder"
-printf '.dbconfig no_ckpt_on_close on\nSELECT count(*) FROM runs;\n.system touch %s\n' "$SCRATCH/held" >&3
-for _ in $(seq 1 100); do [[ -e "$SCRATCH/held" ]] && break; sleep 0.1; done
+hold_database "$database" $'.dbconfig no_ckpt_on_close on\nSELECT count(*) FROM runs;'
 printf 'new\r\n' >"$area/F0010.TXT"
 catalogue
-exec 3>&-
-wait "$holder"
+release_database
 [[ $(stat -c %s "$database-wal") -gt 0 ]] || fail "the run's changes are not in the log"
 before=$(fingerprint)
 status=0
@@ -87,7 +81,7 @@ echo "$searches searches during the runs"
 rm "$database-wal" "$database-shm"
 before=$(fingerprint)
 result=$(found as_nobody)
-[[ $result == "1 tavorin search: $database: "*"its -wal and -shm files are absent, and this user may not make them"* ]] ||
+[[ $result == "1 tavorin search: $database: "*"its -wal and -shm files are not both there, and this user may not make them"* ]] ||
   fail "a search without the log in a read-only folder: $result"
 expect_equal "the folder after that" "$(ls "$store")" "files.db"
 chmod 777 "$store"

@@ -14,9 +14,17 @@ std::chrono::nanoseconds ThreadTime() {
 
 }  // namespace
 
-WorkBudget::WorkBudget(std::chrono::nanoseconds allowed) : deadline_(ThreadTime() + allowed) {}
+WorkBudget::WorkBudget(std::chrono::nanoseconds allowed)
+    : allowed_(allowed), deadline_(ThreadTime() + allowed) {}
 
 bool WorkBudget::Spent() {
-    if (!spent_ && ThreadTime() > deadline_) spent_ = true;
+    if (spent_) return true;
+    const std::chrono::nanoseconds now = ThreadTime();
+    if (progressed_) {
+        progressed_ = false;
+        deadline_ = now + allowed_;
+        return false;
+    }
+    spent_ = now > deadline_;
     return spent_;
 }

@@ -54,34 +54,50 @@ bool DirectoryTableCache::Settled(Cached& cached, const Times& times) const {
     return cached.fineStamps || clocks_.precise() - latest >= kStampTickNanoseconds;
 }
 
+// The nodes of both maps stay where they are until erased, which Forget tells the memo.
+DirectoryTableCache::Found DirectoryTableCache::FindDirectory(const std::string& directory) {
+    if (lastDirectory_.empty() || lastDirectory_ != directory) {
+        const auto held = held_.find(directory);
+        const auto cached = tables_.find(directory);
+        last_ = {held == held_.end() ? nullptr : &held->second,
+                 cached == tables_.end() ? nullptr : &cached->second};
+        lastDirectory_ = directory;
+    }
+    return last_;
+}
+
+void DirectoryTableCache::Forget(const std::string& directory) {
+    tables_.erase(directory);
+    if (lastDirectory_ == directory) lastDirectory_.clear();
+}
+
 void DirectoryTableCache::Hold(const std::string& directory, int fd, const HostStat& info) {
-    held_[directory] = Held{fd, info.device, info.inode, 0, 0};
+    held_[directory] = Held{fd, info.device, info.inode, 0};
+    lastDirectory_.clear();
 }
 
 void DirectoryTableCache::Release(const std::string& directory) {
     held_.erase(directory);
-    tables_.erase(directory);
+    Forget(directory);
 }
 
-std::optional<HostPlace> DirectoryTableCache::HeldPlace(const std::string& directory) const {
-    const auto found = held_.find(directory);
-    if (found == held_.end()) return std::nullopt;
-    return HostPlace(found->second.fd, directory, ".");
+int DirectoryTableCache::HeldHandle(const std::string& directory) {
+    const Held* held = FindDirectory(directory).held;
+    return held ? held->fd : -1;
 }
 
 // A held directory is looked at by its path, which must lead to the directory held: one stat
-// shows both that and its times. Once its path was looked at in this call or group of calls, the
-// handle gives its times.
+// shows both that and its times. Once looked at in this call or group of calls, it is read again
+// (fresh) through the handle.
 DosResult<HostStat> DirectoryTableCache::Look(const std::string& directory, Held* held) {
-    const bool pathChecked = held != nullptr && held->checkedPath == pathCheck_;
+    const bool pathChecked = held != nullptr && held->looked == look_;
     const HostResult<HostStat> info = pathChecked ? fs_.Fstat(held->fd) : fs_.Stat(directory);
     if (held == nullptr) {
         if (info.Ok()) return info.value;
         return ErrorFromErrno(info.error, ErrnoSubject::Directory);
     }
     if (info.Ok() && info.value.device == held->device && info.value.inode == held->inode) {
-        held->checkedCall = call_;
-        held->checkedPath = pathCheck_;
+        held->looked = look_;
         return info.value;
     }
     if (!info.Ok() && info.error != ENOENT && info.error != ENOTDIR && info.error != ELOOP)
@@ -91,19 +107,18 @@ DosResult<HostStat> DirectoryTableCache::Look(const std::string& directory, Held
 
 DosResult<DirectoryTableCache::Kept> DirectoryTableCache::TableFor(const std::string& directory,
                                                                    bool fresh) {
-    const auto heldEntry = held_.find(directory);
-    Held* held = heldEntry == held_.end() ? nullptr : &heldEntry->second;
-    if (held && !fresh && held->checkedCall == call_) {
-        if (const Cached* cached = KeptTable(directory))
-            return Kept{cached->table.get(), cached->settled, true};
-    }
+    const Found found = FindDirectory(directory);
+    Held* held = found.held;
+    if (held && !fresh && held->looked == look_ && found.cached && found.cached->table)
+        return Kept{found.cached->table.get(), found.cached->settled, true};
     const DosResult<HostStat> info = Look(directory, held);
     if (!info) {
-        tables_.erase(directory);
+        Forget(directory);
         return info.Error();
     }
     const Times now = TimesOf(info.Value());
-    Cached& cached = tables_[directory];
+    if (!found.cached) lastDirectory_.clear();  // a new node, found again next time
+    Cached& cached = found.cached ? *found.cached : tables_[directory];
     if (cached.table && !fresh && cached.times == now)
         return Kept{cached.table.get(), cached.settled, held != nullptr};
 
@@ -111,7 +126,7 @@ DosResult<DirectoryTableCache::Kept> DirectoryTableCache::TableFor(const std::st
     auto listing = held ? fs_.ReadDirectory(HostPlace(held->fd, directory, "."))
                         : fs_.ReadDirectory(directory);
     if (!listing.Ok()) {
-        tables_.erase(directory);
+        Forget(directory);
         return ErrorFromErrno(listing.error, ErrnoSubject::Directory);
     }
     if (cached.table && cached.table.use_count() == 1) {
@@ -135,22 +150,21 @@ DosDirectory& DirectoryTableCache::Writable(Cached& cached) {
 }
 
 DirectoryTableCache::Cached* DirectoryTableCache::KeptTable(const std::string& directory) {
-    const auto found = tables_.find(directory);
-    return found != tables_.end() && found->second.table ? &found->second : nullptr;
+    Cached* cached = FindDirectory(directory).cached;
+    return cached && cached->table ? cached : nullptr;
 }
 
 // Pre: the change is done. The times are taken now, which makes the next change by anyone stamp
 // them anew: a file system of fine stamps stamps finely only a change after its times were
 // looked at, and a coarse stamp may be no later than the clock read when the change was noted.
-// A held directory was looked at by its path in this DOS call already: its times are taken from
-// the handle.
+// A held directory looked at by its path in this DOS call or group already has its times taken
+// from the handle.
 void DirectoryTableCache::NoteChange(const std::string& directory, Cached& cached) {
-    const auto heldEntry = held_.find(directory);
-    const bool checked = heldEntry != held_.end() && heldEntry->second.checkedCall == call_;
-    const HostResult<HostStat> info =
-        checked ? fs_.Fstat(heldEntry->second.fd) : fs_.Stat(directory);
+    const Held* held = FindDirectory(directory).held;
+    const bool checked = held && held->looked == look_;
+    const HostResult<HostStat> info = checked ? fs_.Fstat(held->fd) : fs_.Stat(directory);
     if (!info.Ok() || info.value.inode != cached.times.inode) {
-        tables_.erase(directory);
+        Forget(directory);
         return;
     }
     const Times now = TimesOf(info.value);

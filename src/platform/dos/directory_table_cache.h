@@ -6,9 +6,10 @@
 //
 // A directory held open (Hold) is the directory the handle was taken on: its path must still lead
 // to it (the same device and inode) whenever its table is looked at, or it is gone from the run
-// (a Device I/O error, as a disk changed under it), and it is read through the handle. Its times
-// are looked at once per DOS call (NextCall), through the handle; its path once per call too, or
-// once for a group of calls (GroupPathChecks).
+// (a Device I/O error, as a disk changed under it), and it is read through the handle. Its path
+// and times are looked at once per DOS call (NextCall), or once for a group of calls (BeginGroup:
+// one step of the program's, whose calls follow one another with no wait between), and its times
+// again, through the handle, right after each of the program's own changes to it.
 #pragma once
 
 #include <cstdint>
@@ -42,8 +43,9 @@ public:
         // coarse clock gives every change of one tick the same times, so a table read in the
         // tick of a change may lack a later one of that tick: a name it lacks is read again.
         bool settled = false;
-        // A held directory, looked at in this DOS call: the table's entries are as they are now,
-        // kinds included, unless a name changed within the tick (settled).
+        // A held directory, looked at in this DOS call or group: the table's entries are as they
+        // were then, with the program's own changes since, kinds included, unless a name changed
+        // within the tick (settled).
         bool held = false;
     };
 
@@ -59,20 +61,23 @@ public:
     // Release. Its table is trusted only while the path leads to that directory.
     void Hold(const std::string& directory, int fd, const HostStat& info);
     void Release(const std::string& directory);
-    // The handle's place for the directory when it is held.
-    std::optional<HostPlace> HeldPlace(const std::string& directory) const;
-    // A new DOS call begins: a held directory's times are looked at again, and its path unless
-    // the call is one of a group.
+    // The handle on the directory when it is held, else -1.
+    int HeldHandle(const std::string& directory);
+    // A new DOS call begins: a held directory's path and times are looked at again, unless the
+    // call is one of a group that looked at them already.
     void NextCall() {
-        ++call_;
-        if (groups_ == 0) ++pathCheck_;
+        if (groups_ == 0) ++look_;
     }
-    // The DOS calls from here to the matching EndGroup look at a held directory's path once for
-    // all of them (each looks at its times still). Nested groups are one group.
+    // The DOS calls from here to the matching EndGroup look at a held directory's path and times
+    // once for all of them; the program's own changes meanwhile are noted as ever, each with the
+    // times it leaves. Nested groups are one group.
     void BeginGroup() {
-        if (groups_++ == 0) ++pathCheck_;
+        if (groups_++ == 0) ++look_;
     }
     void EndGroup() { --groups_; }
+    // Another process may have worked in the directories since the last look (one the program
+    // waited for): the next DOS call looks at the held directories again, in a group too.
+    void LookAgain() { ++look_; }
 
     // The program has made, removed or renamed an entry of a directory (a file that is not a
     // symlink). A table not kept is left to be read when it is needed.
@@ -98,8 +103,7 @@ private:
         int fd = -1;
         std::uint64_t device = 0;
         std::uint64_t inode = 0;
-        std::uint64_t checkedCall = 0;  // the DOS call in which its times were last looked at
-        std::uint64_t checkedPath = 0;  // the call or group in which its path was last looked at
+        std::uint64_t looked = 0;  // the call or group in which its path was last looked at
     };
 
     struct Cached {
@@ -108,6 +112,15 @@ private:
         bool fineStamps = false;  // its file system has shown a fine stamp
         std::shared_ptr<DosDirectory> table;
     };
+
+    // The held state and the kept table of a directory (either null), the last directory's kept
+    // at hand: one DOS call looks at the same directory several times.
+    struct Found {
+        Held* held = nullptr;
+        Cached* cached = nullptr;
+    };
+    Found FindDirectory(const std::string& directory);
+    void Forget(const std::string& directory);
 
     static Times TimesOf(const HostStat& info);
     bool Settled(Cached& cached, const Times& times) const;
@@ -122,7 +135,8 @@ private:
     StampClocks clocks_;
     std::unordered_map<std::string, Cached> tables_;
     std::unordered_map<std::string, Held> held_;
-    std::uint64_t call_ = 1;
-    std::uint64_t pathCheck_ = 1;
+    std::uint64_t look_ = 1;  // the DOS call or group of calls under way
+    std::string lastDirectory_;
+    Found last_;  // of lastDirectory_, when it is not empty
     int groups_ = 0;
 };

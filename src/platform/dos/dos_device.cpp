@@ -32,8 +32,12 @@ std::string_view DeviceName(DosDevice device) {
 }
 
 DosDevice DeviceOf(std::string_view dosName) {
-    if (const auto slash = dosName.find_last_of("\\:"); slash != std::string_view::npos) {
-        dosName.remove_prefix(slash + 1);
+    // The last name: a plain loop, as a look-up runs this for every name it resolves.
+    for (std::size_t i = dosName.size(); i > 0; --i) {
+        if (dosName[i - 1] == '\\' || dosName[i - 1] == ':') {
+            dosName.remove_prefix(i);
+            break;
+        }
     }
     const std::string_view base = dosName.substr(0, dosName.find('.'));
     if (base.size() != 3 && base.size() != 4) return DosDevice::None;  // every device name's length

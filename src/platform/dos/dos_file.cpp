@@ -36,7 +36,11 @@ DosStatus DosFile::Fill() {
     const HostResult<std::size_t> count = fs_.Read(Fd(), std::span(input_.get(), kBufferSize));
     if (!count.Ok()) return HostError(count.error, ErrnoSubject::Transfer, hostPath_);
     inputSize_ = count.value;
-    if (count.value == 0) endReached_ = true;
+    readTotal_ += count.value;
+    // A read that came short at or past the length the open found is the end, as a read of
+    // nothing would be: the call that would say so is saved.
+    if (count.value == 0 || (count.value < kBufferSize && opened_ && readTotal_ >= opened_->size))
+        endReached_ = true;
     return {};
 }
 

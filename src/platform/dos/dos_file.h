@@ -87,6 +87,7 @@ private:
     std::size_t inputSize_ = 0;
     std::size_t position_ = 0;   // input: the next byte of input_ to deliver
     bool endReached_ = false;    // input: the host reported the end of the data
+    std::uint64_t readTotal_ = 0;  // input: bytes the host gave
     std::uint64_t written_ = 0;  // output: bytes handed to the host
     // Output, while bytes written since the last Flush are on the host: cuts them off again.
     std::optional<TruncateOnSignal> uncommitted_;

@@ -78,12 +78,16 @@ DosResult<HostLocation> PathResolver::Resolve(const DosPath& path, char drive,
         names.back() != "..") {
         --directoryNames;
     }
-    for (std::size_t i = WalkHeld(path, drive, directoryNames, walk); i < directoryNames; ++i) {
+    const HeldDirectory* held = nullptr;
+    for (std::size_t i = WalkHeld(path, drive, directoryNames, walk, held); i < directoryNames;
+         ++i) {
+        held = nullptr;
         if (const DosStatus status = StepInto(*root, walk, names[i]); !status) {
             return status.Error();
         }
     }
-    const std::string directory = JoinHostPath(*root, walk.components);
+    const std::string walked = held ? std::string() : JoinHostPath(*root, walk.components);
+    const std::string& directory = held ? held->hostPath : walked;
     location.exists = true;
     if (directoryNames == names.size()) {
         if (const DosStatus status = CheckInside(*root, walk, ErrorCode::PathNotFound); !status) {
@@ -142,14 +146,11 @@ DosResult<HostLocation> PathResolver::Resolve(const DosPath& path, char drive,
 void PathResolver::Hold(const HostLocation& location, std::vector<std::string> dosNames, int fd,
                         const HostStat& info) {
     tables_.Hold(location.hostPath, fd, info);
-    held_.push_back({location.drive, std::move(dosNames), location.components});
+    held_.push_back({location.drive, std::move(dosNames), location.components, location.hostPath});
 }
 
 void PathResolver::ReleaseAll() {
-    for (const HeldDirectory& held : held_) {
-        if (const std::string* root = drives_.Root(held.drive))
-            tables_.Release(JoinHostPath(*root, held.components));
-    }
+    for (const HeldDirectory& held : held_) tables_.Release(held.hostPath);
     held_.clear();
 }
 
@@ -157,7 +158,7 @@ void PathResolver::ReleaseAll() {
 // typed in another form is walked as any other. The held directory is inside its drive for as
 // long as its path leads to it, which every look at its table checks.
 std::size_t PathResolver::WalkHeld(const DosPath& path, char drive, std::size_t directoryNames,
-                                   Walk& walk) {
+                                   Walk& walk, const HeldDirectory*& reached) {
     if (!path.absolute) return 0;
     // The deepest one, where one held directory is inside another.
     const HeldDirectory* deepest = nullptr;
@@ -173,13 +174,15 @@ std::size_t PathResolver::WalkHeld(const DosPath& path, char drive, std::size_t 
         }
     }
     if (!deepest) return 0;
+    reached = deepest;
     walk.components = deepest->components;
     walk.marks.assign(deepest->components.size(), Mark::Plain);
     return deepest->dosNames.size();
 }
 
-HostPlace PathResolver::PlaceOf(const std::string& directory, std::string_view name) const {
-    if (const std::optional<HostPlace> held = tables_.HeldPlace(directory)) return held->Inside(name);
+HostPlace PathResolver::PlaceOf(const std::string& directory, std::string_view name) {
+    if (const int held = tables_.HeldHandle(directory); held >= 0)
+        return HostPlace(held, directory, std::string(name));
     return name == "." ? HostPlace(directory) : HostPlace(JoinHostPath(directory, name));
 }
 

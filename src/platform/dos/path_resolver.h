@@ -88,12 +88,15 @@ private:
         char drive = 0;
         std::vector<std::string> dosNames;
         std::vector<std::string> components;
+        std::string hostPath;
     };
 
     static Walk WalkOf(const std::vector<std::string>& components);
-    // How many of the path's first names are walked already: those of a held directory.
-    std::size_t WalkHeld(const DosPath& path, char drive, std::size_t directoryNames, Walk& walk);
-    HostPlace PlaceOf(const std::string& directory, std::string_view name) const;
+    // How many of the path's first names are walked already: those of a held directory, which
+    // reached names.
+    std::size_t WalkHeld(const DosPath& path, char drive, std::size_t directoryNames, Walk& walk,
+                         const HeldDirectory*& reached);
+    HostPlace PlaceOf(const std::string& directory, std::string_view name);
     DosStatus LookUpMarks(const std::string& root, Walk& walk);
     DosStatus StepInto(const std::string& root, Walk& walk, const std::string& name);
     DosResult<std::optional<FoundEntry>> FindEntry(const std::string& directory,

@@ -69,7 +69,9 @@ int Retried(Call call) {
 }
 
 // Why a descriptor that was opened is not kept, or 0 when it is a regular file. Then it may
-// block again like any file, and one opened to be emptied is emptied.
+// block again like any file, and one opened to be emptied is emptied. A regular file read
+// ignores O_NONBLOCK on Linux, so one opened for reading keeps it (a call fewer per file);
+// should a file system honour it, a read that would block clears it (Blocking) and waits.
 int KeepOnlyRegular(int fd, HostOpenMode mode, struct stat& info) {
     if (::fstat(fd, &info) != 0) return errno;
     if (S_ISDIR(info.st_mode)) return EISDIR;
@@ -77,12 +79,24 @@ int KeepOnlyRegular(int fd, HostOpenMode mode, struct stat& info) {
     if (mode == HostOpenMode::WriteTruncate) {
         if (const int error = Retried([&] { return ::ftruncate(fd, 0); })) return error;
     }
+    if (mode == HostOpenMode::Read || mode == HostOpenMode::ReadOwn) return 0;
     // The status flags are those it was opened with, so they need no asking: F_SETFL keeps only
     // O_APPEND of them, and drops O_NONBLOCK.
     if ((OpenFlags(mode) & O_NONBLOCK) != 0 &&
         ::fcntl(fd, F_SETFL, OpenFlags(mode) & ~O_NONBLOCK) != 0)
         return errno;
     return 0;
+}
+
+// After a read that would have blocked: true when the descriptor was opened without blocking and
+// blocks from now on, for the read to be made again.
+bool Blocking(int fd) {
+    const int error = errno;
+    const int flags = ::fcntl(fd, F_GETFL);
+    const bool changed =
+        flags >= 0 && (flags & O_NONBLOCK) != 0 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0;
+    errno = error;
+    return changed;
 }
 
 // The descriptor and name a *at call takes for a place.
@@ -206,7 +220,7 @@ HostResult<std::size_t> PosixFileSystem::Read(int fd, std::span<std::uint8_t> bu
     ssize_t count;
     do {
         count = ::read(fd, buffer.data(), buffer.size());
-    } while (count < 0 && errno == EINTR);
+    } while (count < 0 && (errno == EINTR || (errno == EAGAIN && Blocking(fd))));
     if (count < 0) return {0, errno};
     return {static_cast<std::size_t>(count), 0};
 }
@@ -218,7 +232,7 @@ HostResult<std::size_t> PosixFileSystem::ReadAt(int fd, std::uint64_t offset,
     ssize_t count;
     do {
         count = ::pread(fd, buffer.data(), buffer.size(), static_cast<off_t>(offset));
-    } while (count < 0 && errno == EINTR);
+    } while (count < 0 && (errno == EINTR || (errno == EAGAIN && Blocking(fd))));
     if (count < 0) return {0, errno};
     return {static_cast<std::size_t>(count), 0};
 }

@@ -7,11 +7,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
+#include <thread>
 
 #include "platform/posix/host_fd.h"
 #include "platform/posix/posix_file_system.h"
@@ -89,9 +91,11 @@ TEST(HostFileSystem, WhatIsOpenedInAFilesPlace) {
             const HostFd fd(files, opened.Ok() ? opened.value : -1);
             EXPECT_EQ(opened.error, expected) << std::strerror(opened.error);
             EXPECT_EQ(ReadFileText(dir / "victim"), "victim");
-            // A regular file opened without waiting is an ordinary descriptor afterwards.
+            // A regular file opened without waiting is an ordinary descriptor afterwards when
+            // it is written; one read keeps the flag, which a regular file's reads ignore.
             if (opened.Ok()) {
-                EXPECT_EQ(::fcntl(fd.Get(), F_GETFL) & O_NONBLOCK, 0);
+                EXPECT_EQ(::fcntl(fd.Get(), F_GETFL) & O_NONBLOCK,
+                          mode == HostOpenMode::Read ? O_NONBLOCK : 0);
                 // The sticky bit is there from the making, or not at all.
                 struct stat made {};
                 ASSERT_EQ(::lstat(path.c_str(), &made), 0);
@@ -99,6 +103,27 @@ TEST(HostFileSystem, WhatIsOpenedInAFilesPlace) {
             }
         }
     }
+}
+
+// Should a file system make a read of a descriptor opened without waiting say it would block,
+// the read waits instead, as reads of what the program opens always do (a pipe stands in here).
+TEST(HostFileSystem, AReadThatWouldBlockWaits) {
+    const NoWaiting guard;
+    int ends[2];
+    ASSERT_EQ(::pipe2(ends, O_NONBLOCK | O_CLOEXEC), 0);
+    PosixFileSystem files;
+    const HostFd reader(files, ends[0]);
+    std::thread writer([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_EQ(::write(ends[1], "late", 4), 4);
+        ::close(ends[1]);
+    });
+    std::uint8_t bytes[8] = {};
+    const HostResult<std::size_t> got = files.Read(reader.Get(), bytes);
+    writer.join();
+    EXPECT_EQ(got.error, 0) << std::strerror(got.error);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes), got.value), "late");
+    EXPECT_EQ(files.ReadAt(reader.Get(), 0, bytes).error, ESPIPE);  // an error still fails
 }
 
 // Written to, a FIFO that a reader holds open is refused as well, by the check after the open.

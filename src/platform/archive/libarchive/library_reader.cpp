@@ -57,7 +57,7 @@ archive::Extraction Extract(const archive::ByteSource& source, std::string_view 
     WorkBudget budget;
     // RAR 1.5's and 2.0's methods, which the library lacks, are decoded here.
     std::optional<Found> own;
-    if (family == Family::Rar) own = ReadOlderRarMember(access, name);
+    if (family == Family::Rar) own = ReadOlderRarMember(access, name, budget);
     Found found = own ? std::move(*own) : FindAndRead(access, name, family, budget);
     // What the library took for damage may be old comments in the headers: read without them.
     if (family == Family::Rar && !own &&

@@ -16,7 +16,8 @@ namespace libarchive {
 namespace {
 
 // The library reads the archive through these callbacks, from the byte source, at the offsets it
-// asks for. Each call is a place to stop a library that has spent the work budget.
+// asks for. Each call is a place to stop a library that has spent the work budget: 5 seconds of
+// processor time without reading a part of the archive it had not read.
 class SourceReader {
 public:
     SourceReader(const RandomAccess& source, WorkBudget& budget)
@@ -27,6 +28,7 @@ public:
         if (!reader.MayGoOn()) return ARCHIVE_FATAL;
         const std::size_t got = reader.source_.ReadAt(reader.position_, reader.buffer_);
         reader.position_ += got;
+        reader.NoteRead(reader.position_ - got, got);
         *buffer = reader.buffer_.data();
         return static_cast<la_ssize_t>(got);
     }
@@ -63,6 +65,21 @@ public:
     bool CutShort() const { return cutShort_; }
 
 private:
+    static constexpr std::uint64_t ChunkSize = std::uint64_t{64} * 1024;
+
+    // Bytes the library had not read before are its progress, wherever they lie (7z's header is
+    // at the end, read first); reading again what it had is not.
+    void NoteRead(std::uint64_t at, std::size_t count) {
+        if (count == 0) return;
+        for (std::uint64_t chunk = at / ChunkSize; chunk <= (at + count - 1) / ChunkSize; ++chunk) {
+            if (chunk >= chunksRead_.size()) chunksRead_.resize(chunk + 1);
+            if (!chunksRead_[chunk]) {
+                chunksRead_[chunk] = true;
+                budget_.Progress();
+            }
+        }
+    }
+
     // The budget costs a system call: looked at every so many calls, which a small archive's
     // whole read does not reach, and a loop does at once.
     static constexpr unsigned BudgetEvery = 16;
@@ -70,9 +87,10 @@ private:
     const RandomAccess& source_;
     WorkBudget& budget_;
     std::uint64_t position_ = 0;
+    std::vector<bool> chunksRead_;  // a flag per ChunkSize bytes of the archive
     unsigned calls_ = 0;
     bool cutShort_ = false;
-    std::array<std::uint8_t, 64 * 1024> buffer_{};
+    std::array<std::uint8_t, std::size_t{64} * 1024> buffer_{};
 };
 
 struct ArchiveCloser {
@@ -137,7 +155,7 @@ Found ReadMember(struct archive* a, struct archive_entry* entry, SourceReader& r
         return result;
     }
     std::vector<std::uint8_t> bytes;
-    std::array<std::uint8_t, 64 * 1024> chunk{};
+    std::array<std::uint8_t, std::size_t{64} * 1024> chunk{};
     for (;;) {
         const la_ssize_t got = reader.MayGoOn() ? archive_read_data(a, chunk.data(), chunk.size())
                                                 : la_ssize_t{ARCHIVE_FATAL};

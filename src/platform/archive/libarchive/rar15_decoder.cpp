@@ -310,13 +310,16 @@ DecodeError Decoder::Run(std::span<const std::uint8_t> packed, std::uint64_t siz
     MsbBitReader bits(packed);
     const std::uint64_t start = window_.size();
     std::uint64_t dropped = 0;  // bytes of this member no longer held
+    const auto spent = [this] { return budget_ != nullptr && budget_->Spent(); };
     if (size != 0) {
+        if (spent()) return DecodeError::BadData;
         ReadFlags(bits);
         flagsLeft_ = 8;
     }
-    while (dropped + window_.size() - start < size) {
+    for (unsigned steps = 1; dropped + window_.size() - start < size; ++steps) {
         if (bits.Overrun()) return DecodeError::Truncated;
         if (badDistance_) return DecodeError::BadDistance;
+        if (steps % (1u << 16) == 0 && spent()) return DecodeError::BadData;
         if (!keep && window_.size() > 4 * Window) {
             const std::size_t drop = window_.size() - Window;
             window_.erase(window_.begin(), window_.begin() + static_cast<std::ptrdiff_t>(drop));

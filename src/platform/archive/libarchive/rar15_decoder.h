@@ -13,6 +13,7 @@
 
 #include "platform/archive/bit_reader.h"
 #include "platform/archive/decode_result.h"
+#include "platform/archive/work_budget.h"
 
 namespace rar15 {
 
@@ -68,6 +69,9 @@ public:
     // A member of a solid archive passed on the way to a later one: decoded for the state it
     // leaves, its bytes not kept, so that it may be of any size.
     DecodeError Pass(std::span<const std::uint8_t> packed, std::uint64_t size, bool solid);
+    // The processor time decoding may take: once spent, a member fails as damaged at its start
+    // or within a few milliseconds.
+    void SetBudget(WorkBudget* budget) { budget_ = budget; }
 
 private:
     void Reset();
@@ -105,6 +109,7 @@ private:
     bool byteMode_ = false;  // a run of literals, sent without flags
     unsigned repeats_ = 0;   // the last match repeated in a row
     bool badDistance_ = false;
+    WorkBudget* budget_ = nullptr;
 };
 
 }  // namespace rar15

@@ -101,6 +101,7 @@ void Decoder::Reset() {
 }
 
 bool Decoder::ReadTables(MsbBitReader& bits) {
+    if (budget_ != nullptr && budget_->Spent()) return false;
     audio_ = bits.Read(1) != 0;
     if (bits.Read(1) == 0) oldLengths_.fill(0);  // else the lengths are sent as changes
     std::size_t count = MainSymbols + DistanceSymbols + RepeatSymbols;
@@ -226,6 +227,7 @@ DecodeError Decoder::DecodeLz(MsbBitReader& bits, std::uint64_t size, bool keep)
             before + std::min<std::uint64_t>(left, std::uint64_t{keep ? left : 2 * Window}));
         const DecodeError error = DecodeStretch(bits, before + stretch, end);
         if (error != DecodeError::None) return error;
+        if (budget_ != nullptr) budget_->Progress();
         left -= window_.size() - before;
     }
     return DecodeError::None;

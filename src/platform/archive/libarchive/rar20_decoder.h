@@ -13,6 +13,7 @@
 #include "platform/archive/bit_reader.h"
 #include "platform/archive/decode_result.h"
 #include "platform/archive/prefix_code.h"
+#include "platform/archive/work_budget.h"
 
 namespace rar20 {
 
@@ -35,6 +36,12 @@ std::uint8_t DecodeAudioByte(AudioChannel& channel, int& channelDelta, std::uint
 class Decoder {
 public:
     static constexpr std::size_t Window = 1 << 20;
+
+    // Looked at before each set of tables is read: a stream of nothing but new tables costs far
+    // more per bit than any sound one and writes nothing, and a member passed on the way may be
+    // of any size. Each stretch of output is progress; once the budget is spent the tables are
+    // refused.
+    void SetBudget(WorkBudget* budget) { budget_ = budget; }
 
     // The member of size bytes packed in packed. solid: it continues the previous member's
     // state; otherwise the state starts afresh.
@@ -72,6 +79,7 @@ private:
     std::size_t lastDistance_ = 0;
     std::size_t lastLength_ = 0;
     bool badDistance_ = false;
+    WorkBudget* budget_ = nullptr;
 };
 
 }  // namespace rar20

@@ -6,6 +6,7 @@
 #include "platform/archive/crc32.h"
 #include "platform/archive/libarchive/rar15_decoder.h"
 #include "platform/archive/libarchive/rar20_decoder.h"
+#include "platform/archive/libarchive/rar29_decoder.h"
 #include "platform/archive/libarchive/rar_headers.h"
 #include "platform/archive/root_member.h"
 
@@ -34,11 +35,12 @@ struct Member {
 };
 
 // The method that packed a member, when it is one of those decoded here.
-enum class Method { Other, Rar15, Rar20 };
+enum class Method { Other, Rar15, Rar20, Rar29 };
 Method MethodOf(const Member& m) {
     if (m.method == Stored) return Method::Other;
     if (m.version <= 15) return Method::Rar15;
     if (m.version == 20 || m.version == 26) return Method::Rar20;
+    if (m.version == 29) return Method::Rar29;
     return Method::Other;
 }
 
@@ -87,30 +89,44 @@ std::optional<std::vector<std::uint8_t>> PackedData(const RandomAccess& source, 
     return packed;
 }
 
-// The target member decoded after the members before it in a solid archive, from first on.
+// Packed data this much larger than the member holds no sound stream of these methods, which
+// spend at most about two bytes on a byte; a stream of codes that write nothing can be.
+bool PackedBeyondReason(const Member& m) { return m.packed > 2 * m.size + (1u << 20); }
+
+// The target member decoded after the members before it in a solid archive, from first on;
+// nothing when the decoder meets a block it does not have (RAR 2.9's PPMd), so that the library
+// reads the member.
 template <typename Decoder>
-Found DecodeChain(const RandomAccess& source, const std::vector<Member>& members, std::size_t first,
-                  std::size_t wanted, std::uint64_t maxPassed, const char* methodName) {
+std::optional<Found> DecodeChain(const RandomAccess& source, const std::vector<Member>& members,
+                                 std::size_t first, std::size_t wanted, std::uint64_t maxPassed,
+                                 WorkBudget& budget, const char* methodName) {
     const Member& target = members[wanted];
     const Method method = MethodOf(target);
     Decoder decoder;
+    if constexpr (requires { decoder.SetBudget(&budget); }) decoder.SetBudget(&budget);
     std::uint64_t passed = 0;
     bool solid = false;
     for (std::size_t i = first; i < wanted; ++i) {
         const Member& m = members[i];
         if (m.method == Stored || (m.flags & DirectoryMask) == DirectoryMask) continue;
         if (MethodOf(m) != method) return Failed(ExtractOutcome::UnsupportedMethod);
-        if ((m.flags & (Encrypted | Split)) != 0) return Failed(ExtractOutcome::Corrupt);
+        if ((m.flags & (Encrypted | Split)) != 0 || PackedBeyondReason(m) || budget.Spent())
+            return Failed(ExtractOutcome::Corrupt);
         passed += m.size;
         if (passed > maxPassed) return Failed(ExtractOutcome::TooLarge);
         const auto packed = PackedData(source, m);
-        if (!packed || decoder.Pass(*packed, m.size, solid) != DecodeError::None)
-            return Failed(ExtractOutcome::Corrupt);
+        if (!packed) return Failed(ExtractOutcome::Corrupt);
+        const DecodeError error = decoder.Pass(*packed, m.size, solid);
+        if (error == DecodeError::UnsupportedMethod) return std::nullopt;
+        if (error != DecodeError::None) return Failed(ExtractOutcome::Corrupt);
+        budget.Progress();
         solid = true;
     }
+    if (PackedBeyondReason(target)) return Failed(ExtractOutcome::Corrupt);
     const auto packed = PackedData(source, target);
     if (!packed) return Failed(ExtractOutcome::Corrupt);
     DecodeResult decoded = decoder.Decode(*packed, static_cast<std::size_t>(target.size), solid);
+    if (decoded.error == DecodeError::UnsupportedMethod) return std::nullopt;
     if (decoded.error != DecodeError::None) return Failed(OutcomeOf(decoded.error));
     if (Crc32(decoded.bytes) != target.crc) return Failed(ExtractOutcome::Corrupt);
     Found found;
@@ -122,7 +138,7 @@ Found DecodeChain(const RandomAccess& source, const std::vector<Member>& members
 }  // namespace
 
 std::optional<Found> ReadOlderRarMember(const RandomAccess& source, std::string_view name,
-                                        std::uint64_t maxPassed) {
+                                        WorkBudget& budget, std::uint64_t maxPassed) {
     const std::vector<Member> members = Members(source);
     std::size_t wanted = 0;
     while (wanted < members.size() && ((members[wanted].flags & DirectoryMask) == DirectoryMask ||
@@ -140,11 +156,17 @@ std::optional<Found> ReadOlderRarMember(const RandomAccess& source, std::string_
         // RAR 1.5's members mark no solidity of their own: in a solid archive each goes on from
         // the one before.
         if (IsSolidRar(source)) first = 0;
-        return DecodeChain<rar15::Decoder>(source, members, first, wanted, maxPassed, "RAR 1.5");
+        return DecodeChain<rar15::Decoder>(source, members, first, wanted, maxPassed, budget,
+                                           "RAR 1.5");
     }
     // A solid member needs every member before it back to the last that starts afresh.
     while (first > 0 && (members[first].flags & SolidMember) != 0) --first;
-    return DecodeChain<rar20::Decoder>(source, members, first, wanted, maxPassed, "RAR 2.0");
+    // RAR 2.9's members keep the library's name for the format, as when it read them.
+    if (method == Method::Rar29)
+        return DecodeChain<rar29::Decoder>(source, members, first, wanted, maxPassed, budget,
+                                           "RAR");
+    return DecodeChain<rar20::Decoder>(source, members, first, wanted, maxPassed, budget,
+                                       "RAR 2.0");
 }
 
 }  // namespace libarchive

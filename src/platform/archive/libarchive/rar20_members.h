@@ -1,5 +1,6 @@
-// The members RAR 1.5 and 2.0 compressed (unpack versions 15, 20 and 26), which the library
-// cannot decode: read here from their packed data, as the archive's headers place it.
+// The members RAR 1.5, 2.0 and 2.9 compressed (unpack versions 15, 20, 26 and 29), which the
+// library cannot decode (1.5, 2.0) or not in a solid archive past its first member (2.9): read
+// here from their packed data, as the archive's headers place it.
 #pragma once
 
 #include <optional>
@@ -9,11 +10,14 @@
 
 namespace libarchive {
 
-// The first member at the root named name when RAR 1.5's or 2.0's method packed it (the archive
-// a RAR 1.5 to 4 one at offset 0), decoded and checked against its CRC-32; nothing when the
-// headers name no such member, so that the library reads it. In a solid archive the members
-// before it are decoded on the way, their bytes counted against maxPassed.
+// The first member at the root named name when RAR 1.5's, 2.0's or 2.9's method packed it (the
+// archive a RAR 1.5 to 4 one at offset 0), decoded and checked against its CRC-32; nothing when
+// the headers name no such member, or its stream needs a PPMd block (2.9), so that the library
+// reads it. In a solid archive the members
+// before it are decoded on the way, their bytes counted against maxPassed and their work against
+// the budget (past it, or packed data far larger than a member, Corrupt).
 std::optional<Found> ReadOlderRarMember(const RandomAccess& source, std::string_view name,
+                                        WorkBudget& budget,
                                         std::uint64_t maxPassed = MaxBytesPassed);
 
 }  // namespace libarchive

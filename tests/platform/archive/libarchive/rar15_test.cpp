@@ -222,11 +222,22 @@ TEST(Rar15, ASolidMemberGoesOnFromTheOneBefore) {
     const Bytes notSolid = rartest::Archive(
         {Packed("GAME.TXT", first, packedFirst), Packed("FILE_ID.DIZ", second, packedSecond)});
     EXPECT_NE(Read(notSolid).outcome, ExtractOutcome::Extracted);
-    // The members passed on the way count against the bomb cap.
+    // The members passed on the way count against the bomb cap, and their work against the
+    // budget, which a spent one refuses at once, of a single member too.
     const rartest::BytesAccess access(rar);
-    const auto capped = libarchive::ReadOlderRarMember(access, "FILE_ID.DIZ", first.size() - 1);
+    WorkBudget budget;
+    const auto capped =
+        libarchive::ReadOlderRarMember(access, "FILE_ID.DIZ", budget, first.size() - 1);
     ASSERT_TRUE(capped);
     EXPECT_EQ(capped->outcome, ExtractOutcome::TooLarge);
+    WorkBudget spent(std::chrono::nanoseconds(0));
+    const Bytes single = rartest::Archive({Packed("FILE_ID.DIZ", first, packedFirst)});
+    for (const Bytes* archive : {&rar, &single}) {
+        const rartest::BytesAccess each(*archive);
+        const auto stopped = libarchive::ReadOlderRarMember(each, "FILE_ID.DIZ", spent);
+        ASSERT_TRUE(stopped);
+        EXPECT_EQ(stopped->outcome, ExtractOutcome::Corrupt);
+    }
 }
 
 // Every cut of the packed data and a changed byte at many places, in a real member and in one of

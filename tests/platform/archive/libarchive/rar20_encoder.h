@@ -28,10 +28,15 @@ public:
             }
         }
     }
-    Bytes Finish() {
+    // Zero bits up to the next byte boundary.
+    void Align() {
+        if (count_ != 0) Put(0, 8 - count_);
+    }
+    // padding: whole bytes of ones after the last, which the decoder may read ahead.
+    Bytes Finish(int padding = 8) {
         // Ones, which the decoder may read ahead as a literal, never as new tables.
         if (count_ != 0) Put(0xFF, 8 - count_);
-        for (int i = 0; i < 8; ++i) out_.push_back(0xFF);
+        for (int i = 0; i < padding; ++i) out_.push_back(0xFF);
         return out_;
     }
 

@@ -122,11 +122,30 @@ TEST(Rar20, ASolidMemberGoesOnFromTheOneBefore) {
         EXPECT_EQ(after.outcome, ExtractOutcome::Extracted);
         EXPECT_TRUE(after.bytes == secondBytes);
     }
-    // The members passed on the way count against the bomb cap.
+    // The members passed on the way count against the bomb cap, and their work against the
+    // budget, which a spent one refuses at the first tables, of a single member too.
     const rartest::BytesAccess access(rar);
-    const auto capped = libarchive::ReadOlderRarMember(access, "FILE_ID.DIZ", first.size() - 1);
+    WorkBudget ample;
+    const auto capped =
+        libarchive::ReadOlderRarMember(access, "FILE_ID.DIZ", ample, first.size() - 1);
     ASSERT_TRUE(capped);
     EXPECT_EQ(capped->outcome, ExtractOutcome::TooLarge);
+    WorkBudget spent(std::chrono::nanoseconds(0));
+    const Bytes single = rartest::Archive({Packed("FILE_ID.DIZ", first, packedFirst)});
+    for (const Bytes* archive : {&rar, &single}) {
+        const rartest::BytesAccess each(*archive);
+        const auto stopped = libarchive::ReadOlderRarMember(each, "FILE_ID.DIZ", spent);
+        ASSERT_TRUE(stopped);
+        EXPECT_EQ(stopped->outcome, ExtractOutcome::Corrupt);
+    }
+    // Packed data far beyond what the member could need is refused before it is decoded, though
+    // the stream in front of it is sound.
+    Bytes padded = packedFirst;
+    padded.resize(2 * first.size() + (1u << 20) + 1);
+    EXPECT_EQ(Read(rartest::Archive({Packed("FILE_ID.DIZ", first, padded)})).outcome,
+              ExtractOutcome::Corrupt);
+    EXPECT_EQ(Read(rartest::Archive({Packed("FILE_ID.DIZ", first, packedFirst)})).outcome,
+              ExtractOutcome::Extracted);
 }
 
 // Every cut of the packed data and a changed byte at many places: the member is missing (its CRC

@@ -8,6 +8,7 @@
 #include "platform/archive/crc32.h"
 #include "platform/archive/libarchive/library_reader.h"
 #include "platform/archive/libarchive/library_session.h"
+#include "platform/archive/libarchive/rar20_members.h"
 #include "support/host_files.h"
 
 namespace {
@@ -37,13 +38,18 @@ const Case Cases[] = {
     {"test_read_format_rar_compress_best.rar", "LibarchiveAddingTest.html", 0x5e05a663,
      Expect::Decoded, "2.9 PPMd"},
     {"rar3-solid.rar", "stest1.txt", 0xc5b7e6a2, Expect::Decoded, "2.9 solid, first member"},
-    {"rar3-solid.rar", "stest2.txt", 0xc5b7e6a2, Expect::NeverWrong,
-     "2.9 solid, later member: libarchive 3.6 reads no solid RAR 2.9 member after the first"},
+    {"rar3-solid.rar", "stest2.txt", 0xc5b7e6a2, Expect::Decoded,
+     "2.9 solid, later member (which libarchive 3.6 refuses), by the program's own decoder"},
+    {"testfile.rar3.solid.cbr", "testfile.png", 0xafb0ac62, Expect::Decoded, "2.9 solid, PPMd"},
+    {"testfile.rar3.solid.cbr", "testfile.jpg", 0xda70b16c, Expect::NeverWrong,
+     "2.9 solid, PPMd, later member: neither libarchive 3.6 nor the program's decoder has it"},
+    {"test_read_format_rar_filter.rar", "bsdcat.exe", 0x4db10349, Expect::Decoded,
+     "2.9 LZ with the x86 filter"},
     {"rar5-crc.rar", "stest1.txt", 0xc5b7e6a2, Expect::Decoded, "5 compressed"},
     {"rar5-crc.rar", "stest2.txt", 0xc5b7e6a2, Expect::Decoded, "5 stored"},
     {"rar5-solid-qo.rar", "stest2.txt", 0xc5b7e6a2, Expect::Decoded, "5 solid, fourth member"},
-    {"test_read_format_rar3_lowdist_reset.rar", "lowdist-reset.bin", 0x6ff838dc, Expect::NeverWrong,
-     "2.9 LZ that libarchive 3.6 fails on"},
+    {"test_read_format_rar3_lowdist_reset.rar", "lowdist-reset.bin", 0x6ff838dc, Expect::Decoded,
+     "2.9 LZ that libarchive 3.6 fails on, by the program's own decoder"},
     {"rar2-unix-owner.rar", "file.txt", 0x7e3265a8, Expect::Decoded,
      "2.0 compressed, decoded by the program's own decoder"},
     {"test_v2.rar", "p1.bin", 0x10751aba, Expect::Decoded, "2.0, fastest"},
@@ -181,6 +187,13 @@ TEST(RarArchives, PassingOverSolidMembersHasTheBombCap) {
     EXPECT_EQ(libarchive::FindAndRead(BytesAccess(solid29), "stest2.txt", Family::Rar, budget, 2047)
                   .outcome,
               ExtractOutcome::TooLarge);
+    // The program's own RAR 2.9 decoder, which reads that member, counts the same way.
+    EXPECT_EQ(
+        libarchive::ReadOlderRarMember(BytesAccess(solid29), "stest2.txt", budget, 2048)->outcome,
+        ExtractOutcome::Extracted);
+    EXPECT_EQ(
+        libarchive::ReadOlderRarMember(BytesAccess(solid29), "stest2.txt", budget, 2047)->outcome,
+        ExtractOutcome::TooLarge);
     const Bytes plain = ReadFileBytes(Archives / "rar5-crc.rar");
     EXPECT_EQ(
         libarchive::FindAndRead(BytesAccess(plain), "stest2.txt", Family::Rar, budget, 0).outcome,

@@ -1,0 +1,90 @@
+// RAR 2.9's compression (unpack version 29, the method of RAR 3.x): LZ77 over a 4 MiB window
+// with four prefix codes per block (their lengths sent through a 20-symbol pre-code, whole or as
+// changes), distances whose low 4 bits have a code of their own, and filters (rar29_filters.h)
+// over stretches of the output. A block may instead be PPMd, which this decoder does not have:
+// it reports UnsupportedMethod, and the member is left to the library.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <span>
+#include <vector>
+
+#include "platform/archive/bit_reader.h"
+#include "platform/archive/decode_result.h"
+#include "platform/archive/libarchive/rar29_filters.h"
+#include "platform/archive/prefix_code.h"
+#include "platform/archive/work_budget.h"
+
+namespace rar29 {
+
+// One decoder per archive: in a solid archive each member goes on from the state (window,
+// tables, distances, filters) the one before it left.
+class Decoder {
+public:
+    static constexpr std::size_t Window = 4 << 20;
+
+    // The member of size bytes packed in packed (the caller bounds size: the whole member is
+    // held). solid: it continues the previous member's state; otherwise the state starts afresh.
+    DecodeResult Decode(std::span<const std::uint8_t> packed, std::size_t size, bool solid);
+    // A member of a solid archive passed on the way to a later one: decoded for the state it
+    // leaves, its bytes (and so its filters' output) not kept, so that it may be of any size.
+    DecodeError Pass(std::span<const std::uint8_t> packed, std::uint64_t size, bool solid);
+    // Looked at before each set of tables and each stretch of a passed member: once spent, the
+    // member is taken for damaged.
+    void SetBudget(WorkBudget* budget) { budget_ = budget; }
+
+private:
+    static constexpr std::size_t MainSymbols = 299;
+    static constexpr std::size_t DistanceSymbols = 60;
+    static constexpr std::size_t LowDistanceSymbols = 17;
+    static constexpr std::size_t LengthSymbols = 28;
+    static constexpr std::size_t TableSymbols =
+        MainSymbols + DistanceSymbols + LowDistanceSymbols + LengthSymbols;
+
+    // A filter program the stream defined, by its number.
+    struct Program {
+        FilterKind kind;
+        std::uint32_t lastLength = 0;  // the block length its last use gave
+    };
+    // A filter waiting for its block: absolute places in the stream.
+    struct Pending {
+        std::uint64_t start = 0;
+        std::uint32_t length = 0;
+        FilterKind kind{};
+        FilterRegisters registers{};
+    };
+    enum class End { Size, NewFile };
+
+    void Reset();
+    void Trim();
+    DecodeError ReadTables(MsbBitReader& bits);
+    DecodeError Run(std::span<const std::uint8_t> packed, std::uint64_t size, bool solid,
+                    bool keep);
+    DecodeError DecodeStretch(MsbBitReader& bits, std::uint64_t stop, End& end);
+    DecodeError ReadFilter(MsbBitReader& bits);
+    DecodeError DefineFilter(unsigned flags, std::span<const std::uint8_t> code);
+    void Copy(std::size_t length, std::size_t distance);
+    void InsertDistance(std::size_t distance);
+    std::uint64_t Position() const { return base_ + window_.size(); }
+    DecodeError Filtered(std::uint64_t start, std::size_t size, std::vector<std::uint8_t>& out);
+
+    std::vector<std::uint8_t> window_;  // the stream from base_ on
+    std::uint64_t base_ = 0;
+    std::array<std::uint8_t, TableSymbols> oldLengths_{};
+    bool tablesRead_ = false;
+    PrefixCode main_, distances_, lowDistances_, lengths_;
+    std::array<std::size_t, 4> oldDistances_{};
+    std::size_t lastLength_ = 0;
+    unsigned lowDistance_ = 0;
+    unsigned lowRepeats_ = 0;
+    bool badDistance_ = false;
+    std::vector<Program> programs_;
+    std::size_t lastProgram_ = 0;
+    std::deque<Pending> pending_;
+    WorkBudget* budget_ = nullptr;
+};
+
+}  // namespace rar29

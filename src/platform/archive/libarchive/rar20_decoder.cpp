@@ -3,25 +3,16 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/archive/libarchive/rar_lz_tables.h"
+
 namespace rar20 {
 namespace {
 
-// Match lengths and distances: a base and a count of extra bits for each code.
-constexpr std::uint8_t LengthBase[28] = {0,  1,  2,  3,   4,   5,   6,   7,  8,  10,
-                                         12, 14, 16, 20,  24,  28,  32,  40, 48, 56,
-                                         64, 80, 96, 112, 128, 160, 192, 224};
-constexpr std::uint8_t LengthBits[28] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2,
-                                         2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5};
-constexpr std::uint32_t DistanceBase[48] = {
-    0,      1,      2,      3,      4,      6,      8,      12,     16,     24,     32,     48,
-    64,     96,     128,    192,    256,    384,    512,    768,    1024,   1536,   2048,   3072,
-    4096,   6144,   8192,   12288,  16384,  24576,  32768,  49152,  65536,  98304,  131072, 196608,
-    262144, 327680, 393216, 458752, 524288, 589824, 655360, 720896, 786432, 851968, 917504, 983040};
-constexpr std::uint8_t DistanceBits[48] = {
-    0,  0,  0,  0,  1,  1,  2,  2,  3,  3,  4,  4,  5,  5,  6,  6,  7,  7,  8,  8,  9,  9,  10, 10,
-    11, 11, 12, 12, 13, 13, 14, 14, 15, 15, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16};
-constexpr std::uint8_t ShortBase[8] = {0, 4, 8, 16, 32, 64, 128, 192};
-constexpr std::uint8_t ShortBits[8] = {2, 2, 3, 4, 5, 6, 6, 6};
+using rarlz::Distances;
+using rarlz::LengthBase;
+using rarlz::LengthBits;
+using rarlz::ShortBase;
+using rarlz::ShortBits;
 
 // The main code's symbols past the literals.
 constexpr unsigned RepeatLast = 256;  // the last match again
@@ -186,7 +177,7 @@ DecodeError Decoder::DecodeStretch(MsbBitReader& bits, std::size_t stop, std::si
             std::size_t length = LengthBase[code] + 3 + extra(LengthBits[code]);
             const unsigned d = distances_.Decode(bits);
             if (d >= DistanceSymbols) return DecodeError::BadTable;
-            const std::size_t distance = DistanceBase[d] + 1 + extra(DistanceBits[d]);
+            const std::size_t distance = Distances.base[d] + 1 + extra(Distances.bits[d]);
             if (distance >= 0x2000) ++length;
             if (distance >= 0x40000) ++length;
             Copy(length, distance, end);

@@ -2,37 +2,16 @@
 
 #include <algorithm>
 
+#include "platform/archive/libarchive/rar_lz_tables.h"
+
 namespace rar29 {
 namespace {
 
-// Match lengths: a base and a count of extra bits for each code.
-constexpr std::uint8_t LengthBase[28] = {0,  1,  2,  3,   4,   5,   6,   7,  8,  10,
-                                         12, 14, 16, 20,  24,  28,  32,  40, 48, 56,
-                                         64, 80, 96, 112, 128, 160, 192, 224};
-constexpr std::uint8_t LengthBits[28] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2,
-                                         2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5};
-constexpr std::uint8_t ShortBase[8] = {0, 4, 8, 16, 32, 64, 128, 192};
-constexpr std::uint8_t ShortBits[8] = {2, 2, 3, 4, 5, 6, 6, 6};
-
-// The distance codes: how many take each count of extra bits (0 to 18), in order; each code's
-// base follows the one before by 2 to the power of its extra bits.
-struct DistanceCodes {
-    std::uint32_t base[60] = {};
-    std::uint8_t bits[60] = {};
-    constexpr DistanceCodes() {
-        constexpr std::uint8_t perBits[19] = {4, 2, 2, 2, 2, 2, 2,  2, 2, 2,
-                                              2, 2, 2, 2, 2, 2, 14, 0, 12};
-        std::uint32_t next = 0;
-        unsigned code = 0;
-        for (unsigned extra = 0; extra < 19; ++extra)
-            for (unsigned k = 0; k < perBits[extra]; ++k, ++code) {
-                base[code] = next;
-                bits[code] = static_cast<std::uint8_t>(extra);
-                next += 1u << extra;
-            }
-    }
-};
-constexpr DistanceCodes Distances;
+using rarlz::Distances;
+using rarlz::LengthBase;
+using rarlz::LengthBits;
+using rarlz::ShortBase;
+using rarlz::ShortBits;
 
 // The main code's symbols past the literals.
 constexpr unsigned EndOfBlock = 256;
@@ -332,7 +311,8 @@ DecodeError Decoder::Run(std::span<const std::uint8_t> packed, std::uint64_t siz
     const std::uint64_t end = Position() + size;
     // Room for the member, or for the stretches a passed one is decoded in; a match may run
     // past the end.
-    window_.reserve(window_.size() + static_cast<std::size_t>(keep ? size : 4 * Window) + 300);
+    window_.reserve(window_.size() +
+                    static_cast<std::size_t>(std::min<std::uint64_t>(size, 4 * Window)) + 300);
     End ended = End::Size;
     while (error == DecodeError::None && Position() < end && ended == End::Size) {
         if (!keep && window_.size() > 3 * Window) Trim();

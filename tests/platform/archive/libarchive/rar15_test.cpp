@@ -11,11 +11,14 @@
 #include "platform/archive/libarchive/rar20_members.h"
 #include "rar15_encoder.h"
 #include "rar_builder.h"
+#include "rar_reading.h"
 #include "support/host_files.h"
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
+using rartest::Read;
+using rartest::Unar;
 
 const std::filesystem::path Archives =
     std::filesystem::path(TAVORIN_SOURCE_DIR) / "tests/platform/archive/libarchive/rar_archives";
@@ -70,20 +73,6 @@ Bytes Sample() {
 
 rartest::Member Packed(std::string name, Bytes bytes, Bytes packed) {
     return {std::move(name), std::move(bytes), 0, 15, Normal, std::move(packed)};
-}
-
-archive::Extraction Read(const Bytes& rar, std::string_view member = "FILE_ID.DIZ") {
-    archive::SpanSource source(rar);
-    return libarchive::ExtractRarRoot(source, member);
-}
-
-std::optional<Bytes> Unar(const Bytes& rar, const std::string& member) {
-    if (!HaveTool("unar")) return std::nullopt;
-    ScratchDir dir;
-    WriteFileBytes(dir.Path() / "a.rar", rar);
-    RunTool({"unar", "-q", "-D", "-o", "ref", "a.rar"}, dir.Path());
-    if (!std::filesystem::is_regular_file(dir.Path() / "ref" / member)) return Bytes{};
-    return ReadFileBytes(dir.Path() / "ref" / member);
 }
 
 // A file header of a RAR 1.5 archive, as far as the tests need it.

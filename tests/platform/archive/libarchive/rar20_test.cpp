@@ -8,11 +8,14 @@
 #include "platform/archive/libarchive/rar20_members.h"
 #include "rar20_encoder.h"
 #include "rar_builder.h"
+#include "rar_reading.h"
 #include "support/host_files.h"
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
+using rartest::Read;
+using rartest::Unar;
 
 constexpr std::uint8_t Rar20 = 20;
 constexpr std::uint8_t Normal = 0x33;
@@ -35,20 +38,6 @@ Bytes Samples(unsigned channels) {
         for (unsigned c = 0; c < channels; ++c)
             out.push_back(static_cast<std::uint8_t>(128 + 90 * std::sin(i / (7.0 + 5 * c))));
     return out;
-}
-
-archive::Extraction Read(const Bytes& rar) {
-    archive::SpanSource source(rar);
-    return libarchive::ExtractRarRoot(source, "FILE_ID.DIZ");
-}
-
-std::optional<Bytes> Unar(const Bytes& rar, const std::string& member) {
-    if (!HaveTool("unar")) return std::nullopt;
-    ScratchDir dir;
-    WriteFileBytes(dir.Path() / "a.rar", rar);
-    RunTool({"unar", "-q", "-D", "-o", "ref", "a.rar"}, dir.Path());
-    if (!std::filesystem::is_regular_file(dir.Path() / "ref" / member)) return Bytes{};
-    return ReadFileBytes(dir.Path() / "ref" / member);
 }
 
 rartest::Member Packed(std::string name, Bytes bytes, Bytes packed, std::uint16_t flags = 0) {

@@ -9,30 +9,19 @@
 #include "platform/archive/libarchive/rar29_decoder.h"
 #include "rar29_encoder.h"
 #include "rar_builder.h"
+#include "rar_reading.h"
 #include "support/host_files.h"
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
+using rartest::Read;
+using rartest::Unar;
 using namespace rar29test;
 
 constexpr std::uint8_t Rar29 = 29;
 constexpr std::uint8_t Normal = 0x33;
 constexpr std::uint16_t Solid = 0x10;
-
-archive::Extraction Read(const Bytes& rar, std::string_view member = "FILE_ID.DIZ") {
-    archive::SpanSource source(rar);
-    return libarchive::ExtractRarRoot(source, member);
-}
-
-std::optional<Bytes> Unar(const Bytes& rar, const std::string& member) {
-    if (!HaveTool("unar")) return std::nullopt;
-    ScratchDir dir;
-    WriteFileBytes(dir.Path() / "a.rar", rar);
-    RunTool({"unar", "-q", "-D", "-o", "ref", "a.rar"}, dir.Path());
-    if (!std::filesystem::is_regular_file(dir.Path() / "ref" / member)) return Bytes{};
-    return ReadFileBytes(dir.Path() / "ref" / member);
-}
 
 rartest::Member Packed(std::string name, Bytes bytes, Bytes packed, std::uint16_t flags = 0) {
     return {std::move(name), std::move(bytes), flags, Rar29, Normal, std::move(packed)};

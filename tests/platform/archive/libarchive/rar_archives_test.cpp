@@ -10,6 +10,7 @@
 #include "platform/archive/libarchive/library_session.h"
 #include "platform/archive/libarchive/rar20_members.h"
 #include "support/host_files.h"
+#include "support/sample_data.h"
 
 namespace {
 
@@ -245,6 +246,14 @@ TEST(RarArchives, TheLibrarysWorkIsBounded) {
         libarchive::FindAndRead(BytesAccess(tgz), "FILE_ID.DIZ", Family::Tar, spent);
     EXPECT_EQ(stopped.outcome, ExtractOutcome::Corrupt);
     EXPECT_TRUE(stopped.bytes.empty());
+    // Reading parts of the archive it had not read is the library's progress, which renews the
+    // budget: even one of no time lets through a long archive read on to its end.
+    WriteFileBytes(dir.Path() / "NOISE.BIN", SampleNoise(3u << 20, 5));
+    ASSERT_EQ(RunTool({"tar", "czf", "NOISE.TGZ", "NOISE.BIN", "FILE_ID.DIZ"}, dir.Path()), 0);
+    const Bytes noise = ReadFileBytes(dir.Path() / "NOISE.TGZ");
+    WorkBudget none(std::chrono::nanoseconds(0));
+    EXPECT_EQ(libarchive::FindAndRead(BytesAccess(noise), "FILE_ID.DIZ", Family::Tar, none).outcome,
+              ExtractOutcome::Extracted);
 }
 
 }  // namespace

@@ -15,6 +15,8 @@ namespace {
 using namespace ziptest;
 namespace fs = std::filesystem;
 
+constexpr std::size_t KiB = 1024;
+
 // Incompressible bytes, so that the archive stays large.
 std::vector<std::uint8_t> Noise(std::size_t size) {
     std::vector<std::uint8_t> bytes(size);
@@ -53,39 +55,39 @@ TEST(ZipTail, TheEndIsFoundInASmallReadAndGivesWhatTheWholeSearchGives) {
         enum { Small, Whole, Large } read;  // little more than the end; all, once; much more
     };
     const Case cases[] = {
-        {"no comment", 300 * 1024, {}, [](const fs::path&) {}, Case::Small},
-        {"a small archive", 20 * 1024, {}, [](const fs::path&) {}, Case::Whole},
+        {"no comment", 300 * KiB, {}, [](const fs::path&) {}, Case::Small},
+        {"a small archive", 20 * KiB, {}, [](const fs::path&) {}, Case::Whole},
         {"a small archive with a comment",
-         20 * 1024,
+         20 * KiB,
          {},
          [](const fs::path& a) { AddComment(a, 300); },
          Case::Whole},
         {"a small archive with bytes after it",
-         20 * 1024,
+         20 * KiB,
          {},
          [](const fs::path& a) { AddTrailingBytes(a, 100); },
          Case::Whole},
         {"a small archive with ZIP64 end records",
-         20 * 1024,
+         20 * KiB,
          {"-fz"},
          [](const fs::path&) {},
          Case::Whole},
         {"a short comment",
-         300 * 1024,
+         300 * KiB,
          {},
          [](const fs::path& a) { AddComment(a, 300); },
          Case::Small},
         {"a comment longer than the first read",
-         300 * 1024,
+         300 * KiB,
          {},
          [](const fs::path& a) { AddComment(a, 5000); },
          Case::Large},
         {"bytes after the archive",
-         300 * 1024,
+         300 * KiB,
          {},
          [](const fs::path& a) { AddTrailingBytes(a, 100); },
          Case::Large},
-        {"ZIP64 end records", 300 * 1024, {"-fz"}, [](const fs::path&) {}, Case::Large},
+        {"ZIP64 end records", 300 * KiB, {"-fz"}, [](const fs::path&) {}, Case::Large},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -107,9 +109,9 @@ TEST(ZipTail, TheEndIsFoundInASmallReadAndGivesWhatTheWholeSearchGives) {
                   OutcomeText(ExtractOutcome::Extracted));
         EXPECT_EQ(ReadFileText(target), description);
         switch (c.read) {
-            case Case::Small: EXPECT_LT(files.BytesRead(), 8 * 1024u); break;
+            case Case::Small: EXPECT_LT(files.BytesRead(), 8 * KiB); break;
             case Case::Whole: EXPECT_EQ(files.BytesRead(), fs::file_size(dir / "BIG.ZIP")); break;
-            case Case::Large: EXPECT_GT(files.BytesRead(), 64 * 1024u); break;
+            case Case::Large: EXPECT_GT(files.BytesRead(), 64 * KiB); break;
         }
     }
 }
@@ -121,7 +123,7 @@ TEST(ZipTail, TheEndIsFoundInASmallReadAndGivesWhatTheWholeSearchGives) {
 TEST(ZipTail, ASmallArchiveIsReadWholeInOneRead) {
     if (!HaveTool("zip")) GTEST_SKIP() << "zip not installed";
     const std::string description = "A small archive\r\nwith its description first\r\n";
-    for (const std::size_t dataSize : {std::size_t{9 * 1024}, std::size_t{70 * 1024}}) {
+    for (const std::size_t dataSize : {9 * KiB, 70 * KiB}) {
         SCOPED_TRACE(dataSize);
         ScratchDir dir;
         fs::create_directory(dir / "in");
@@ -140,7 +142,7 @@ TEST(ZipTail, ASmallArchiveIsReadWholeInOneRead) {
         EXPECT_EQ(OutcomeText(ExtractZipMember(files, dir / "SMALL.ZIP", "FILE_ID.DIZ", target)),
                   OutcomeText(ExtractOutcome::Extracted));
         EXPECT_EQ(ReadFileText(target), description);
-        if (size <= 64 * 1024) {
+        if (size <= 64 * KiB) {
             EXPECT_EQ(files.CallCount(), 1);
             EXPECT_EQ(files.BytesRead(), size);
         } else {

@@ -1,15 +1,11 @@
 // TAVORIN: the program's entry. A first word of the command table starts that command; any other
 // command tail is the interactive program's.
-#include <cstdio>
 #include <span>
 #include <string>
-#include <vector>
 
-#include "platform/archive/archive_libraries.h"
 #include "platform/dos/local_time.h"
 #include "run/program_commands.h"
 #include "run/interactive_program.h"
-#include "runtime/run_report.h"
 
 namespace {
 
@@ -28,11 +24,6 @@ int main(int argc, char** argv) {
     SetUpLocalTime();
     const std::span<char* const> words(argv + 1, static_cast<std::size_t>(argc - 1));
     const ProgramCommand* command = words.empty() ? nullptr : FindProgramCommand(words.front());
-    if (command == nullptr || command->ReadsArchives) {
-        const std::vector<std::string> missing = OpenArchiveLibraries();
-        for (const std::string& line : missing) std::fprintf(stderr, "tavorin: %s\n", line.c_str());
-        if (!missing.empty()) return ExitStatusOf(RunOutcome::RunTimeError);
-    }
     if (command != nullptr) return command->Handler(words.subspan(1));
     return RunInteractiveProgram(JoinTail(words));
 }

@@ -149,6 +149,7 @@ int CatalogCommandThrough(std::span<char* const> words, HostFileSystem& files) {
         PrintError("catalog: " + warning.substr(0, warning.find(';')));
         return ExitStatusOf(RunOutcome::Usage);
     }
+    if (!OpenLibrariesOfSettings()) return ExitStatusOf(RunOutcome::RunTimeError);
 
     FolderAnswers answers;
     answers.Source = AbsoluteFolder(request.Source);

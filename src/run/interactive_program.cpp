@@ -53,6 +53,7 @@ int RunInteractiveProgram(std::string tail) {
     // The help text needs no screen, so a terminal of any size shows it.
     if (TailAsksForHelp()) return PrintHelpText();
     ReadSettings(ProcessEnvironment());
+    if (!OpenLibrariesOfSettings()) return ExitStatusOf(RunOutcome::RunTimeError);
     PosixFileSystem fileSystem;
     DosMachine dos(fileSystem, ProcessEnvironment());
     WarnOfSettings(dos);

@@ -7,7 +7,7 @@
 namespace {
 
 constexpr ProgramCommand Rows[] = {
-    {"catalog", CatalogCommand, "catalogue host folders without the screen (catalog --help)", true},
+    {"catalog", CatalogCommand, "catalogue host folders without the screen (catalog --help)"},
     {"search", SearchCommand, "find catalogued files by their words (search --help)"},
     {"duplicates", DuplicatesCommand, "files and descriptions the catalogue holds twice"},
     {"--help", HelpCommand, "this help"},

@@ -11,8 +11,6 @@ struct ProgramCommand {
     // Given the words after the command's own; returns the program's exit status.
     int (*Handler)(std::span<char* const> words);
     std::string_view Summary;  // one line of `tavorin --help`
-    // The command reads archives: the archive libraries are opened before it starts.
-    bool ReadsArchives = false;
 };
 
 std::span<const ProgramCommand> ProgramCommands();

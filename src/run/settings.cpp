@@ -1,6 +1,9 @@
 #include "run/settings.h"
 
+#include <cstdio>
+
 #include "catalog/listing_layout.h"
+#include "platform/archive/archive_libraries.h"
 #include "platform/posix/program_lookup.h"
 #include "run/catalogue_index.h"
 #include "runtime/run_state.h"
@@ -16,6 +19,12 @@ void ReadSettings(const EnvironmentLookup& environment) {
         SetListingEncoding(*encoding);
     ProgramStart.AllFormats = environment("TAVORIN_FORMATS") == "all";
     ReadCatalogueIndexSettings(environment);
+}
+
+bool OpenLibrariesOfSettings() {
+    const std::vector<std::string> missing = OpenArchiveLibraries(ProgramStart.AllFormats);
+    for (const std::string& line : missing) std::fprintf(stderr, "tavorin: %s\n", line.c_str());
+    return missing.empty();
 }
 
 bool SetListingLayout(const std::string& name) {

@@ -10,6 +10,11 @@
 
 void ReadSettings(const EnvironmentLookup& environment);
 
+// Opens the archive libraries that a catalogue under the settings read can use, before any of
+// its work: true when they are all there, else each missing one is told on standard error,
+// with its package.
+bool OpenLibrariesOfSettings();
+
 // A COMSPEC that names no program that can be started, told as the program starts: every
 // command would fail, and the run would show only the invalid-path screen. Nothing when COMSPEC
 // is unset or empty (the built-in processor runs the commands) or names a program.

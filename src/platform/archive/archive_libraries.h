@@ -1,7 +1,7 @@
 // libzip, liblzma and libarchive, each opened on the first call of one of its functions
 // (zip/libzip_calls.cpp, zip/liblzma_calls.cpp, libarchive/library_calls.cpp) rather than
 // linked, so that the commands that read no archive start without loading them and the many
-// libraries they bring along. The commands that do read archives open them before any work
+// libraries they bring along. A catalogue opens those its settings can use before any work
 // (OpenArchiveLibraries), so that a missing one is told at once rather than half-way through a
 // run.
 #pragma once
@@ -15,6 +15,7 @@ SharedLibrary& ZipLibrary();
 SharedLibrary& LzmaLibrary();
 SharedLibrary& ArchiveLibrary();
 
-// Opens all three, liblzma first (the other two need it). Nothing when all are open; else a
-// line for each that is missing, naming its package.
-std::vector<std::string> OpenArchiveLibraries();
+// Opens liblzma and libzip, which every ZIP needs, and libarchive as well when everyFormat (only
+// the formats setting reads the archives it reads); liblzma first, since the others need it.
+// Nothing when all are open; else a line for each that is missing, naming its package.
+std::vector<std::string> OpenArchiveLibraries(bool everyFormat);

@@ -1,5 +1,9 @@
 #include "catalog/entry_feed.h"
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "runtime/entry_record.h"
 #include "runtime/file_table.h"
 #include "runtime/host_lookups.h"
@@ -7,15 +11,25 @@
 
 namespace {
 
+// The record's room is reused from entry to entry, its lines' strings too (kept aside while an
+// entry has fewer lines): a fresh record would cost the run an allocation for every line of
+// every description, and a free once the outputs are done with it.
 struct FeedState {
     bool active = false;       // an output is registered
     bool hostDetails = false;  // one of them asks for the host's size, time and path
     EntryRecord record;
+    std::vector<std::string> spareLines;
 };
 
 FeedState& Feed() {
     static FeedState feed;
     return feed;
+}
+
+void ClearLines(FeedState& feed) {
+    for (std::string& line : feed.record.descriptionLines)
+        feed.spareLines.push_back(std::move(line));
+    feed.record.descriptionLines.clear();
 }
 
 // "README.   ", the table's form of an extension-less name, is the DOS file "README.".
@@ -45,13 +59,19 @@ void BeginEntryRecord(int number) {
     FeedState& feed = Feed();
     if (!feed.active) return;
     const FileTableEntry& entry = FileTable[number];
-    EntryRecord& record = feed.record;
-    record = EntryRecord{};
+    EntryRecord& record = feed.record;  // every field set anew, in the room it had
     record.number = number;
     record.dosName = entry.FileName;
     record.sizeText = entry.SizeText;
     record.dateText = entry.DateText;
+    record.size = 0;
+    record.modified = 0;
+    record.hostPath.clear();
     record.format = entry.Format.empty() ? FormatOfName(entry.FileName) : entry.Format;
+    record.method.clear();
+    record.descriptionFound = false;
+    ClearLines(feed);
+    record.missingReason.clear();
     const std::string dosPath = RunState.SourcePath + "\\" + DosFileName(entry.FileName);
     record.hostName = HostNameOf(dosPath).value_or(std::string{});
     if (feed.hostDetails) {
@@ -66,13 +86,20 @@ void BeginEntryRecord(int number) {
 void AddRecordLine(const std::string& text) {
     FeedState& feed = Feed();
     if (!feed.active) return;
-    feed.record.descriptionLines.push_back(text);
+    std::vector<std::string>& lines = feed.record.descriptionLines;
+    if (feed.spareLines.empty()) {
+        lines.push_back(text);
+        return;
+    }
+    lines.push_back(std::move(feed.spareLines.back()));
+    feed.spareLines.pop_back();
+    lines.back().assign(text);
 }
 
 void MarkRecordMissing() {
     FeedState& feed = Feed();
     if (!feed.active) return;
-    feed.record.descriptionLines.clear();
+    ClearLines(feed);
     if (!feed.record.missingReason.empty()) return;
     feed.record.missingReason = feed.record.format.empty() ? "not an archive"
                                                            : "no FILE_ID.DIZ in the archive";

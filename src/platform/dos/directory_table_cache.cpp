@@ -56,24 +56,30 @@ bool DirectoryTableCache::Settled(Cached& cached, const Times& times) const {
 
 // The nodes of both maps stay where they are until erased, which Forget tells the memo.
 DirectoryTableCache::Found DirectoryTableCache::FindDirectory(const std::string& directory) {
-    if (lastDirectory_.empty() || lastDirectory_ != directory) {
+    if (!recent_[0].directory.empty() && recent_[0].directory == directory) return recent_[0].found;
+    std::swap(recent_[0], recent_[1]);
+    if (recent_[0].directory.empty() || recent_[0].directory != directory) {
         const auto held = held_.find(directory);
         const auto cached = tables_.find(directory);
-        last_ = {held == held_.end() ? nullptr : &held->second,
-                 cached == tables_.end() ? nullptr : &cached->second};
-        lastDirectory_ = directory;
+        recent_[0] = {directory,
+                      {held == held_.end() ? nullptr : &held->second,
+                       cached == tables_.end() ? nullptr : &cached->second}};
     }
-    return last_;
+    return recent_[0].found;
+}
+
+void DirectoryTableCache::ForgetRecent() {
+    for (Recent& recent : recent_) recent.directory.clear();
 }
 
 void DirectoryTableCache::Forget(const std::string& directory) {
     tables_.erase(directory);
-    if (lastDirectory_ == directory) lastDirectory_.clear();
+    ForgetRecent();
 }
 
 void DirectoryTableCache::Hold(const std::string& directory, int fd, const HostStat& info) {
     held_[directory] = Held{fd, info.device, info.inode, 0};
-    lastDirectory_.clear();
+    ForgetRecent();
 }
 
 void DirectoryTableCache::Release(const std::string& directory) {
@@ -117,7 +123,7 @@ DosResult<DirectoryTableCache::Kept> DirectoryTableCache::TableFor(const std::st
         return info.Error();
     }
     const Times now = TimesOf(info.Value());
-    if (!found.cached) lastDirectory_.clear();  // a new node, found again next time
+    if (!found.cached) ForgetRecent();  // a new node, found again next time
     Cached& cached = found.cached ? *found.cached : tables_[directory];
     if (cached.table && !fresh && cached.times == now)
         return Kept{cached.table.get(), cached.settled, held != nullptr};

@@ -12,6 +12,7 @@
 // again, through the handle, right after each of the program's own changes to it.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -121,6 +122,7 @@ private:
     };
     Found FindDirectory(const std::string& directory);
     void Forget(const std::string& directory);
+    void ForgetRecent();
 
     static Times TimesOf(const HostStat& info);
     bool Settled(Cached& cached, const Times& times) const;
@@ -136,7 +138,12 @@ private:
     std::unordered_map<std::string, Cached> tables_;
     std::unordered_map<std::string, Held> held_;
     std::uint64_t look_ = 1;  // the DOS call or group of calls under way
-    std::string lastDirectory_;
-    Found last_;  // of lastDirectory_, when it is not empty
+    // The last two directories looked at (a catalogue's entry goes from one folder to the other
+    // and back), the latest first; an empty name is none.
+    struct Recent {
+        std::string directory;
+        Found found;
+    };
+    std::array<Recent, 2> recent_;
     int groups_ = 0;
 };

@@ -1,11 +1,23 @@
 #include "platform/dos/dos_path.h"
 
 #include <algorithm>
+#include <array>
 
-bool IsForbiddenInDosName(unsigned char c) {
-    return c < 32 || c == 127 ||
-           std::string_view("\"*+,/:;<=>?[]|").find(static_cast<char>(c)) != std::string_view::npos;
-}
+namespace {
+
+// Every name of every path goes through this test, a byte at a time: one look in a table.
+constexpr std::array<bool, 256> kForbidden = [] {
+    std::array<bool, 256> forbidden{};
+    for (int c = 0; c < 32; ++c) forbidden[static_cast<std::size_t>(c)] = true;
+    forbidden[127] = true;
+    for (const char c : std::string_view("\"*+,/:;<=>?[]|"))
+        forbidden[static_cast<unsigned char>(c)] = true;
+    return forbidden;
+}();
+
+}  // namespace
+
+bool IsForbiddenInDosName(unsigned char c) { return kForbidden[c]; }
 
 std::string_view DosNameForm(std::string_view name) {
     while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
@@ -48,6 +60,7 @@ DosResult<DosPath> ParseDosPath(std::string_view text) {
         text.remove_prefix(2);
     }
     path.absolute = !text.empty() && text.front() == '\\';
+    path.components.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\\')) + 1);
     // Empty names, as in a doubled or a trailing "\", are passed over.
     while (!text.empty()) {
         const auto end = text.find('\\');

@@ -116,14 +116,14 @@ DosResult<HostLocation> PathResolver::Resolve(const DosPath& path, char drive,
     DosResult<std::optional<FoundEntry>> found = FindEntry(directory, last, true);
     if (!found) return found.Error();
     if (found.Value()) {
-        const FoundEntry& entry = *found.Value();
-        walk.components.push_back(entry.hostName);
+        FoundEntry& entry = *found.Value();
+        location.place = PlaceOf(directory, entry.hostName);
+        walk.components.push_back(std::move(entry.hostName));
         walk.marks.push_back(entry.isSymlink ? Mark::Symlink : Mark::Plain);
         if (const DosStatus status = CheckInside(*root, walk, ErrorCode::PathFileAccessError);
             !status) {
             return status.Error();
         }
-        location.place = PlaceOf(directory, entry.hostName);
         location.hostPath = location.place.path;
         location.components = std::move(walk.components);
         location.isDirectory = entry.info.isDirectory;
@@ -175,7 +175,10 @@ std::size_t PathResolver::WalkHeld(const DosPath& path, char drive, std::size_t 
     }
     if (!deepest) return 0;
     reached = deepest;
-    walk.components = deepest->components;
+    // Room for the name that usually follows, so that adding it moves nothing.
+    walk.components.reserve(deepest->components.size() + 1);
+    walk.components.assign(deepest->components.begin(), deepest->components.end());
+    walk.marks.reserve(deepest->components.size() + 1);
     walk.marks.assign(deepest->components.size(), Mark::Plain);
     return deepest->dosNames.size();
 }

@@ -324,6 +324,8 @@ DecodeError Decoder::Run(std::span<const std::uint8_t> packed, std::uint64_t siz
             const std::size_t drop = window_.size() - Window;
             window_.erase(window_.begin(), window_.begin() + static_cast<std::ptrdiff_t>(drop));
             dropped += drop;
+            // A stretch written: a passed member of any size within the caps goes on.
+            if (budget_ != nullptr) budget_->Progress();
         }
         if (byteMode_) {
             Literal(bits);

@@ -126,6 +126,9 @@ std::vector<std::uint8_t> Rgb(std::span<const std::uint8_t> in, std::uint32_t wi
     return out;
 }
 
+// A byte taken as a two's-complement number.
+int AsSigned(std::uint8_t byte) { return byte < 0x80 ? int{byte} : int{byte} - 0x100; }
+
 // Interleaved audio channels, each byte the error of a predictor over the channel's last three
 // deltas whose weights adapt every 32 bytes to the change that would have erred least.
 std::vector<std::uint8_t> Audio(std::span<const std::uint8_t> in, std::uint32_t channels) {
@@ -147,9 +150,9 @@ std::vector<std::uint8_t> Audio(std::span<const std::uint8_t> in, std::uint32_t 
             const std::uint8_t code = in[from++];
             const auto byte = static_cast<std::uint8_t>(((sum >> 3) & 0xFF) - code);
             out[i] = byte;
-            lastDelta = static_cast<std::int8_t>(static_cast<std::uint8_t>(byte - lastByte));
+            lastDelta = AsSigned(static_cast<std::uint8_t>(byte - lastByte));
             lastByte = byte;
-            const int d = static_cast<std::int8_t>(code) * 8;
+            const int d = AsSigned(code) * 8;
             const int against[3] = {d1, d2, d3};
             error[0] += static_cast<std::uint32_t>(std::abs(d));
             for (int j = 0; j < 3; ++j) {

@@ -23,13 +23,7 @@ constexpr std::uint32_t TableSize = 1u << MaxCodeSize;
 constexpr std::uint32_t ControlCode = 256;
 constexpr std::uint32_t FirstFree = 257;
 
-constexpr std::uint16_t NotLeaf = 0xFFFF;
-
-constexpr std::array<std::uint16_t, TableSize> NoLeaves() {
-    std::array<std::uint16_t, TableSize> leafAt{};
-    leafAt.fill(NotLeaf);
-    return leafAt;
-}
+constexpr std::uint16_t NotLeaf = 0;  // leafAt_ holds a leaf's place in leaves_ plus one
 
 constexpr std::array<std::uint64_t, TableSize / 64> FreeAboveControl() {
     std::array<std::uint64_t, TableSize / 64> free{};
@@ -123,13 +117,13 @@ private:
     }
 
     void AddLeaf(std::uint16_t c) {
-        leafAt_[c] = static_cast<std::uint16_t>(leaves_.size());
         leaves_.push_back(c);
+        leafAt_[c] = static_cast<std::uint16_t>(leaves_.size());
     }
 
     void RemoveLeaf(std::uint16_t c) {
         const std::uint16_t last = leaves_.back();
-        leaves_[leafAt_[c]] = last;
+        leaves_[leafAt_[c] - 1u] = last;
         leafAt_[last] = leafAt_[c];
         leaves_.pop_back();
         leafAt_[c] = NotLeaf;
@@ -175,7 +169,7 @@ private:
     // since the codes that named it still do.
     std::array<std::uint16_t, TableSize> named_{};
     std::vector<std::uint16_t> leaves_;  // live codes above 256 that no live code names
-    std::array<std::uint16_t, TableSize> leafAt_ = NoLeaves();  // a code's place in leaves_
+    std::array<std::uint16_t, TableSize> leafAt_{};
     std::array<std::uint64_t, TableSize / 64> free_ = FreeAboveControl();  // a bit per free slot
     unsigned codeSize_ = MinCodeSize;
     std::uint32_t nextFree_ = FirstFree;

@@ -125,7 +125,7 @@ TEST(Rar29Filters, AudioPredictsFromTheChannelsLastByte) {
             coded.push_back(static_cast<std::uint8_t>(c == 0 ? 3 : 256 - i));
     Bytes expected(64);
     std::uint8_t left = 0, right = 0;
-    for (int i = 0; i < 32; ++i) {
+    for (std::size_t i = 0; i < 32; ++i) {
         expected[2 * i] = left = static_cast<std::uint8_t>(left - 3);
         expected[2 * i + 1] = right = static_cast<std::uint8_t>(right + i);
     }

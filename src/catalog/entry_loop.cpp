@@ -185,21 +185,30 @@ int BarCellsFor(int number, int total) {
     return static_cast<int>(std::floor(product));
 }
 
-void MissingDescriptionHandler() {
+namespace {
+
+void ListWithoutDescription() {
     Flags.DescriptionFound = false;
     ++Counts.MissingCount;
     WriteNoDescription();
     MarkRecordMissing();
+}
+
+}  // namespace
+
+void MissingDescriptionHandler() {
+    ListWithoutDescription();
     RunState.HandlerRunning = 0;
     ArmHandler(Handler::DiskError);
     throw DescriptionMissing{};
 }
 
-void ExtractDescription(int number, EntryDescription& description) {
+// Whether an extraction ran: none does for a file that is no archive.
+bool ExtractDescription(int number, EntryDescription& description) {
     const std::string& name = FileTable[number].FileName;
-    const std::string archive = RunState.SourcePath + "\\" + name;
     const std::string command = ExtractionCommand(FileTable[number], UpperAscii(DescriptionName));
-    if (command.empty()) return;
+    if (command.empty()) return false;
+    const std::string archive = RunState.SourcePath + "\\" + name;
     if (CommandsRunInProcess()) {
         // The file made and its registration are one step for the ending signals.
         EndingSignalsHeld held;
@@ -226,6 +235,7 @@ void ExtractDescription(int number, EntryDescription& description) {
         NoteRecordMissingReason(reason.operation + ": " + reason.cause);
         ReportEntryReason(reason);
     }
+    return true;
 }
 
 namespace {
@@ -243,10 +253,17 @@ void ReadDescription(int number, EntryDescription& description) {
                                 "a file the run did not make has the name; left alone");
             MissingDescriptionHandler();
         }
-        ExtractDescription(number, description);
+        bool extracted = ExtractDescription(number, description);
         if (TakesDescSdi(description)) {
             DescriptionName = "desc.sdi";
-            ExtractDescription(number, description);
+            extracted = ExtractDescription(number, description) || extracted;
+        }
+        // Nothing was extracted (no archive): the name was free a moment ago and nothing of the
+        // run's has taken it since, so there is no description to look for.
+        if (!extracted) {
+            ListWithoutDescription();
+            ArmHandler(Handler::DiskError);
+            return;
         }
         CopyDescription(entry.FileName, description);
     } catch (const DescriptionMissing&) {

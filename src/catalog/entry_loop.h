@@ -6,7 +6,6 @@
 
 void ProcessEntries();
 // Runs the extraction command for a .ZIP or .ARJ entry; nothing for other entries.
-void ExtractDescription(int number);
 // Runs when the description file of an entry cannot be opened.
 [[noreturn]] void MissingDescriptionHandler();
 

@@ -176,14 +176,14 @@ TEST(RarArchives, PassingOverSolidMembersHasTheBombCap) {
     WorkBudget budget;
     // stest2.txt comes after three members of 2048 bytes; in rar5-crc.rar after one.
     const Bytes solid = ReadFileBytes(Archives / "rar5-solid-qo.rar");
-    EXPECT_EQ(
-        libarchive::FindAndRead(BytesAccess(solid), "stest2.txt", Family::Rar, budget, 3 * 2048)
-            .outcome,
-        ExtractOutcome::Extracted);
-    EXPECT_EQ(
-        libarchive::FindAndRead(BytesAccess(solid), "stest2.txt", Family::Rar, budget, 3 * 2048 - 1)
-            .outcome,
-        ExtractOutcome::TooLarge);
+    EXPECT_EQ(libarchive::FindAndRead(BytesAccess(solid), "stest2.txt", Family::Rar, budget,
+                                      std::uint64_t{3} * 2048)
+                  .outcome,
+              ExtractOutcome::Extracted);
+    EXPECT_EQ(libarchive::FindAndRead(BytesAccess(solid), "stest2.txt", Family::Rar, budget,
+                                      std::uint64_t{3} * 2048 - 1)
+                  .outcome,
+              ExtractOutcome::TooLarge);
     const Bytes solid29 = ReadFileBytes(Archives / "rar3-solid.rar");
     EXPECT_EQ(libarchive::FindAndRead(BytesAccess(solid29), "stest2.txt", Family::Rar, budget, 2047)
                   .outcome,

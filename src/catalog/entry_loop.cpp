@@ -153,9 +153,6 @@ void CopyDescription(const std::string& entryName, EntryDescription& description
         MissingDescriptionHandler();
     }
     ++Counts.FoundCount;
-    // Read through the open file from here on, it leaves the target at once: no ending, not even
-    // one the program cannot catch, finds it there afterwards.
-    description.own.Delete();
     while (!NoFurtherData(FileNumber::Description)) {
         const std::string line =
             ReadTextLine(FileNumber::Description, ProgramStart.LineFeedEndsDescriptionLine);
@@ -164,6 +161,11 @@ void CopyDescription(const std::string& entryName, EntryDescription& description
         AddRecordLine(line);
     }
     CloseFile(FileNumber::Description);
+    // Deleted once closed: an unlinked file that is still open costs the file system more at its
+    // close. Until then the run's file stays registered, so every ending the program can catch
+    // (a failed read or close among them) removes it; a kill leaves it marked as the run's, and
+    // the next run deletes it.
+    description.own.Delete();
 }
 
 // TAVORIN_FORMATS=all: an archive that gave no FILE_ID.DIZ may give DESC.SDI, unless it could not

@@ -123,7 +123,7 @@ std::string Utf8Description(const std::vector<std::string>& lines) {
 }
 
 CatalogStore::CatalogStore(const std::string& path)
-    : db_(std::make_unique<Database>(path, true)) {
+    : db_(std::make_unique<Database>(path, DatabaseAccess::Create)) {
     // WAL: a reader (a search meanwhile) never waits for a writer nor sees half a folder; NORMAL
     // sync keeps every committed folder through a crash of the program (a power cut may lose the
     // last folders, never leave one half written).

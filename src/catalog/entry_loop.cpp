@@ -283,7 +283,7 @@ void ProcessEntries() {
         // The held folders' paths and times are looked at once an entry (and again after a
         // processor of its own ran): each entry's first look into a folder comes before anything
         // of it is written there, and all of it is written through the folders' handles.
-        const DosMachine::CallGroup entryCalls(TheDos());
+        const DosMachine::CallScope entryCalls(TheDos());
         Counts.BarCells = BarCellsFor(i, total);
         Counts.FilesRemaining = total - i;
         const FileTableEntry& entry = FileTable[i];

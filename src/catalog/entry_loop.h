@@ -5,7 +5,6 @@
 #include <string>
 
 void ProcessEntries();
-// Runs the extraction command for a .ZIP or .ARJ entry; nothing for other entries.
 // Runs when the description file of an entry cannot be opened.
 [[noreturn]] void MissingDescriptionHandler();
 

@@ -8,16 +8,7 @@
 source "$(dirname "$0")/lib.bash"
 need_archives
 
-# Root mounts in a namespace of its own; anyone else in a user namespace, where the system
-# allows them.
-private_mounts=(unshare -m)
-[[ $(id -u) -eq 0 ]] || private_mounts=(unshare -rm)
-probe="$SCRATCH/probe"
-mkdir -p "$probe"
-if ! "${private_mounts[@]}" mount -t tmpfs -o size=64k tmpfs "$probe" 2>/dev/null; then
-  echo "no mount namespace of our own (${private_mounts[*]} mount failed): skipped"
-  exit 77
-fi
+need_private_mounts
 
 export TZ=UTC
 drive="$SCRATCH/drive"

@@ -54,6 +54,20 @@ finish() {
   echo "all checks passed"
 }
 
+# need_private_mounts: sets private_mounts to the command that runs a command in a mount
+# namespace of the test's own (root's own namespace; anyone else's in a user namespace, where the
+# system allows them), or skips when a tmpfs cannot be mounted there.
+need_private_mounts() {
+  private_mounts=(unshare -m)
+  [[ $(id -u) -eq 0 ]] || private_mounts=(unshare -rm)
+  local probe="$SCRATCH/probe"
+  mkdir -p "$probe"
+  if ! "${private_mounts[@]}" mount -t tmpfs -o size=64k tmpfs "$probe" 2>/dev/null; then
+    echo "no mount namespace of our own (${private_mounts[*]} mount failed): skipped"
+    exit 77
+  fi
+}
+
 # A private tmux server for the terminal tests, removed at the end; skips when tmux is missing.
 use_tmux() {
   command -v tmux >/dev/null || { echo "tmux is not installed: skipped"; exit 77; }

@@ -93,7 +93,7 @@ int DirectoryTableCache::HeldHandle(const std::string& directory) {
 }
 
 // A held directory is looked at by its path, which must lead to the directory held: one stat
-// shows both that and its times. Once looked at in this call or group of calls, it is read again
+// shows both that and its times. Once looked at in this DOS call, it is read again
 // (fresh) through the handle.
 DosResult<HostStat> DirectoryTableCache::Look(const std::string& directory, Held* held) {
     const bool pathChecked = held != nullptr && held->looked == look_;
@@ -163,7 +163,7 @@ DirectoryTableCache::Cached* DirectoryTableCache::KeptTable(const std::string& d
 // Pre: the change is done. The times are taken now, which makes the next change by anyone stamp
 // them anew: a file system of fine stamps stamps finely only a change after its times were
 // looked at, and a coarse stamp may be no later than the clock read when the change was noted.
-// A held directory looked at by its path in this DOS call or group already has its times taken
+// A held directory looked at by its path in this DOS call already has its times taken
 // from the handle.
 void DirectoryTableCache::NoteChange(const std::string& directory, Cached& cached) {
     const Held* held = FindDirectory(directory).held;

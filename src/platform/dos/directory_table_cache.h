@@ -7,9 +7,9 @@
 // A directory held open (Hold) is the directory the handle was taken on: its path must still lead
 // to it (the same device and inode) whenever its table is looked at, or it is gone from the run
 // (a Device I/O error, as a disk changed under it), and it is read through the handle. Its path
-// and times are looked at once per DOS call (NextCall), or once for a group of calls (BeginGroup:
-// one step of the program's, whose calls follow one another with no wait between), and its times
-// again, through the handle, right after each of the program's own changes to it.
+// and times are looked at once per DOS call (NextCall, which may span one step of the program's,
+// whose calls follow one another with no wait between), and its times again, through the handle,
+// right after each of the program's own changes to it.
 #pragma once
 
 #include <array>
@@ -44,7 +44,7 @@ public:
         // coarse clock gives every change of one tick the same times, so a table read in the
         // tick of a change may lack a later one of that tick: a name it lacks is read again.
         bool settled = false;
-        // A held directory, looked at in this DOS call or group: the table's entries are as they
+        // A held directory, looked at in this DOS call: the table's entries are as they
         // were then, with the program's own changes since, kinds included, unless a name changed
         // within the tick (settled).
         bool held = false;
@@ -64,20 +64,13 @@ public:
     void Release(const std::string& directory);
     // The handle on the directory when it is held, else -1.
     int HeldHandle(const std::string& directory);
-    // A new DOS call begins: a held directory's path and times are looked at again, unless the
-    // call is one of a group that looked at them already.
-    void NextCall() {
-        if (groups_ == 0) ++look_;
-    }
-    // The DOS calls from here to the matching EndGroup look at a held directory's path and times
-    // once for all of them; the program's own changes meanwhile are noted as ever, each with the
-    // times it leaves. Nested groups are one group.
-    void BeginGroup() {
-        if (groups_++ == 0) ++look_;
-    }
-    void EndGroup() { --groups_; }
+    // A new DOS call begins (one call may span a whole step of the program's, several DOS calls
+    // that follow one another with no wait between): a held directory's path and times are
+    // looked at again; the program's own changes meanwhile are noted as ever, each with the
+    // times it leaves.
+    void NextCall() { ++look_; }
     // Another process may have worked in the directories since the last look (one the program
-    // waited for): the next DOS call looks at the held directories again, in a group too.
+    // waited for): the next look at a held directory looks again, within the same call too.
     void LookAgain() { ++look_; }
 
     // The program has made, removed or renamed an entry of a directory (a file that is not a
@@ -104,7 +97,7 @@ private:
         int fd = -1;
         std::uint64_t device = 0;
         std::uint64_t inode = 0;
-        std::uint64_t looked = 0;  // the call or group in which its path was last looked at
+        std::uint64_t looked = 0;  // the DOS call in which its path was last looked at
     };
 
     struct Cached {
@@ -137,7 +130,7 @@ private:
     StampClocks clocks_;
     std::unordered_map<std::string, Cached> tables_;
     std::unordered_map<std::string, Held> held_;
-    std::uint64_t look_ = 1;  // the DOS call or group of calls under way
+    std::uint64_t look_ = 1;  // the DOS call under way
     // The last two directories looked at (a catalogue's entry goes from one folder to the other
     // and back), the latest first; an empty name is none.
     struct Recent {
@@ -145,5 +138,4 @@ private:
         Found found;
     };
     std::array<Recent, 2> recent_;
-    int groups_ = 0;
 };

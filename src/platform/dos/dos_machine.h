@@ -55,7 +55,7 @@ public:
     // makes, reads or removes in it is reached through the handle, never through its path again:
     // the path may be swapped for a symlink meanwhile. Each DOS call that looks into it checks,
     // by one stat, that its path still leads to it (else a Device I/O error: it is gone from the
-    // run) and whether its times moved, or the first call of a CallGroup for all of the group's,
+    // run) and whether its times moved,
     // and its DOS names are found without walking from the drive's root. A directory that cannot
     // be held is an error.
     // identity, when given, is the device and inode the directory must have: a command processor
@@ -75,27 +75,15 @@ public:
     };
     const std::vector<HeldFolder>& HeldFolders() const { return heldFolders_; }
 
-    // Many DOS calls that are one step of the program's (an entry of a catalogue), made one after
-    // another with no wait between: a held directory's path and times are looked at once for all
-    // of them, and its times again after each of the program's own changes to it.
-    class CallGroup {
-    public:
-        explicit CallGroup(DosMachine& dos) : dos_(dos) { dos_.resolver_.Tables().BeginGroup(); }
-        ~CallGroup() { dos_.resolver_.Tables().EndGroup(); }
-        CallGroup(const CallGroup&) = delete;
-        CallGroup& operator=(const CallGroup&) = delete;
-
-    private:
-        DosMachine& dos_;
-    };
-
     // A process the program waited for (a command processor of its own) may have worked in the
-    // held directories: the next DOS call looks at their paths and times again, in a CallGroup
-    // too.
+    // held directories: the next DOS call looks at their paths and times again, within a
+    // CallScope too.
     void LookAgain() { resolver_.Tables().LookAgain(); }
 
-    // One DOS call made of several resolutions (a command of the processor): a held directory is
-    // checked once for all of them. Nested scopes are one call.
+    // One DOS call made of several resolutions (a command of the processor, an entry of a
+    // catalogue: calls made one after another with no wait between): a held directory is checked
+    // once for all of them, and its times again after each of the program's own changes to it.
+    // Nested scopes are one call.
     class CallScope {
     public:
         explicit CallScope(DosMachine& dos);

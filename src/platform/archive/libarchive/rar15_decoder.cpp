@@ -129,6 +129,12 @@ void Decoder::Reset() {
     literalWeight_ = longWeight_ = 0x80;
 }
 
+// Only the last window's worth of what came before can be reached.
+void Decoder::Trim() {
+    if (window_.size() > Window)
+        window_.erase(window_.begin(), window_.end() - static_cast<std::ptrdiff_t>(Window));
+}
+
 // The bytes of a match, all of them: one running past the member's end leaves its last bytes in
 // the window, where a solid archive's next member may reach them.
 void Decoder::Copy(std::size_t distance, std::size_t length) {
@@ -352,9 +358,7 @@ DecodeError Decoder::Run(std::span<const std::uint8_t> packed, std::uint64_t siz
 
 DecodeResult Decoder::Decode(std::span<const std::uint8_t> packed, std::size_t size, bool solid) {
     if (size > MaxMemberSize) return DecodeFailure(DecodeError::TooLarge);
-    // Only the last window's worth of what came before can be reached.
-    if (solid && window_.size() > Window)
-        window_.erase(window_.begin(), window_.end() - static_cast<std::ptrdiff_t>(Window));
+    if (solid) Trim();
     const std::size_t start = solid ? window_.size() : 0;
     const DecodeError error = Run(packed, size, solid, true);
     if (error != DecodeError::None) return DecodeFailure(error);
@@ -365,8 +369,7 @@ DecodeResult Decoder::Decode(std::span<const std::uint8_t> packed, std::size_t s
 }
 
 DecodeError Decoder::Pass(std::span<const std::uint8_t> packed, std::uint64_t size, bool solid) {
-    if (solid && window_.size() > Window)
-        window_.erase(window_.begin(), window_.end() - static_cast<std::ptrdiff_t>(Window));
+    if (solid) Trim();
     return Run(packed, size, solid, false);
 }
 

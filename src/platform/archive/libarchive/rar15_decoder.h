@@ -75,6 +75,7 @@ public:
 
 private:
     void Reset();
+    void Trim();
     DecodeError Run(std::span<const std::uint8_t> packed, std::uint64_t size, bool solid,
                     bool keep);
     bool TakeFlag(MsbBitReader& bits);

@@ -138,6 +138,12 @@ bool Decoder::ReadTables(MsbBitReader& bits) {
     return true;
 }
 
+// Only the last window's worth of what came before can be reached.
+void Decoder::Trim() {
+    if (window_.size() > Window)
+        window_.erase(window_.begin(), window_.end() - static_cast<std::ptrdiff_t>(Window));
+}
+
 // A match's bytes; one running past the member's end stops there, as RAR's own decoder stops.
 void Decoder::Copy(std::size_t length, std::size_t distance, std::size_t end) {
     lastDistance_ = oldDistances_[oldAt_] = distance;
@@ -209,8 +215,7 @@ DecodeError Decoder::DecodeStretch(MsbBitReader& bits, std::size_t stop, std::si
 // Bytes not kept are dropped as the member goes on, but for the window later ones may reach.
 DecodeError Decoder::DecodeLz(MsbBitReader& bits, std::uint64_t size, bool keep) {
     for (std::uint64_t left = size; left > 0;) {
-        if (!keep && window_.size() > 3 * Window)
-            window_.erase(window_.begin(), window_.end() - static_cast<std::ptrdiff_t>(Window));
+        if (!keep && window_.size() > 3 * Window) Trim();
         const std::size_t before = window_.size();
         const auto stretch =
             static_cast<std::size_t>(std::min<std::uint64_t>(left, keep ? left : Window));
@@ -227,9 +232,7 @@ DecodeError Decoder::DecodeLz(MsbBitReader& bits, std::uint64_t size, bool keep)
 DecodeError Decoder::Run(std::span<const std::uint8_t> packed, std::uint64_t size, bool solid,
                          bool keep) {
     if (!solid) Reset();
-    // Only the last window's worth of what came before can be reached.
-    if (window_.size() > Window)
-        window_.erase(window_.begin(), window_.end() - static_cast<std::ptrdiff_t>(Window));
+    Trim();
     badDistance_ = false;
     MsbBitReader bits(packed);
     if (size != 0 && (!solid || !tablesRead_) && !ReadTables(bits)) return DecodeError::BadTable;
@@ -249,8 +252,7 @@ DecodeError Decoder::Run(std::span<const std::uint8_t> packed, std::uint64_t siz
 
 DecodeResult Decoder::Decode(std::span<const std::uint8_t> packed, std::size_t size, bool solid) {
     if (size > MaxMemberSize) return DecodeFailure(DecodeError::TooLarge);
-    if (window_.size() > Window && solid)
-        window_.erase(window_.begin(), window_.end() - static_cast<std::ptrdiff_t>(Window));
+    if (solid) Trim();
     const std::size_t start = solid ? window_.size() : 0;
     const DecodeError error = Run(packed, size, solid, true);
     if (error != DecodeError::None) return DecodeFailure(error);

@@ -57,6 +57,7 @@ private:
     static constexpr std::size_t AudioSymbols = 257;
 
     void Reset();
+    void Trim();
     bool ReadTables(MsbBitReader& bits);
     DecodeError Run(std::span<const std::uint8_t> packed, std::uint64_t size, bool solid,
                     bool keep);

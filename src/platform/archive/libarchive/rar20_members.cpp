@@ -103,7 +103,7 @@ std::optional<Found> DecodeChain(const RandomAccess& source, const std::vector<M
     const Member& target = members[wanted];
     const Method method = MethodOf(target);
     Decoder decoder;
-    if constexpr (requires { decoder.SetBudget(&budget); }) decoder.SetBudget(&budget);
+    decoder.SetBudget(&budget);
     std::uint64_t passed = 0;
     bool solid = false;
     for (std::size_t i = first; i < wanted; ++i) {

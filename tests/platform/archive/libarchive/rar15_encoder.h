@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/archive/libarchive/rar15_decoder.h"
+#include "rar_bit_writer.h"
 
 namespace rar15test {
 
@@ -335,25 +336,13 @@ private:
             ++n;
         }
         if (flagBytes.empty()) flagBytes.push_back(0);
-        Bytes out;
-        std::uint8_t current = 0;
-        unsigned count = 0;
-        const auto bits = [&](std::uint32_t value, unsigned length) {
-            for (unsigned i = length; i-- > 0;) {
-                current = static_cast<std::uint8_t>(current << 1 | ((value >> i) & 1));
-                if (++count == 8) {
-                    out.push_back(current);
-                    current = 0;
-                    count = 0;
-                }
-            }
-        };
+        rartest::BitWriter out;
         std::size_t nextFlags = 0;
         const auto sendFlags = [&] {
             const unsigned place = flagBytes_.PlaceOf(flagBytes[nextFlags++]);
             events_.clear();
             Number(rar15::Places[2], place);
-            bits(events_[0].value, events_[0].bits);
+            out.Put(events_[0].value, events_[0].bits);
             flagBytes_.Use(place);
         };
         const std::vector<Event> events = events_;
@@ -370,13 +359,14 @@ private:
                 }
                 --left;
             } else {
-                bits(e.value, e.bits);
+                out.Put(e.value, e.bits);
             }
         }
-        if (count != 0) bits(0, 8 - count);
+        out.Align();
+        Bytes stream = out.Finish(0);
         // unar reads a few bytes ahead of what it decodes; RAR's own streams end so too.
-        out.insert(out.end(), 2, 0);
-        return out;
+        stream.insert(stream.end(), 2, 0);
+        return stream;
     }
 
     const Bytes* in_ = nullptr;

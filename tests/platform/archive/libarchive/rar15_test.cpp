@@ -18,7 +18,6 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 using rartest::Read;
-using rartest::Unar;
 
 const std::filesystem::path Archives =
     std::filesystem::path(TAVORIN_SOURCE_DIR) / "tests/platform/archive/libarchive/rar_archives";
@@ -179,12 +178,7 @@ TEST(Rar15, EachFormOfTheMethodDecodesAsUnarDecodesIt) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const Bytes rar = rartest::Archive({Packed("FILE_ID.DIZ", c.bytes, c.packed)});
-        const archive::Extraction found = Read(rar);
-        EXPECT_EQ(found.outcome, ExtractOutcome::Extracted);
-        EXPECT_TRUE(found.bytes == c.bytes);
-        if (const auto reference = Unar(rar, "FILE_ID.DIZ")) {
-            EXPECT_TRUE(*reference == c.bytes) << "unar gave " << reference->size() << " bytes";
-        }
+        rartest::ExpectReadsAs(rar, "FILE_ID.DIZ", c.bytes);
     }
 }
 
@@ -201,12 +195,7 @@ TEST(Rar15, ASolidMemberGoesOnFromTheOneBefore) {
     const Bytes rar = rartest::Archive(
         {Packed("GAME.TXT", first, packedFirst), Packed("FILE_ID.DIZ", second, packedSecond)},
         SolidArchive);
-    const archive::Extraction found = Read(rar);
-    EXPECT_EQ(found.outcome, ExtractOutcome::Extracted);
-    EXPECT_TRUE(found.bytes == second);
-    if (const auto reference = Unar(rar, "FILE_ID.DIZ")) {
-        EXPECT_TRUE(*reference == second);
-    }
+    rartest::ExpectReadsAs(rar, "FILE_ID.DIZ", second);
     // Without the archive's flag the second member starts afresh, and its matches reach nothing.
     const Bytes notSolid = rartest::Archive(
         {Packed("GAME.TXT", first, packedFirst), Packed("FILE_ID.DIZ", second, packedSecond)});

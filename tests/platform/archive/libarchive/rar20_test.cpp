@@ -15,7 +15,6 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 using rartest::Read;
-using rartest::Unar;
 
 constexpr std::uint8_t Rar20 = 20;
 constexpr std::uint8_t Normal = 0x33;
@@ -66,12 +65,7 @@ TEST(Rar20, EachFormOfTheMethodDecodesAsUnarDecodesIt) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const Bytes rar = rartest::Archive({Packed("FILE_ID.DIZ", c.bytes, c.packed)});
-        const archive::Extraction found = Read(rar);
-        EXPECT_EQ(found.outcome, ExtractOutcome::Extracted);
-        EXPECT_TRUE(found.bytes == c.bytes);
-        if (const auto reference = Unar(rar, "FILE_ID.DIZ")) {
-            EXPECT_TRUE(*reference == c.bytes) << "unar gave " << reference->size() << " bytes";
-        }
+        rartest::ExpectReadsAs(rar, "FILE_ID.DIZ", c.bytes);
     }
 }
 
@@ -87,12 +81,7 @@ TEST(Rar20, ASolidMemberGoesOnFromTheOneBefore) {
     const Bytes secondBytes(both.begin() + static_cast<std::ptrdiff_t>(first.size()), both.end());
     const Bytes rar = rartest::Archive({Packed("GAME.TXT", first, packedFirst),
                                         Packed("FILE_ID.DIZ", secondBytes, packedSecond, 0x10)});
-    const archive::Extraction found = Read(rar);
-    EXPECT_EQ(found.outcome, ExtractOutcome::Extracted);
-    EXPECT_TRUE(found.bytes == secondBytes);
-    if (const auto reference = Unar(rar, "FILE_ID.DIZ")) {
-        EXPECT_TRUE(*reference == secondBytes);
-    }
+    rartest::ExpectReadsAs(rar, "FILE_ID.DIZ", secondBytes);
     // A member passed on the way may be larger than any member taken, and reached into.
     {
         Bytes big;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,6 +31,17 @@ inline std::optional<std::vector<std::uint8_t>> Unar(const std::vector<std::uint
     if (!std::filesystem::is_regular_file(dir.Path() / "ref" / member))
         return std::vector<std::uint8_t>{};
     return ReadFileBytes(dir.Path() / "ref" / member);
+}
+
+// The member reads whole as bytes through the engine, and through unar when it is installed.
+inline void ExpectReadsAs(const std::vector<std::uint8_t>& rar, const std::string& member,
+                          const std::vector<std::uint8_t>& bytes) {
+    const archive::Extraction found = Read(rar, member);
+    EXPECT_EQ(found.outcome, ExtractOutcome::Extracted);
+    EXPECT_TRUE(found.bytes == bytes);
+    if (const auto reference = Unar(rar, member)) {
+        EXPECT_TRUE(*reference == bytes) << "unar gave " << reference->size() << " bytes";
+    }
 }
 
 }  // namespace rartest

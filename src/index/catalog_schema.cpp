@@ -93,23 +93,37 @@ bool HasOtherTables(Database& db) {
     return tables.Step() && tables.Integer(0) > 0;
 }
 
-}  // namespace
-
-int CurrentSchemaVersion() { return static_cast<int>(Steps.size()); }
-
 int StoredVersion(Database& db) {
     Statement version(db, "PRAGMA user_version");
     return version.Step() ? static_cast<int>(version.Integer(0)) : 0;
 }
 
+std::string VersionText(int stored) {
+    return "the database is of version " + std::to_string(stored);
+}
+
+}  // namespace
+
+int CurrentSchemaVersion() { return static_cast<int>(Steps.size()); }
+
 int OldestReadableSchemaVersion() { return 3; }
+
+void CheckReadableSchema(Database& db) {
+    const int stored = StoredVersion(db);
+    if (stored == 0) throw IndexError("not a catalogue database");
+    const std::string current = std::to_string(CurrentSchemaVersion());
+    if (stored > CurrentSchemaVersion())
+        throw IndexError(VersionText(stored) + ", newer than this program's " + current);
+    if (stored < OldestReadableSchemaVersion())
+        throw IndexError(VersionText(stored) + ", older than this program's " + current +
+                         " (a catalogue run into it upgrades it)");
+}
 
 void UpgradeSchema(Database& db, int version) {
     Transaction transaction(db);
     const int stored = StoredVersion(db);
     if (stored > CurrentSchemaVersion())
-        throw IndexError("the database is of version " + std::to_string(stored) +
-                         ", newer than this program's " +
+        throw IndexError(VersionText(stored) + ", newer than this program's " +
                          std::to_string(CurrentSchemaVersion()));
     if (stored == 0 && HasOtherTables(db))
         throw IndexError("the file holds a database that is not a catalogue");

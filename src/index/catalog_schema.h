@@ -7,11 +7,13 @@
 
 // The version this program writes.
 int CurrentSchemaVersion();
-// The version the database holds; 0 for one no catalogue run has made.
-int StoredVersion(Database& db);
 // The oldest version a search or a duplicates run reads as it is: the steps since only changed
 // how rows are written.
 int OldestReadableSchemaVersion();
+// For a search or a duplicates run, which never upgrade: throws IndexError unless the database
+// is a catalogue whose tables read as this version's (the current one or one whose later steps
+// only changed how rows are written).
+void CheckReadableSchema(Database& db);
 
 // Brings the database up to `version` (by default the current one). Throws IndexError for a
 // database of a newer version than this program knows, or that is not a catalogue.

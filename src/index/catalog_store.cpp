@@ -141,17 +141,8 @@ CatalogStore::CatalogStore(const std::string& path)
 
 CatalogStore::CatalogStore(const std::string& path, ReadOnly)
     : db_(std::make_unique<Database>(path, DatabaseAccess::Read)) {
-    const int stored = StoredVersion(*db_);
-    if (stored == 0) throw IndexError("not a catalogue database");
-    // Reading never upgrades: that is a catalogue run's change to make. A version whose tables
-    // read as the current one's is read as it is.
-    const std::string of = "the database is of version " + std::to_string(stored);
-    const std::string current = std::to_string(CurrentSchemaVersion());
-    if (stored > CurrentSchemaVersion())
-        throw IndexError(of + ", newer than this program's " + current);
-    if (stored < OldestReadableSchemaVersion())
-        throw IndexError(of + ", older than this program's " + current +
-                         " (a catalogue run into it upgrades it)");
+    // Reading never upgrades: that is a catalogue run's change to make.
+    CheckReadableSchema(*db_);
 }
 
 CatalogStore CatalogStore::OpenToRead(const std::string& path) {

@@ -7,6 +7,7 @@ namespace archive {
 Extraction ExtractPacked(const ByteSource& archive, const PackedMember& member,
                          const MemberCodec& codec) {
     Extraction result;
+    result.method = codec.name(member.method);
     result.outcome = OutcomeOf(codec.check(member.method, member.originalSize));
     if (result.outcome == ExtractOutcome::Extracted && member.packedSize > MaxPackedSize)
         result.outcome = ExtractOutcome::TooLarge;

@@ -38,11 +38,12 @@ struct MemberCodec {
     DecodeResult (*decode)(std::uint8_t method, std::span<const std::uint8_t> packed,
                            std::uint32_t originalSize);
     std::uint32_t (*crcOf)(std::span<const std::uint8_t> bytes);
+    std::string_view (*name)(std::uint8_t method);  // the method's name, for the extraction
 };
 
-// Checks the member (method, size, the packed size against MaxPackedSize), reads its packed data
-// as the archive holds it now, decodes it and checks its CRC: a mismatch, or a file that shrank
-// since the walk, is Corrupt.
+// Names the member's method (codec.name), checks the member (method, size, the packed size
+// against MaxPackedSize), reads its packed data as the archive holds it now, decodes it and checks
+// its CRC: a mismatch, or a file that shrank since the walk, is Corrupt.
 Extraction ExtractPacked(const ByteSource& archive, const PackedMember& member,
                          const MemberCodec& codec);
 

@@ -37,3 +37,10 @@ template <typename Function>
 Function* LibraryFunction(SharedLibrary& library, const char* name) {
     return reinterpret_cast<Function*>(library.Function(name));
 }
+
+// The body of a function that passes its call on to the function of the same name in `library`
+// (an expression giving a SharedLibrary&), looked up once, on its first call: a function-local
+// static per function.
+#define TAVORIN_PASS_ON_TO(library, name, ...)                                   \
+    static auto* const real = LibraryFunction<decltype(::name)>(library, #name); \
+    return real(__VA_ARGS__)

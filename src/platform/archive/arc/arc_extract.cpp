@@ -6,13 +6,11 @@
 namespace arc {
 
 archive::Extraction ExtractMember(const archive::ByteSource& archive, const Member& member) {
-    static constexpr archive::MemberCodec Codec{CheckMember, DecodeMember, Crc16Of};
-    archive::Extraction result = archive::ExtractPacked(
+    static constexpr archive::MemberCodec Codec{CheckMember, DecodeMember, Crc16Of, MethodName};
+    return archive::ExtractPacked(
         archive,
         {member.method, member.originalSize, member.crc, member.packedOffset, member.packedSize},
         Codec);
-    result.method = MethodName(member.method);
-    return result;
 }
 
 archive::Extraction ExtractRootMember(const archive::ByteSource& archive,

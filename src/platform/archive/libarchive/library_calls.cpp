@@ -9,10 +9,7 @@
 
 #include "platform/archive/archive_libraries.h"
 
-// A function-local static per function: looked up once, on its first call.
-#define TAVORIN_PASS_ON(name, ...)                                                        \
-    static auto* const real = LibraryFunction<decltype(::name)>(ArchiveLibrary(), #name); \
-    return real(__VA_ARGS__)
+#define TAVORIN_PASS_ON(name, ...) TAVORIN_PASS_ON_TO(ArchiveLibrary(), name, __VA_ARGS__)
 
 SharedLibrary& ArchiveLibrary() {
     static SharedLibrary library(TAVORIN_LIBARCHIVE_SONAME, TAVORIN_LIBARCHIVE_PACKAGE);

@@ -4,10 +4,7 @@
 
 #include "platform/archive/archive_libraries.h"
 
-// A function-local static per function: looked up once, on its first call.
-#define TAVORIN_PASS_ON(name, ...)                                                      \
-    static auto* const real = LibraryFunction<decltype(::name)>(LzmaLibrary(), #name); \
-    return real(__VA_ARGS__)
+#define TAVORIN_PASS_ON(name, ...) TAVORIN_PASS_ON_TO(LzmaLibrary(), name, __VA_ARGS__)
 
 SharedLibrary& LzmaLibrary() {
     static SharedLibrary library(TAVORIN_LIBLZMA_SONAME, TAVORIN_LIBLZMA_PACKAGE);

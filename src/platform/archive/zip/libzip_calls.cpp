@@ -7,10 +7,7 @@
 
 #include "platform/archive/archive_libraries.h"
 
-// A function-local static per function: looked up once, on its first call.
-#define TAVORIN_PASS_ON(name, ...)                                                     \
-    static auto* const real = LibraryFunction<decltype(::name)>(ZipLibrary(), #name); \
-    return real(__VA_ARGS__)
+#define TAVORIN_PASS_ON(name, ...) TAVORIN_PASS_ON_TO(ZipLibrary(), name, __VA_ARGS__)
 
 SharedLibrary& ZipLibrary() {
     static SharedLibrary library(TAVORIN_LIBZIP_SONAME, TAVORIN_LIBZIP_PACKAGE);

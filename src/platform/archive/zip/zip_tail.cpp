@@ -3,17 +3,16 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/archive/byte_reader.h"
+
 namespace zipfmt {
 namespace {
 
+using archive::Le16;
+using archive::Le32;
+
 constexpr std::size_t EndRecordSize = 22;
 constexpr std::size_t LocatorSize = 20;
-
-std::uint32_t Little(const std::uint8_t* bytes, int count) {
-    std::uint32_t value = 0;
-    for (int i = count - 1; i >= 0; --i) value = (value << 8) | bytes[i];
-    return value;
-}
 
 bool IsSignature(const std::uint8_t* bytes, std::uint8_t third, std::uint8_t fourth) {
     return bytes[0] == 'P' && bytes[1] == 'K' && bytes[2] == third && bytes[3] == fourth;
@@ -45,7 +44,7 @@ std::optional<std::size_t> EndRecordAt(std::span<const std::uint8_t> bytes) {
         if (at == nullptr) break;
         if (!IsSignature(at, 5, 6)) continue;
         const auto offset = static_cast<std::size_t>(at - begin);
-        if (offset + EndRecordSize + Little(at + 20, 2) != bytes.size()) continue;
+        if (offset + EndRecordSize + Le16(at + 20) != bytes.size()) continue;
         if (found) return std::nullopt;
         found = offset;
     }
@@ -96,11 +95,11 @@ std::optional<HostResult<std::size_t>> ZipTail::Search(HostFileSystem& fs, int f
     const std::uint64_t recordAt = keptAt_ + *at;
     // One disk, no ZIP64 field, no locator, and a central directory that ends at the record,
     // inside what libzip asked for.
-    const std::uint32_t entriesHere = Little(record + 8, 2);
-    const std::uint32_t entries = Little(record + 10, 2);
-    const std::uint32_t directorySize = Little(record + 12, 4);
-    const std::uint32_t directoryAt = Little(record + 16, 4);
-    if (Little(record + 4, 2) != 0 || Little(record + 6, 2) != 0 || entriesHere != entries ||
+    const std::uint32_t entriesHere = Le16(record + 8);
+    const std::uint32_t entries = Le16(record + 10);
+    const std::uint32_t directorySize = Le32(record + 12);
+    const std::uint32_t directoryAt = Le32(record + 16);
+    if (Le16(record + 4) != 0 || Le16(record + 6) != 0 || entriesHere != entries ||
         entries == 0xFFFF || directorySize == 0xFFFFFFFF || directoryAt == 0xFFFFFFFF ||
         IsSignature(record - LocatorSize, 6, 7) ||
         std::uint64_t{directoryAt} + directorySize != recordAt || directoryAt < offset)

@@ -88,11 +88,6 @@ DROP TRIGGER entries_words_insert;
 )sql",
 };
 
-int StoredVersion(Database& db) {
-    Statement version(db, "PRAGMA user_version");
-    return version.Step() ? static_cast<int>(version.Integer(0)) : 0;
-}
-
 bool HasOtherTables(Database& db) {
     Statement tables(db, "SELECT count(*) FROM sqlite_schema");
     return tables.Step() && tables.Integer(0) > 0;
@@ -101,6 +96,11 @@ bool HasOtherTables(Database& db) {
 }  // namespace
 
 int CurrentSchemaVersion() { return static_cast<int>(Steps.size()); }
+
+int StoredVersion(Database& db) {
+    Statement version(db, "PRAGMA user_version");
+    return version.Step() ? static_cast<int>(version.Integer(0)) : 0;
+}
 
 int OldestReadableSchemaVersion() { return 3; }
 

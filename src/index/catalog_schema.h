@@ -7,6 +7,8 @@
 
 // The version this program writes.
 int CurrentSchemaVersion();
+// The version the database holds; 0 for one no catalogue run has made.
+int StoredVersion(Database& db);
 // The oldest version a search or a duplicates run reads as it is: the steps since only changed
 // how rows are written.
 int OldestReadableSchemaVersion();

@@ -123,7 +123,7 @@ std::string Utf8Description(const std::vector<std::string>& lines) {
 }
 
 CatalogStore::CatalogStore(const std::string& path)
-    : db_(std::make_unique<Database>(path, true)) {
+    : db_(std::make_unique<Database>(path, DatabaseAccess::Create)) {
     // WAL: a reader (a search meanwhile) never waits for a writer nor sees half a folder; NORMAL
     // sync keeps every committed folder through a crash of the program (a power cut may lose the
     // last folders, never leave one half written).
@@ -141,19 +141,17 @@ CatalogStore::CatalogStore(const std::string& path)
 
 CatalogStore::CatalogStore(const std::string& path, ReadOnly)
     : db_(std::make_unique<Database>(path, DatabaseAccess::Read)) {
-    Statement version(*db_, "PRAGMA user_version");
-    const int stored = version.Step() ? static_cast<int>(version.Integer(0)) : 0;
+    const int stored = StoredVersion(*db_);
     if (stored == 0) throw IndexError("not a catalogue database");
     // Reading never upgrades: that is a catalogue run's change to make. A version whose tables
     // read as the current one's is read as it is.
-    if (stored < OldestReadableSchemaVersion() || stored > CurrentSchemaVersion())
-        throw IndexError("the database is of version " + std::to_string(stored) +
-                         (stored > CurrentSchemaVersion() ? ", newer than this program's "
-                                                          : ", older than this program's ") +
-                         std::to_string(CurrentSchemaVersion()) +
-                         (stored > CurrentSchemaVersion()
-                              ? ""
-                              : " (a catalogue run into it upgrades it)"));
+    const std::string of = "the database is of version " + std::to_string(stored);
+    const std::string current = std::to_string(CurrentSchemaVersion());
+    if (stored > CurrentSchemaVersion())
+        throw IndexError(of + ", newer than this program's " + current);
+    if (stored < OldestReadableSchemaVersion())
+        throw IndexError(of + ", older than this program's " + current +
+                         " (a catalogue run into it upgrades it)");
 }
 
 CatalogStore CatalogStore::OpenToRead(const std::string& path) {

@@ -30,10 +30,6 @@ class Database {
 public:
     // busyMilliseconds is how long a call waits for another process that holds the write lock.
     Database(const std::string& path, DatabaseAccess access, int busyMilliseconds = 60000);
-    // Opens or creates the file to write.
-    Database(const std::string& path, bool create, int busyMilliseconds = 60000)
-        : Database(path, create ? DatabaseAccess::Create : DatabaseAccess::Write,
-                   busyMilliseconds) {}
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;

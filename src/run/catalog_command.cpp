@@ -179,8 +179,7 @@ int CatalogCommandThrough(std::span<char* const> words, HostFileSystem& files) {
     RunReport indexReport;
     const auto keepIndexReport = [&indexReport] {
         for (const RunReason& notice : TheRunReport().notices) indexReport.notices.push_back(notice);
-        indexReport.outcome = WorseOutcome(indexReport.outcome, TheRunReport().outcome);
-        indexReport.indexFailed = indexReport.indexFailed || TheRunReport().indexFailed;
+        AddOutcome(indexReport, TheRunReport());
         ResetRunReport();
     };
     if (request.Recursive) {
@@ -206,8 +205,7 @@ int CatalogCommandThrough(std::span<char* const> words, HostFileSystem& files) {
     keepIndexReport();
     if (!indexReport.notices.empty()) {
         PrintRunReport(indexReport, false);
-        tally.Total.Report.outcome = WorseOutcome(tally.Total.Report.outcome, indexReport.outcome);
-        tally.Total.Report.indexFailed = tally.Total.Report.indexFailed || indexReport.indexFailed;
+        AddOutcome(tally.Total.Report, indexReport);
     }
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -57,6 +57,11 @@ std::string FolderLine(const std::string& folder, const FolderResult& result) {
     return line;
 }
 
+void AddOutcome(RunReport& whole, const RunReport& part) {
+    whole.outcome = WorseOutcome(whole.outcome, part.outcome);
+    whole.indexFailed = whole.indexFailed || part.indexFailed;
+}
+
 void AddToTally(TreeTally& tally, const std::string& folder, const FolderResult& result) {
     ++tally.Folders;
     FolderResult& total = tally.Total;
@@ -64,8 +69,7 @@ void AddToTally(TreeTally& tally, const std::string& folder, const FolderResult&
     total.Found += result.Found;
     total.Missing += result.Missing;
     total.Kept += result.Kept;
-    total.Report.outcome = WorseOutcome(total.Report.outcome, result.Report.outcome);
-    total.Report.indexFailed = total.Report.indexFailed || result.Report.indexFailed;
+    AddOutcome(total.Report, result.Report);
     const RunOutcome outcome = result.Report.outcome;
     if (outcome != RunOutcome::Complete && outcome != RunOutcome::EntriesUnreadable)
         tally.Unfinished.push_back(FolderLine(folder, result));

@@ -28,6 +28,8 @@ struct TreeTally {
     std::vector<std::string> NotFollowed;  // symbolic links to folders
 };
 
+// The part's outcome, and whether the database failed it, carried into the whole's.
+void AddOutcome(RunReport& whole, const RunReport& part);
 void AddToTally(TreeTally& tally, const std::string& folder, const FolderResult& result);
 // The summary: folders, entries, found, missing, kept and read (--update), the time, then each
 // folder that did not finish with its reason and each symbolic link not followed.

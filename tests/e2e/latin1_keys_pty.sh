@@ -13,12 +13,7 @@ fi
 [[ $(LOCPATH="$locales" LC_ALL=fr_FR.ISO-8859-1 locale charmap 2>/dev/null) == ISO-8859-1 ]] ||
   { echo "the Latin-1 locale made is not taken: skipped"; exit 77; }
 
-export TZ=UTC
-source_dir="$SCRATCH/drive/caf"$'\xc3\xa9'
-target_dir="$SCRATCH/target"
-mkdir -p "$source_dir" "$target_dir"
-printf 'x' >"$source_dir/NOTE.TXT"
-touch -d '1995-03-15 10:23' "$source_dir/NOTE.TXT"
+make_cafe_folder
 
 typescript="$SCRATCH/typescript"
 mkfifo "$SCRATCH/keys"
@@ -49,5 +44,5 @@ fi
 wait "$program" || true
 grep -qa $'D:\\\\caf\xe9' "$typescript" || fail "the typed name is not echoed in Latin-1"
 expect_equal "the folder typed in Latin-1 is catalogued" "$(tr -d '\r' <"$target_dir/FILES.BBS" 2>/dev/null)" \
-  "NOTE.TXT             1 03-15-95  No description available for this file."
+  "$cafe_entry"
 finish

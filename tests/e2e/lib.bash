@@ -68,6 +68,19 @@ need_private_mounts() {
   fi
 }
 
+# make_cafe_folder: the folder "café" (a UTF-8 host name) on drive folder $SCRATCH/drive, at
+# source_dir, holding one file; target_dir an empty target; cafe_entry the file's listing line.
+# TZ is UTC, for the line's date.
+make_cafe_folder() {
+  export TZ=UTC
+  source_dir="$SCRATCH/drive/caf"$'\xc3\xa9'
+  target_dir="$SCRATCH/target"
+  mkdir -p "$source_dir" "$target_dir"
+  printf 'x' >"$source_dir/NOTE.TXT"
+  touch -d '1995-03-15 10:23' "$source_dir/NOTE.TXT"
+  cafe_entry="NOTE.TXT             1 03-15-95  No description available for this file."
+}
+
 # A private tmux server for the terminal tests, removed at the end; skips when tmux is missing.
 use_tmux() {
   command -v tmux >/dev/null || { echo "tmux is not installed: skipped"; exit 77; }

@@ -4,13 +4,7 @@
 source "$(dirname "$0")/lib.bash"
 use_tmux
 
-export TZ=UTC
-source_dir="$SCRATCH/drive/caf"$'\xc3\xa9'
-target_dir="$SCRATCH/target"
-mkdir -p "$source_dir" "$target_dir"
-printf 'x' >"$source_dir/NOTE.TXT"
-touch -d '1995-03-15 10:23' "$source_dir/NOTE.TXT"
-expected_entry="NOTE.TXT             1 03-15-95  No description available for this file."
+make_cafe_folder
 
 expect_catalogued() {  # what screen-file
   local listing="$target_dir/FILES.BBS"
@@ -19,7 +13,7 @@ expect_catalogued() {  # what screen-file
     sed 's/^/  | /' "$2" >&2
     return
   fi
-  expect_equal "$1: the folder's file listed" "$(tr -d '\r' <"$listing")" "$expected_entry"
+  expect_equal "$1: the folder's file listed" "$(tr -d '\r' <"$listing")" "$cafe_entry"
   expect_equal "$1: closing line" "$(cells "$2" 12 23 35)" "Text file: FILES.BBS written to E:\\"
   rm -f "$target_dir"/*
 }

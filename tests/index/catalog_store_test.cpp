@@ -198,7 +198,7 @@ TEST(CatalogSchema, AnOlderDatabaseIsUpgradedWithEveryRowAndItsRuns) {
         const std::string path = (scratch / "old.db").string();
         const std::filesystem::path area = scratch / "area";
         {
-            Database db(path, true);
+            Database db(path, DatabaseAccess::Create);
             UpgradeSchema(db, old);
             // Run 2 saw the folder: old.zip still there, lost.zip gone since run 1 saw it.
             db.Execute(
@@ -254,9 +254,9 @@ TEST(CatalogSchema, ANewerOrForeignDatabaseIsRefusedUntouched) {
     const std::string newer = (scratch / "newer.db").string();
     const std::string foreign = (scratch / "foreign.db").string();
     {
-        Database db(newer, true);
+        Database db(newer, DatabaseAccess::Create);
         db.Execute("PRAGMA user_version = 99");
-        Database other(foreign, true);
+        Database other(foreign, DatabaseAccess::Create);
         other.Execute("CREATE TABLE mail(id INTEGER)");
     }
     EXPECT_THROW(CatalogStore{newer}, IndexError);
@@ -265,17 +265,17 @@ TEST(CatalogSchema, ANewerOrForeignDatabaseIsRefusedUntouched) {
     // Reading never upgrades an older one: that is left to a run that writes it.
     const std::string older = (scratch / "older.db").string();
     {
-        Database db(older, true);
+        Database db(older, DatabaseAccess::Create);
         UpgradeSchema(db, 1);
     }
     EXPECT_THROW(CatalogStore::OpenToRead(older), IndexError);
     {
-        Database db(older, false);
+        Database db(older, DatabaseAccess::Write);
         Statement version(db, "PRAGMA user_version");
         ASSERT_TRUE(version.Step());
         EXPECT_EQ(version.Integer(0), 1);
     }
-    Database check(foreign, false);
+    Database check(foreign, DatabaseAccess::Write);
     Statement tables(check, "SELECT count(*) FROM sqlite_schema");
     ASSERT_TRUE(tables.Step());
     EXPECT_EQ(tables.Integer(0), 1);

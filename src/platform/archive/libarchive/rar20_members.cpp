@@ -13,7 +13,6 @@
 namespace libarchive {
 namespace {
 
-using archive::Le16;
 using archive::Le32;
 
 // A RAR 1.5 to 4 file header's flags and methods.
@@ -58,16 +57,13 @@ std::vector<Member> Members(const RandomAccess& source) {
         m.crc = Le32(&header[16]);
         m.version = header[24];
         m.method = header[25];
-        std::size_t nameAt = Rar4FileFixed;
         if ((block.flags & Rar4FileLarge) != 0) {
             if (header.size() < Rar4FileFixed + 8) return false;
             m.size |= std::uint64_t{Le32(&header[Rar4FileFixed + 4])} << 32;
-            nameAt += 8;
         }
-        const std::size_t nameSize = Le16(&header[26]);
-        if (nameAt + nameSize > header.size()) return false;
-        m.name.assign(reinterpret_cast<const char*>(&header[nameAt]), nameSize);
-        m.name = m.name.substr(0, m.name.find('\0'));  // a Unicode name may follow
+        const auto name = Rar4FileName(block);
+        if (!name) return false;
+        m.name = *name;
         m.dataAt = block.at + header.size();
         members.push_back(std::move(m));
         return true;

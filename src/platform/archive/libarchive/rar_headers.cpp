@@ -240,15 +240,10 @@ RecordedCrc Rar4MemberCrc(const RandomAccess& source, std::string_view name) {
     RecordedCrc recorded;
     WalkRar4Blocks(source, [&](const Rar4Block& block) {
         if (block.type != Rar4FileBlock) return true;
+        const auto stored = Rar4FileName(block);
+        if (!stored) return false;
+        if (!IsRootMemberNamed(*stored, name)) return true;
         const auto header = block.header;
-        if (header.size() < Rar4FileFixed) return false;
-        const std::size_t nameAt = Rar4FileFixed + ((block.flags & Rar4FileLarge) != 0 ? 8 : 0);
-        const std::size_t nameSize = Le16(&header[Rar4NameSize]);
-        if (nameAt + nameSize > header.size()) return false;
-        // A Unicode name follows the OEM one after a NUL.
-        std::string_view stored(reinterpret_cast<const char*>(&header[nameAt]), nameSize);
-        stored = stored.substr(0, stored.find('\0'));
-        if (!IsRootMemberNamed(stored, name)) return true;
         recorded = {true, Le32(&header[Rar4Crc]), false,
                     header[Rar4Version] < Rar29 && header[Rar4Method] != Rar4Stored};
         return false;
@@ -314,6 +309,17 @@ RecordedCrc Rar5MemberCrc(const RandomAccess& source, std::string_view name) {
 }
 
 }  // namespace
+
+std::optional<std::string_view> Rar4FileName(const Rar4Block& block) {
+    const auto header = block.header;
+    if (header.size() < Rar4FileFixed) return std::nullopt;
+    const std::size_t nameAt = Rar4FileFixed + ((block.flags & Rar4FileLarge) != 0 ? 8 : 0);
+    const std::size_t nameSize = Le16(&header[Rar4NameSize]);
+    if (nameAt + nameSize > header.size()) return std::nullopt;
+    // A Unicode name follows the OEM one after a NUL.
+    const std::string_view stored(reinterpret_cast<const char*>(&header[nameAt]), nameSize);
+    return stored.substr(0, stored.find('\0'));
+}
 
 RecordedCrc RootMemberCrc(const RandomAccess& source, std::string_view name) {
     std::array<std::uint8_t, Rar5Signature> signature{};

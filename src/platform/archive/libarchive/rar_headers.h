@@ -32,6 +32,9 @@ inline constexpr std::uint16_t Rar4FileLarge = 0x0100;  // 64-bit sizes after th
 // wrap the walk's place around), or visit returning false.
 void WalkRar4Blocks(const RandomAccess& source, const std::function<bool(const Rar4Block&)>& visit);
 
+// A file block's name as stored (the OEM one), or nothing when its header is too short for it.
+std::optional<std::string_view> Rar4FileName(const Rar4Block& block);
+
 // The archive (from its signature at offset 0) is solid: each member is decoded with the
 // dictionary its predecessors left, so reaching a member decodes every one before it.
 bool IsSolidRar(const RandomAccess& source);

@@ -153,9 +153,9 @@ void CopyDescription(const std::string& entryName, EntryDescription& description
         MissingDescriptionHandler();
     }
     ++Counts.FoundCount;
+    std::string line;
     while (!NoFurtherData(FileNumber::Description)) {
-        const std::string line =
-            ReadTextLine(FileNumber::Description, ProgramStart.LineFeedEndsDescriptionLine);
+        ReadTextLineInto(line, FileNumber::Description, ProgramStart.LineFeedEndsDescriptionLine);
         if (EscPressed()) UserAbortScreen();
         WriteDescriptionLine(line);
         AddRecordLine(line);

@@ -124,7 +124,7 @@ bool OwnDescriptionOpen(EntryDescription& description) {
                              opened.inode);
     description.asExtracted.reset();
     description.asOpened.reset();
-    return description.own.IsIt(opened);
+    return description.own.SeenOpen(opened);
 }
 
 // The entry's description as the older listing has it: its lines, or the missing sentence.

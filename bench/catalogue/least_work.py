@@ -1,9 +1,15 @@
 """The program against the least work a catalogue needs (build/bench/least_work_bench), side by
 side in one run over one collection, with source and target one level below the drive roots
 (D:\\SRC and E:\\TGT): each timed with its page cache warm, and cold, every file of the source
-evicted from the page cache (posix_fadvise POSIX_FADV_DONTNEED) just before the run."""
+evicted from the page cache (posix_fadvise POSIX_FADV_DONTNEED) just before the run.
+
+The two run in turns, each turn one run of each straight after the other (which goes first
+alternates), both pinned to the same processor when one is given; what counts is the median of
+each kind of run and the median of the turns' ratios, which a slow moment of the machine moves
+far less than the fastest of a few runs or a ratio of two lone runs."""
 
 import os
+import statistics
 import subprocess
 import time
 
@@ -25,10 +31,11 @@ def evict(folder):
                 os.close(fd)
 
 
-def _timed(argv, env, keys, cwd):
+def _timed(argv, env, keys, cwd, cpu):
+    pin = (lambda: os.sched_setaffinity(0, {cpu})) if cpu is not None else None
     start = time.perf_counter()
     done = subprocess.run(argv, input=keys, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
-                          env=env, cwd=cwd, check=False)
+                          env=env, cwd=cwd, check=False, preexec_fn=pin)
     return time.perf_counter() - start, done.returncode, done.stderr.decode(errors="replace")
 
 
@@ -37,31 +44,50 @@ def _clean(target):
         os.unlink(entry.path)
 
 
-def measure(program, stick, workdir, lay_out, env, repeat, problems, label):
-    """Lays out the collection under WORKDIR/d/src, with WORKDIR/e/tgt as the target; returns
-    the fastest seconds of each kind of run: least, program, least cold, program cold."""
+def default_cpu():
+    """The last processor this script may run on: the same one for both programs, and on most
+    machines not the one that takes the interrupts and the first of other jobs."""
+    allowed = sorted(os.sched_getaffinity(0))
+    return allowed[-1] if allowed else None
+
+
+def measure(program, stick, workdir, lay_out, env, turns, problems, label, cpu=None):
+    """Lays out the collection under WORKDIR/d/src, with WORKDIR/e/tgt as the target; runs TURNS
+    turns warm and as many cold. Returns (seconds, ratios): the median seconds of each kind of
+    run (least, program, least cold, program cold), and for warm and cold the turns' ratios of
+    the program's time to the least work's, sorted."""
     source, target = workdir / "d" / "src", workdir / "e" / "tgt"
     counts = lay_out(source)
     target.mkdir(parents=True)
     env = dict(env, TAVORIN_DRIVE_D=str(workdir / "d"), TAVORIN_DRIVE_E=str(workdir / "e"))
     runs = {"least": ([str(stick), str(source), str(target)], b""), "program": ([str(program)], KEYS)}
-    best = {}
-    # One untimed pass of each warms the page cache and the directory entries for the warm runs.
-    for cold in (None, False, True) + (False, True) * (repeat - 1):
-        for who, (argv, keys) in runs.items():
-            _clean(target)
-            if cold:
-                evict(source)
-            seconds, status, errors = _timed(argv, env, keys, workdir)
-            if status != 0:
-                problems.append(f"{label} {who}: exit status {status} {errors.strip()[:200]}")
-            if who == "program":
-                got = listing.count(target / LISTING) if (target / LISTING).exists() else {}
-                if got.get("entries") != counts["entries"] or got.get("missing") != counts["plain"]:
-                    problems.append(f"{label} program: listing {got}, {counts} expected")
-            if cold is None:
-                continue
-            key = who + (" cold" if cold else "")
-            best[key] = min(best.get(key, float("inf")), seconds)
+    seconds = {}
+    ratios = {"warm": [], "cold": []}
+
+    def run(who, cold):
+        argv, keys = runs[who]
+        _clean(target)
+        if cold:
+            evict(source)
+        taken, status, errors = _timed(argv, env, keys, workdir, cpu)
+        if status != 0:
+            problems.append(f"{label} {who}: exit status {status} {errors.strip()[:200]}")
+        if who == "program":
+            got = listing.count(target / LISTING) if (target / LISTING).exists() else {}
+            if got.get("entries") != counts["entries"] or got.get("missing") != counts["plain"]:
+                problems.append(f"{label} program: listing {got}, {counts} expected")
+        return taken
+
+    # One untimed pass of each warms the page cache and the directory entries alike for both.
+    for who in runs:
+        run(who, False)
+    for turn in range(max(turns, 1)):
+        for cold in (False, True):
+            order = ("least", "program") if turn % 2 == 0 else ("program", "least")
+            took = {who: run(who, cold) for who in order}
+            for who, taken in took.items():
+                seconds.setdefault(who + (" cold" if cold else ""), []).append(taken)
+            ratios["cold" if cold else "warm"].append(took["program"] / took["least"])
     _clean(target)
-    return best
+    return ({key: statistics.median(values) for key, values in seconds.items()},
+            {kind: sorted(values) for kind, values in ratios.items()})

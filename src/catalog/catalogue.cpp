@@ -4,6 +4,7 @@
 #include "catalog/directory_scan.h"
 #include "catalog/entry_loop.h"
 #include "catalog/listing_writer.h"
+#include "runtime/command_runner.h"
 #include "runtime/held_directories.h"
 #include "runtime/target_lock.h"
 
@@ -19,6 +20,7 @@ void ListEveryEntry() {
 
 void Catalogue() {
     // Held until the run ends, whichever way: every ending leaves this frame by an exception.
+    const CommandProcessorOfRun processor;
     const HeldRunDirectories held;
     const DirectoryLock lock = LockTargetDirectory();
     ListEveryEntry();
@@ -26,6 +28,7 @@ void Catalogue() {
 }
 
 void CatalogueListing() {
+    const CommandProcessorOfRun processor;
     const HeldRunDirectories held;
     const DirectoryLock lock = LockTargetDirectory();
     ListEveryEntry();

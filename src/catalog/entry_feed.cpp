@@ -110,6 +110,8 @@ void NoteRecordMissingReason(const std::string& reason) {
     if (feed.active) feed.record.missingReason = reason;
 }
 
+bool EntryRecordsWanted() { return Feed().active; }
+
 void NoteRecordMethod(const std::string& method) {
     FeedState& feed = Feed();
     if (feed.active) feed.record.method = method;

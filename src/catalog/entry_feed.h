@@ -17,6 +17,8 @@ void MarkRecordMissing();
 // Why the entry will be listed without a description when that is not the archive's doing (its
 // archive could not be read, the description file was not its own); MarkRecordMissing keeps it.
 void NoteRecordMissingReason(const std::string& reason);
+// Whether an output receives the records: only then is the member's method worth naming.
+bool EntryRecordsWanted();
 // The description member's method, as the archive's reader named it (in-process extraction).
 void NoteRecordMethod(const std::string& method);
 // Hands the finished record to every output.

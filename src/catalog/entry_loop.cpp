@@ -216,7 +216,8 @@ bool ExtractDescription(int number, EntryDescription& description) {
         EndingSignalsHeld held;
         // A member that could not be written ends the run under the disk error handler rather
         // than read as an archive without a description.
-        CommandRunner(command, HostFailures::Raised, MemberMark::RunFile);
+        CommandRunner(command, HostFailures::Raised, MemberMark::RunFile,
+                      EntryRecordsWanted() ? MemberMethod::Named : MemberMethod::Unnamed);
         if (const std::optional<ExtractedFile>& made = LastCommandExtractedFile()) {
             description.own.Made(made->place, made->device, made->inode);
             NoteRecordMethod(made->method);

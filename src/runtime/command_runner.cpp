@@ -91,12 +91,31 @@ std::string CommandOperation(std::string_view text) {
 
 }  // namespace
 
-bool CommandsRunInProcess() {
+namespace {
+
+// COMSPEC as the run began, while a run is under way; empty when unset.
+std::optional<std::string> comspecOfRun;
+
+// The processor COMSPEC names; empty for the built-in one.
+std::string CommandProcessor() {
+    if (comspecOfRun) return *comspecOfRun;
     const char* comspec = std::getenv("COMSPEC");
-    return comspec == nullptr || *comspec == '\0';
+    return comspec == nullptr ? std::string() : std::string(comspec);
 }
 
-void CommandRunner(std::string_view text, HostFailures hostFailures, MemberMark mark) {
+}  // namespace
+
+CommandProcessorOfRun::CommandProcessorOfRun() {
+    comspecOfRun.reset();
+    comspecOfRun = CommandProcessor();
+}
+
+CommandProcessorOfRun::~CommandProcessorOfRun() { comspecOfRun.reset(); }
+
+bool CommandsRunInProcess() { return CommandProcessor().empty(); }
+
+void CommandRunner(std::string_view text, HostFailures hostFailures, MemberMark mark,
+                   MemberMethod method) {
     lastConsoleText.clear();
     lastUnreadableArchive.reset();
     lastExtractedFile.reset();
@@ -104,8 +123,8 @@ void CommandRunner(std::string_view text, HostFailures hostFailures, MemberMark 
     if (text.size() > CommandTextLimit)
         RaiseFailure({ErrorCode::IllegalFunctionCall, "Shell", "", CommandOperation(text),
                       {}, "longer than the 124 characters a command line holds"});
-    const char* comspec = std::getenv("COMSPEC");
-    if (comspec != nullptr && *comspec != '\0') {
+    const std::string comspec = CommandProcessor();
+    if (!comspec.empty()) {
         // A processor of its own tells nothing of what failed inside it: its outcome is judged by
         // what it left on disk alone, and an archive it could not read reads as one without a
         // description.
@@ -118,6 +137,7 @@ void CommandRunner(std::string_view text, HostFailures hostFailures, MemberMark 
     RecordingConsole output(screen, lastConsoleText);
     ShellContext context{TheDos(), output, ProcessEnvironment()};
     context.markExtracted = mark == MemberMark::RunFile;
+    context.nameMethods = method == MemberMethod::Named;
     context.everyFormat = ProgramStart.AllFormats;
     const ErrorCode failure = RunCommandText(text, context);
     lastUnreadableArchive = std::move(context.unreadableArchive);

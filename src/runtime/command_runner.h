@@ -20,15 +20,29 @@ enum class HostFailures { Ignored, Raised };
 // catalogue's own description files do, so that a later run can tell one left behind.
 enum class MemberMark { None, RunFile };
 
+// Whether an extraction names the member's method (ExtractedFile::method), which only an entry's
+// record needs and which costs a ZIP a look into the member's local header.
+enum class MemberMethod { Unnamed, Named };
+
 // A text over the limit, or a processor that cannot be started, raises an error before or
 // instead of running. A command that runs and fails raises nothing, but for a host failure when
 // asked to. A processor of its own (COMSPEC) tells nothing of what failed inside it.
 void CommandRunner(std::string_view text, HostFailures hostFailures = HostFailures::Ignored,
-                   MemberMark mark = MemberMark::None);
+                   MemberMark mark = MemberMark::None, MemberMethod method = MemberMethod::Unnamed);
 
 // Commands run in process, through the built-in processor (COMSPEC is unset or empty), which
 // tells what an extraction made and what it could not read.
 bool CommandsRunInProcess();
+
+// For as long as it lives (a catalogue run), COMSPEC is the value it had when this was made:
+// nothing within a run sets it, and each command would otherwise look it up again.
+class CommandProcessorOfRun {
+public:
+    CommandProcessorOfRun();
+    ~CommandProcessorOfRun();
+    CommandProcessorOfRun(const CommandProcessorOfRun&) = delete;
+    CommandProcessorOfRun& operator=(const CommandProcessorOfRun&) = delete;
+};
 
 // What the last command run in process wrote on the console, its messages as the processor
 // printed them; empty when it wrote nothing there. A processor started through COMSPEC writes

@@ -42,20 +42,17 @@ constexpr int BarColumn = 35;
 // Free below the panels: the completion's texts start in column 34 of this row and row 23.
 constexpr int OtherArchivesRow = 21;
 
-// A count whose last digit stands in column endColumn.
-void MoveForCount(int row, int endColumn, long count) {
-    MoveCursor(row, endColumn + 1 - static_cast<int>(NumberText(count).size()));
+// A count whose last digit stands in column endColumn; as a number, a blank follows it.
+void CountAt(int row, int endColumn, long count, bool asNumber) {
+    std::string text = NumberText(count);
+    MoveCursor(row, endColumn + 1 - static_cast<int>(text.size()));
+    if (asNumber) text += ' ';
+    WriteText(text);
 }
 
-void CountAsNumber(int row, long count) {
-    MoveForCount(row, CountsEndColumn, count);
-    WriteNumber(count);
-}
+void CountAsNumber(int row, long count) { CountAt(row, CountsEndColumn, count, true); }
 
-void CountAsText(int row, int endColumn, long count) {
-    MoveForCount(row, endColumn, count);
-    WriteText(NumberText(count));
-}
+void CountAsText(int row, int endColumn, long count) { CountAt(row, endColumn, count, false); }
 
 void WriteAt(int row, int column, std::string_view text) {
     MoveCursor(row, column);
@@ -146,7 +143,7 @@ void ShowEntryTotals(int found, int remaining, int zipsProcessed, int arjsProces
     SetColour(14, 0);
     if (barCells > 0) {
         MoveCursor(19, BarColumn);
-        WriteText(RunState.ProgressBarText.substr(0, static_cast<std::size_t>(barCells)));
+        WriteText(std::string_view(RunState.ProgressBarText).substr(0, static_cast<std::size_t>(barCells)));
     }
     SetColour(15, 0);
     CountAsText(19, MissingEndColumn, missing);

@@ -49,11 +49,15 @@ struct ExtractDetails {
     bool mark = false;
     // Asked: a ZIP self-extractor whose offsets count from its archive is read all the same.
     bool readUnadjusted = false;
+    // Asked: the member's method is named (method below). Naming a ZIP member's looks into its
+    // local header, which only a record of the entry needs.
+    bool nameMethod = false;
     int readError = 0;  // ReadFailed: the errno of the archive's open or read
     // Extracted: the member file made, by device and inode, as it was when it took its name.
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
-    // Extracted: the member's method as its format names it ("-lh5-"), where the reader tells.
+    // Extracted and asked: the member's method as its format names it ("-lh5-"), where the
+    // reader tells.
     std::string method;
 };
 

@@ -50,7 +50,7 @@ ExtractOutcome ExtractToFile(HostFileSystem& fs, const HostPlace& archive,
         return ExtractOutcome::ReadFailed;
     }
     if (extraction.outcome != ExtractOutcome::Extracted) return extraction.outcome;
-    told.method = extraction.method;
+    if (told.nameMethod) told.method = std::move(extraction.method);
     return WriteMemberFile(fs, target, extraction.bytes, details);
 }
 

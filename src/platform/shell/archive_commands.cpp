@@ -106,6 +106,7 @@ void Extract(const ArchiveTool& tool, const ExtractionRequest& request, const Co
     ExtractDetails details;
     details.mark = call.context.markExtracted;
     details.readUnadjusted = call.context.everyFormat;
+    details.nameMethod = call.context.nameMethods;
     const ExtractOutcome outcome =
         tool.extract(dos.Files(), *archive, request.member, target.Value(), &details);
     if (outcome == ExtractOutcome::ReadFailed) {

@@ -34,7 +34,7 @@ struct ExtractedFile {
     HostPlace place;
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
-    std::string method;  // the member's method, where the archive's reader tells it
+    std::string method;  // the member's method, when asked and the archive's reader tells it
 };
 
 struct ShellContext {
@@ -49,6 +49,8 @@ struct ShellContext {
     // and takes only the file the extraction made. Both are cleared as a command text begins.
     // Asked by the caller: member files carry RunFileMark (archive_engine.h).
     bool markExtracted = false;
+    // Asked by the caller: an extraction names the member's method (ExtractedFile::method).
+    bool nameMethods = false;
     // Asked by the caller: extractions read what only every format's setting reads (a ZIP
     // self-extractor whose offsets count from its archive).
     bool everyFormat = false;

@@ -68,6 +68,7 @@ TEST(ArchiveFormats, ContentNotTheNameSaysWhatAFileIs) {
             const auto target = dir.Path() / "OUT.DIZ";
             std::filesystem::remove(target);
             ExtractDetails details;
+            details.nameMethod = true;
             EXPECT_EQ(found.format->extract(RealFiles(), path, "file_id.diz", target, &details),
                       ExtractOutcome::Extracted);
             // The readers that know the member's method say it, for the entry's record.
@@ -79,6 +80,12 @@ TEST(ArchiveFormats, ContentNotTheNameSaysWhatAFileIs) {
             }
             if (made.format == "ZIP") {
                 EXPECT_EQ(details.method, "Defl:N");
+                // Unasked, it is left unnamed: only an entry's record needs it.
+                ExtractDetails unasked;
+                std::filesystem::remove(target);
+                EXPECT_EQ(found.format->extract(RealFiles(), path, "file_id.diz", target, &unasked),
+                          ExtractOutcome::Extracted);
+                EXPECT_EQ(unasked.method, "");
             }
             EXPECT_EQ(ReadFileBytes(target), diz);
         }

@@ -20,6 +20,6 @@ ExtractOutcome ExtractZipMember(HostFileSystem& fs, const HostPlace& archive,
     std::vector<std::uint8_t> bytes;
     const ExtractOutcome outcome = zip.Decode(*index, bytes);
     if (outcome != ExtractOutcome::Extracted) return failedRead(outcome);
-    if (details != nullptr) details->method = zip.MethodName(*index);
+    if (details != nullptr && details->nameMethod) details->method = zip.MethodName(*index);
     return WriteMemberFile(fs, target, bytes, details);
 }

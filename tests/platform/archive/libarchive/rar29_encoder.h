@@ -252,6 +252,7 @@ private:
     }
     // PPMd's matches leave LZ's last distances and length as they are.
     void CopyOnly(unsigned length, unsigned distance) {
+        if (distance > out.size()) return;  // a match the decoder refuses: no bytes to expect
         for (unsigned i = 0; i < length; ++i) out.push_back(out[out.size() - distance]);
     }
 };

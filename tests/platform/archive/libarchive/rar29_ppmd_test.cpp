@@ -221,7 +221,8 @@ TEST(Rar29Ppmd, BlocksTheFormatRefusesCountAsMissing) {
     filter.tokens = Literals(text);
     filter.tokens.insert(filter.tokens.begin() + 100, PpmdFilter{0x80 | 0x20 | 6, record.Finish()});
     PpmdBlock early;
-    early.tokens = {PpmdLiteral{'a'}, PpmdMatch{40, 3}};
+    early.tokens = Literals(text);
+    early.tokens.insert(early.tokens.begin() + 1, PpmdMatch{40, 3});
     PpmdBlock unknownCode;
     unknownCode.tokens = Literals(text);
     unknownCode.tokens.insert(unknownCode.tokens.begin() + 100, {PpmdRaw{2}, PpmdRaw{6}});
@@ -236,9 +237,8 @@ TEST(Rar29Ppmd, BlocksTheFormatRefusesCountAsMissing) {
         Reference reference;
         const std::vector<Token> tokens = {block};
         reference.Apply(tokens);
-        Bytes bytes = reference.out;
-        bytes.resize(std::max<std::size_t>(bytes.size(), 1));
-        const Bytes rar = rartest::Archive({Packed("FILE_ID.DIZ", bytes, encoder.Member(tokens))});
+        const Bytes rar =
+            rartest::Archive({Packed("FILE_ID.DIZ", reference.out, encoder.Member(tokens))});
         const archive::Extraction found = Read(rar);
         EXPECT_EQ(found.outcome, ExtractOutcome::Corrupt);
         EXPECT_TRUE(found.bytes.empty());

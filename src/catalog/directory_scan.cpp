@@ -136,10 +136,10 @@ void ScanDirectory() {
     std::string line;
     for (;;) {
         if (EscPressed()) AbortedExit();
-        line = ReadTextLine(FileNumber::DirectoryListing);
+        ReadTextLineInto(line, FileNumber::DirectoryListing);
         if (NoFurtherData(FileNumber::DirectoryListing)) break;  // the last line is never an entry
         ExamineLine(line);
-        lineBefore = std::move(line);
+        std::swap(lineBefore, line);  // each keeps its room for the lines to come
     }
     CloseFile(FileNumber::DirectoryListing);
     if (dirtemp.Known()) {

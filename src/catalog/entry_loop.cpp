@@ -124,7 +124,7 @@ bool OwnDescriptionOpen(EntryDescription& description) {
                              opened.inode);
     description.asExtracted.reset();
     description.asOpened.reset();
-    return description.own.IsIt(opened);
+    return description.own.SeenOpen(opened);
 }
 
 // The entry's description as the older listing has it: its lines, or the missing sentence.
@@ -153,9 +153,9 @@ void CopyDescription(const std::string& entryName, EntryDescription& description
         MissingDescriptionHandler();
     }
     ++Counts.FoundCount;
+    std::string line;
     while (!NoFurtherData(FileNumber::Description)) {
-        const std::string line =
-            ReadTextLine(FileNumber::Description, ProgramStart.LineFeedEndsDescriptionLine);
+        ReadTextLineInto(line, FileNumber::Description, ProgramStart.LineFeedEndsDescriptionLine);
         if (EscPressed()) UserAbortScreen();
         WriteDescriptionLine(line);
         AddRecordLine(line);

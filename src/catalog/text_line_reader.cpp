@@ -31,15 +31,22 @@ bool NoFurtherData(FileNumber fileNumber) {
     return bytes.empty() || bytes.front() == CtrlZ;
 }
 
+std::string ReadTextLine(FileNumber fileNumber, bool lineFeedEndsLine) {
+    std::string line;
+    ReadTextLineInto(line, fileNumber, lineFeedEndsLine);
+    return line;
+}
+
 // The bytes are taken from what the file has read ahead, as many at a time as it holds; only the
 // line end, which may straddle two reads, goes byte by byte.
-std::string ReadTextLine(FileNumber fileNumber, bool lineFeedEndsLine) {
-    if (NoFurtherData(fileNumber)) RaiseError(ErrorCode::InputPastEndOfFile, "Line Input");
-    std::string line;
+void ReadTextLineInto(std::string& line, FileNumber fileNumber, bool lineFeedEndsLine) {
+    std::span<const std::uint8_t> bytes = BufferedFileBytes(fileNumber);
+    if (bytes.empty() || bytes.front() == CtrlZ)
+        RaiseError(ErrorCode::InputPastEndOfFile, "Line Input");
+    line.clear();
     bool afterLoneLf = false;
-    for (;;) {
-        const std::span<const std::uint8_t> bytes = BufferedFileBytes(fileNumber);
-        if (bytes.empty()) return line;
+    for (;; bytes = BufferedFileBytes(fileNumber)) {
+        if (bytes.empty()) return;
         for (std::size_t i = 0; i < bytes.size(); ++i) {
             // A run of bytes that are none of the four that matter goes in at once.
             std::size_t end = i;
@@ -53,7 +60,7 @@ std::string ReadTextLine(FileNumber fileNumber, bool lineFeedEndsLine) {
             const std::uint8_t c = bytes[i];
             if (c == CtrlZ) {
                 ConsumeFileBytes(fileNumber, i);
-                return line;
+                return;
             }
             // A NUL leaves afterLoneLf as it is: LF NUL CR keeps the CR, as LF CR does.
             if (c == 0) continue;
@@ -62,12 +69,12 @@ std::string ReadTextLine(FileNumber fileNumber, bool lineFeedEndsLine) {
                 // NULs go before the pair is looked at, so that CR NUL LF ends one line as CR LF
                 // does.
                 ConsumePairedEnd(fileNumber, Lf);
-                return line;
+                return;
             }
             if (c == Lf && lineFeedEndsLine) {
                 ConsumeFileBytes(fileNumber, i + 1);
                 ConsumePairedEnd(fileNumber, Cr);
-                return line;
+                return;
             }
             line.push_back(static_cast<char>(c));
             afterLoneLf = c == Lf;

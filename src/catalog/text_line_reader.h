@@ -15,3 +15,5 @@ bool NoFurtherData(FileNumber fileNumber);
 // lineFeedEndsLine: a lone LF ends the line as a CR does (a CR right after it goes with it), for
 // text written with Linux line ends.
 std::string ReadTextLine(FileNumber fileNumber, bool lineFeedEndsLine = false);
+// The same into line, whose room is kept from line to line.
+void ReadTextLineInto(std::string& line, FileNumber fileNumber, bool lineFeedEndsLine = false);

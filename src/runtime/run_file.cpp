@@ -28,12 +28,22 @@ bool RunFile::IsIt(const HostStat& file) const {
     return Known() && file.device == file_->device && file.inode == file_->inode;
 }
 
+bool RunFile::SeenOpen(const HostStat& opened) {
+    if (!IsIt(opened)) return false;
+    file_->seen = true;
+    return true;
+}
+
 int RunFile::Remove() {
     if (!file_) return 0;
     HostFileSystem& files = TheDos().Files();
-    const HostResult<HostStat> found = files.Lstat(file_->place);
     int error = 0;
-    if (!found.Ok()) {
+    if (file_->seen) {
+        // Gone already is as good as removed, as when a look finds nothing.
+        error = files.Unlink(file_->place);
+        if (error == 0) TheDos().NoteRemoved(file_->place.path);
+        if (error == ENOENT) error = 0;
+    } else if (const HostResult<HostStat> found = files.Lstat(file_->place); !found.Ok()) {
         error = found.error == ENOENT ? 0 : found.error;
     } else if (file_->identified ? IsIt(found.value) : found.value.isRegular) {
         error = files.Unlink(file_->place);

@@ -34,6 +34,12 @@ public:
     // Whether the run has a file made and not yet deleted, and whether that is this one.
     bool Known() const { return file_.has_value() && file_->identified; }
     bool IsIt(const HostStat& file) const;
+    // IsIt for the file an open of the place has just given: when it is the run's, the Delete
+    // that follows takes it as still there, with no look first. Between the two the program
+    // only reads and closes it; in a sticky folder no one else but the folder's owner and root
+    // can take the name from it, and one who may take it in another folder may delete it too
+    // (a look first narrows that window without closing it).
+    bool SeenOpen(const HostStat& opened);
     // Deletes the run's file now. A file in its place that is not the run's is left alone; a
     // deletion the host refuses raises, as a failed delete does. Afterwards nothing is known.
     void Delete();
@@ -44,6 +50,7 @@ private:
         bool identified;  // false while only expected
         std::uint64_t device;
         std::uint64_t inode;
+        bool seen = false;  // an open of the place has just shown it (SeenOpen)
     };
     // 0 when the file is gone or was not the run's, otherwise the errno of the failure.
     int Remove();

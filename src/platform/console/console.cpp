@@ -1,10 +1,20 @@
 #include "platform/console/console.h"
 
+#include <time.h>
+
 namespace {
 
 // Writes and polls show the screen at most this often while no key is waited for, so that a long
 // run of updates (the processing screen) stays cheap on a slow terminal and still looks live.
-constexpr auto PresentInterval = std::chrono::milliseconds(40);
+constexpr std::int64_t PresentIntervalNanoseconds = 40'000'000;
+
+// The monotonic clock as the kernel's last tick saw it: a few milliseconds coarse, which the
+// pacing's 40 does not mind, and read without asking the hardware, as every write asks it.
+std::int64_t CoarseNowNanoseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
 
 constexpr char Enter = 13;
 constexpr char Backspace = 8;
@@ -14,13 +24,12 @@ constexpr char Backspace = 8;
 Console::~Console() { Finish(); }
 
 void Console::Changed() {
-    const auto now = std::chrono::steady_clock::now();
-    if (now - lastPresent_ >= PresentInterval) Present();
+    if (CoarseNowNanoseconds() - lastPresent_ >= PresentIntervalNanoseconds) Present();
 }
 
 void Console::Present() {
     display_.Present(model_);
-    lastPresent_ = std::chrono::steady_clock::now();
+    lastPresent_ = CoarseNowNanoseconds();
 }
 
 void Console::ClearScreen() {

@@ -3,7 +3,7 @@
 // run control turns it into a raised error.
 #pragma once
 
-#include <chrono>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -63,6 +63,8 @@ private:
     ScreenModel model_;
     Display& display_;
     Keyboard& keyboard_;
-    std::chrono::steady_clock::time_point lastPresent_{};
+    // When the model was last shown, in nanoseconds of the coarse monotonic clock; long enough
+    // ago at the start that the first write shows it.
+    std::int64_t lastPresent_ = INT64_MIN / 2;
     bool finished_ = false;
 };

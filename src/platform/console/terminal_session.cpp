@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "platform/console/console_output.h"
+#include "platform/posix/signal_cleanup.h"
 
 namespace {
 
@@ -30,6 +31,8 @@ struct SignalRestore {
     // The handlers there before the session's, run after the restore: a file cleanup of the
     // program, or whatever embeds it. Written while the session's handlers are not installed.
     struct sigaction previous[std::size(EndingSignals)] = {};
+    // The session's own, to be put back by a handler that leaves a signal for later.
+    struct sigaction ending {};
 };
 SignalRestore signalRestore;
 std::atomic<bool> resized{false};
@@ -56,6 +59,11 @@ void RunPrevious(int signalNumber, siginfo_t* info, void* context) {
 // signal's own action ends the program.
 void RestoreAndReraise(int signalNumber, siginfo_t* info, void* context) {
     if (restoring) return;
+    // The program is making a file and registering it: the signal comes again once it has.
+    if (EndingSignalHeldBack(signalNumber)) {
+        ::sigaction(signalNumber, &signalRestore.ending, nullptr);
+        return;
+    }
     restoring = 1;
     const int savedErrno = errno;
     InputSignal::DisarmInSignalHandler();
@@ -164,6 +172,7 @@ void TerminalSession::InstallHandlers() {
     sigemptyset(&ending.sa_mask);
     for (const int signalNumber : EndingSignals)
         sigaddset(&ending.sa_mask, signalNumber);  // one ending at a time
+    signalRestore.ending = ending;
     // A signal the process ignores (SIGHUP under nohup) stays ignored.
     for (std::size_t index = 0; index < std::size(EndingSignals); ++index) {
         ::sigaction(EndingSignals[index], nullptr, &previousEnding_[index]);

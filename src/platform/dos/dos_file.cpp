@@ -7,6 +7,15 @@ namespace {
 
 constexpr std::size_t kBufferSize = std::size_t{64} * 1024;
 
+// The read-ahead room of a closed input file, kept for the next one: a catalogue reads a file or
+// two an entry, and a block this large handed back to the allocator each time makes it sort its
+// free lists over again. Never destroyed: a file closed as the program ends may still give its
+// room back.
+std::unique_ptr<std::uint8_t[]>& SpareInput() {
+    static auto* const spare = new std::unique_ptr<std::uint8_t[]>();
+    return *spare;
+}
+
 }  // namespace
 
 DosFile::DosFile(HostFileSystem& fs, HostFd fd, Kind kind, std::string hostPath)
@@ -27,10 +36,12 @@ DosFile::DosFile(HostFileSystem& fs, std::unique_ptr<PendingFile> pending, HostP
 // A file still waiting for its name is not whole: it goes without one.
 DosFile::~DosFile() {
     if (kind_ == Kind::Output && !pending_) Flush();
+    if (input_ && !SpareInput()) SpareInput() = std::move(input_);
 }
 
 DosStatus DosFile::Fill() {
-    if (!input_) input_ = std::make_unique_for_overwrite<std::uint8_t[]>(kBufferSize);
+    if (!input_) input_ = SpareInput() ? std::move(SpareInput())
+                                       : std::make_unique_for_overwrite<std::uint8_t[]>(kBufferSize);
     inputSize_ = 0;
     position_ = 0;
     const HostResult<std::size_t> count = fs_.Read(Fd(), std::span(input_.get(), kBufferSize));
@@ -76,7 +87,9 @@ DosResult<std::span<const std::uint8_t>> DosFile::Buffered() {
 DosStatus DosFile::Write(std::string_view bytes) {
     if (kind_ == Kind::Input) return ErrorCode::BadFileMode;
     if (kind_ == Kind::NullDevice) return {};
-    buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());
+    // As bytes, so that the copy is one move rather than a conversion a character.
+    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
+    buffer_.insert(buffer_.end(), data, data + bytes.size());
     if (buffer_.size() < kBufferSize) return {};
     // A full buffer goes out before the caller has asked: until it does, a signal must not leave
     // the file ending inside what it is writing (a listing's entry in hand).

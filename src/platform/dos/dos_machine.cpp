@@ -60,13 +60,33 @@ DosMachine::CallScope::CallScope(DosMachine& dos) : dos_(dos) {
     if (dos_.callDepth_++ == 0) dos_.resolver_.Tables().NextCall();
 }
 
-DosResult<HostLocation> DosMachine::Resolve(std::string_view dosPath, ResolveTarget target) {
-    const CallScope call(*this);
+DosResult<const DosPath*> DosMachine::Parsed(std::string_view dosPath) {
+    if (dosPath.empty()) return ErrorCode::BadFileName;
+    ++parses_;
+    ParsedPath* oldest = &parsed_[0];
+    for (ParsedPath& kept : parsed_) {
+        if (kept.text == dosPath) {
+            kept.used = parses_;
+            return &kept.path;
+        }
+        if (kept.used < oldest->used) oldest = &kept;
+    }
     DosResult<DosPath> path = ParseDosPath(dosPath);
     if (!path) return path.Error();
-    const char drive = path.Value().drive ? path.Value().drive : currentDrive_;
+    oldest->text.assign(dosPath);
+    oldest->path = std::move(path).Value();
+    oldest->used = parses_;
+    return &oldest->path;
+}
+
+DosResult<HostLocation> DosMachine::Resolve(std::string_view dosPath, ResolveTarget target) {
+    const CallScope call(*this);
+    const DosResult<const DosPath*> parsed = Parsed(dosPath);
+    if (!parsed) return parsed.Error();
+    const DosPath& path = *parsed.Value();
+    const char drive = path.drive ? path.drive : currentDrive_;
     if (!drives_.Root(drive)) return ErrorCode::PathNotFound;
-    return resolver_.Resolve(path.Value(), drive, CurrentComponents(drive), target);
+    return resolver_.Resolve(path, drive, CurrentComponents(drive), target);
 }
 
 std::string DosMachine::HostPathNamed(std::string_view dosPath) {

@@ -163,6 +163,10 @@ public:
 
 private:
     DosResult<HostLocation> Resolve(std::string_view dosPath, ResolveTarget target);
+    // The parse of a path, kept for the last four paths parsed: an entry names its target folder,
+    // its archive and its description file, some several times over (a parse is of the text
+    // alone).
+    DosResult<const DosPath*> Parsed(std::string_view dosPath);
     std::vector<std::string>& CurrentComponents(char drive);
     DosStatus OpenNumbered(int number, std::string_view dosPath, bool forOutput);
     DosResult<DosFile*> OpenFile(int number);
@@ -176,4 +180,11 @@ private:
     std::vector<HostFd> heldDirectories_;
     std::vector<HeldFolder> heldFolders_;
     int callDepth_ = 0;
+    struct ParsedPath {
+        std::string text;  // empty: none
+        DosPath path;
+        std::uint64_t used = 0;  // the parse count when last asked for
+    };
+    std::array<ParsedPath, 4> parsed_;
+    std::uint64_t parses_ = 0;
 };

@@ -68,10 +68,20 @@ DosResult<HostLocation> PathResolver::Resolve(const DosPath& path, char drive,
                                               ResolveTarget target) {
     const std::string* root = drives_.Root(drive);
     if (!root) return ErrorCode::PathNotFound;
-    Walk walk = WalkOf(path.absolute ? std::vector<std::string>() : currentDirectory);
     HostLocation location;
     location.drive = drive;
     const auto& names = path.components;
+    // A device's name alone ("NUL", a command's redirection) is the device in the directory it
+    // is typed in, which needs no walk: its own names are not looked up for a device either.
+    if (target == ResolveTarget::Entry && names.size() == 1 && !path.absolute) {
+        location.device = DeviceOf(names.front());
+        if (location.device != DosDevice::None) {
+            location.exists = true;
+            location.components = currentDirectory;
+            return location;
+        }
+    }
+    Walk walk = WalkOf(path.absolute ? std::vector<std::string>() : currentDirectory);
     // A path that ends in "." or ".." names a directory whatever was asked.
     std::size_t directoryNames = names.size();
     if (target == ResolveTarget::Entry && !names.empty() && names.back() != "." &&

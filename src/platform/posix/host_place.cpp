@@ -3,7 +3,9 @@
 namespace {
 
 std::string Joined(const std::string& directory, std::string_view name) {
-    std::string path = directory;
+    std::string path;
+    path.reserve(directory.size() + 1 + name.size());  // one allocation, not one a part
+    path = directory;
     if (path.empty() || path.back() != '/') path += '/';
     path += name;
     return path;

@@ -108,11 +108,20 @@ const char* NameOf(const HostPlace& place) {
 // Whether the kernel has openat2; cleared for good by the first ENOSYS.
 std::atomic<bool> kernelHasOpenat2{true};
 
-// A name in a held directory, opened to be written or as the program's own: openat2 refuses a
-// symlink anywhere in the name and anything that would leave the directory. Without openat2 the
-// name is one component (as the resolution gives it) and O_NOFOLLOW, which such modes carry, does
-// the same for it.
+// One name in the directory: not empty, no '/', neither "." nor "..".
+bool SingleName(std::string_view name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos;
+}
+
+// A name in a held directory, opened to be written or as the program's own: nothing outside the
+// directory is reached and no symlink is followed. For a single name, which is what a catalogue
+// opens, openat does that already: such a name cannot leave the directory, and O_NOFOLLOW, which
+// every such mode carries, refuses a symlink in its place with ELOOP; openat2 costs more per call
+// and adds nothing. A name of more than one component goes through openat2, which refuses a
+// symlink anywhere in it and anything that would leave the directory; without openat2 it is
+// refused outright.
 int OpenBeneath(int directory, const char* name, int flags, mode_t mode) {
+    if (SingleName(name)) return ::openat(directory, name, flags | O_NOFOLLOW, mode);
     if (kernelHasOpenat2.load(std::memory_order_relaxed)) {
         open_how how{};
         how.flags = static_cast<std::uint64_t>(flags);
@@ -122,11 +131,8 @@ int OpenBeneath(int directory, const char* name, int flags, mode_t mode) {
         if (fd >= 0 || errno != ENOSYS) return static_cast<int>(fd);
         kernelHasOpenat2.store(false, std::memory_order_relaxed);
     }
-    if (std::string_view(name).find('/') != std::string_view::npos) {
-        errno = EXDEV;  // as openat2 says of a name that could leave the directory
-        return -1;
-    }
-    return ::openat(directory, name, flags, mode);
+    errno = EXDEV;  // as openat2 says of a name that could leave the directory
+    return -1;
 }
 
 int OpenPlace(const HostPlace& place, HostOpenMode mode) {

@@ -59,6 +59,24 @@ sigset_t EndingSet() {
 // Set while the handler runs: a handler installed before it may hand the signal back to it.
 volatile std::sig_atomic_t handling = 0;
 
+// How deep the endings are held (EndingSignalsHeld), and the first ending signal that came
+// meanwhile, or 0.
+volatile std::sig_atomic_t heldDepth = 0;
+volatile std::sig_atomic_t heldSignal = 0;
+// Whether the handler has been installed: only a handler of the program's own holds a signal back.
+bool handlerInstalled = false;
+
+void RemoveAndEnd(int signalNumber, siginfo_t* info, void* context);
+
+// The handler as it is installed; async-signal-safe, so that it can put itself back.
+struct sigaction OurAction() {
+    struct sigaction ours {};
+    ours.sa_sigaction = RemoveAndEnd;
+    ours.sa_flags = SA_SIGINFO | SA_RESETHAND;
+    ours.sa_mask = EndingSet();  // one ending at a time
+    return ours;
+}
+
 // Whether the slot's file may go: the file it watches, or, unwatched, a regular file of the running
 // user's in a held directory (anything but a directory by its path): what another user put
 // under the name in a shared folder stays. Async-signal-safe.
@@ -73,10 +91,15 @@ bool Removable(const Slot& slot) {
     return found.st_dev == slot.device && found.st_ino == slot.inode;
 }
 
-// Async-signal-safe: lstat, fstatat, unlink, unlinkat, ftruncate, the handler that was there
-// before, and raise.
+// Async-signal-safe: lstat, fstatat, unlink, unlinkat, ftruncate, sigaction, the handler that
+// was there before, and raise.
 void RemoveAndEnd(int signalNumber, siginfo_t* info, void* context) {
     if (handling) return;
+    if (EndingSignalHeldBack(signalNumber)) {
+        const struct sigaction ours = OurAction();
+        ::sigaction(signalNumber, &ours, nullptr);
+        return;
+    }
     handling = 1;
     const int savedErrno = errno;
     for (Slot& slot : slots) {
@@ -107,12 +130,9 @@ bool IsOurs(const struct sigaction& action) {
     return (action.sa_flags & SA_SIGINFO) != 0 && action.sa_sigaction == RemoveAndEnd;
 }
 
-// Pre: the ending signals are held.
+// Pre: the ending signals are held (a signal meanwhile finds either handler, and waits).
 void PutHandlerOnTop() {
-    struct sigaction ours {};
-    ours.sa_sigaction = RemoveAndEnd;
-    ours.sa_flags = SA_SIGINFO | SA_RESETHAND;
-    ours.sa_mask = EndingSet();  // one ending at a time
+    const struct sigaction ours = OurAction();
     for (std::size_t i = 0; i < std::size(EndingSignals); ++i) {
         struct sigaction current {};
         if (::sigaction(EndingSignals[i], nullptr, &current) != 0) continue;
@@ -120,6 +140,7 @@ void PutHandlerOnTop() {
         if ((current.sa_flags & SA_SIGINFO) == 0 && current.sa_handler == SIG_IGN) continue;
         ::sigaction(EndingSignals[i], &ours, &before[i]);
     }
+    handlerInstalled = true;
 }
 
 // The slot taken for a descriptor, armed, or for a place (fd -1), idle until Watch fills it; -1
@@ -209,9 +230,25 @@ TruncateOnSignal::TruncateOnSignal(TruncateOnSignal&& other) noexcept
 
 void TruncateOnSignal::Disarm() { Free(slot_); }
 
-EndingSignalsHeld::EndingSignalsHeld() {
-    const sigset_t ending = EndingSet();
-    ::pthread_sigmask(SIG_BLOCK, &ending, &previous_);
+bool EndingSignalHeldBack(int signalNumber) {
+    if (heldDepth == 0) return false;
+    if (heldSignal == 0) heldSignal = signalNumber;
+    return true;
 }
 
-EndingSignalsHeld::~EndingSignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+// Host calls once: the handler is put in place the first time, should nothing have been
+// registered yet.
+EndingSignalsHeld::EndingSignalsHeld() {
+    heldDepth = heldDepth + 1;
+    if (!handlerInstalled) PutHandlerOnTop();
+}
+
+// A signal that comes after the depth drops to 0 is handled at once, as any other; one noted
+// before is raised here, and delivered before raise returns.
+EndingSignalsHeld::~EndingSignalsHeld() {
+    heldDepth = heldDepth - 1;
+    if (heldDepth != 0 || heldSignal == 0) return;
+    const int signalNumber = heldSignal;
+    heldSignal = 0;
+    ::raise(signalNumber);
+}

@@ -69,14 +69,21 @@ private:
 };
 
 // The ending signals wait while it lives, so that a file is made and registered as one step: a
-// signal that came meanwhile is delivered when it goes, with the path already registered.
+// signal that came meanwhile comes again when the last one nested goes, with the path already
+// registered. No mask is changed (two host calls a use, and a use per entry): an ending handler
+// of the program's own (this cleanup's, put in place by the first hold if nothing installed it
+// before, or the terminal session's) notes the signal and returns (EndingSignalHeldBack), and the
+// signal is raised again at the release, through the handlers as they are then. Only the thread
+// that holds them uses it.
 class EndingSignalsHeld {
 public:
     EndingSignalsHeld();
     ~EndingSignalsHeld();
     EndingSignalsHeld(const EndingSignalsHeld&) = delete;
     EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
-
-private:
-    sigset_t previous_{};
 };
+
+// For an ending signal's handler, first thing (async-signal-safe): true when the endings are
+// held, the signal then noted to come again at the release. The handler then puts itself back
+// (SA_RESETHAND has taken it away) and returns without acting on it.
+bool EndingSignalHeldBack(int signalNumber);

@@ -1,6 +1,7 @@
 #include "platform/shell/dir_layout.h"
 
 #include <cstdio>
+#include <string_view>
 
 namespace {
 
@@ -8,29 +9,42 @@ namespace {
 constexpr std::size_t SizeFieldWidth = 14;
 constexpr std::size_t SizeColumnsRead = 9;
 
-std::string PadRight(std::string text, std::size_t width) {
-    if (text.size() < width) text.append(width - text.size(), ' ');
-    return text;
+void AppendPadded(std::string& line, std::string_view text, std::size_t width) {
+    line += text;
+    if (text.size() < width) line.append(width - text.size(), ' ');
 }
 
-std::string PadLeft(const std::string& text, std::size_t width) {
-    if (text.size() >= width) return text;
-    return std::string(width - text.size(), ' ') + text;
+void AppendPaddedLeft(std::string& line, std::string_view text, std::size_t width) {
+    if (text.size() < width) line.append(width - text.size(), ' ');
+    line += text;
 }
 
-std::string DateText(const LocalDateTime& time) {
+// printf's "%02d" (fill '0') or "%2d" (fill ' ') of the value, written straight in the common
+// case of two digits at most: the listing of a large folder formats two of these a line.
+void AppendTwoDigits(std::string& line, int value, char fill) {
+    if (value >= 0 && value <= 99) {
+        line += value >= 10 ? static_cast<char>('0' + value / 10) : fill;
+        line += static_cast<char>('0' + value % 10);
+        return;
+    }
     char text[16];
-    std::snprintf(text, sizeof text, "%02d-%02d-%02d", time.month % 100, time.day % 100,
-                  ((time.year % 100) + 100) % 100);
-    return text;
+    std::snprintf(text, sizeof text, fill == '0' ? "%02d" : "%2d", value);
+    line += text;
 }
 
-std::string TimeText(const LocalDateTime& time) {
-    const int hour = time.hour % 12 == 0 ? 12 : time.hour % 12;
-    char text[16];
-    std::snprintf(text, sizeof text, "%2d:%02d%c", hour, time.minute % 60,
-                  time.hour < 12 ? 'a' : 'p');
-    return text;
+void AppendDate(std::string& line, const LocalDateTime& time) {
+    AppendTwoDigits(line, time.month % 100, '0');
+    line += '-';
+    AppendTwoDigits(line, time.day % 100, '0');
+    line += '-';
+    AppendTwoDigits(line, ((time.year % 100) + 100) % 100, '0');
+}
+
+void AppendTime(std::string& line, const LocalDateTime& time) {
+    AppendTwoDigits(line, time.hour % 12 == 0 ? 12 : time.hour % 12, ' ');
+    line += ':';
+    AppendTwoDigits(line, time.minute % 60, '0');
+    line += time.hour < 12 ? 'a' : 'p';
 }
 
 }  // namespace
@@ -55,18 +69,31 @@ std::string SizeText(std::uint64_t size) {
     return std::to_string(size / (std::uint64_t{1024} * 1024)) + "M";
 }
 
+// Put together in one string: a DIR of a large folder writes one a file.
 std::string EntryLine(const DirectoryEntry& entry) {
-    const std::string size = entry.isDirectory ? "<DIR>     " : SizeText(entry.size);
-    return PadRight(std::string(entry.dosBase), 8) + " " +
-           PadRight(std::string(entry.dosExtension), 3) + PadLeft(size, SizeFieldWidth) + " " +
-           DateText(entry.modified) + "  " + TimeText(entry.modified);
+    std::string line;
+    line.reserve(48);
+    AppendPadded(line, entry.dosBase, 8);
+    line += ' ';
+    AppendPadded(line, entry.dosExtension, 3);
+    AppendPaddedLeft(line, entry.isDirectory ? "<DIR>     " : SizeText(entry.size), SizeFieldWidth);
+    line += ' ';
+    AppendDate(line, entry.modified);
+    line += "  ";
+    AppendTime(line, entry.modified);
+    return line;
 }
 
 std::string FileTotalLine(std::size_t files, std::uint64_t bytes) {
-    return PadLeft(std::to_string(files), 9) + " file(s) " + PadLeft(GroupedNumber(bytes), 14) +
-           " bytes";
+    std::string line;
+    AppendPaddedLeft(line, std::to_string(files), 9);
+    line += " file(s) ";
+    AppendPaddedLeft(line, GroupedNumber(bytes), 14);
+    return line + " bytes";
 }
 
 std::string FreeBytesLine(std::uint64_t freeBytes) {
-    return PadLeft(GroupedNumber(freeBytes), 31) + " bytes free";
+    std::string line;
+    AppendPaddedLeft(line, GroupedNumber(freeBytes), 31);
+    return line + " bytes free";
 }

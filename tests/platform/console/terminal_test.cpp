@@ -176,41 +176,56 @@ TEST(TerminalSession, EndingSignalRestoresTheTerminalThenEndsTheProgram) {
 
 // The program's file cleanup installs its handler before the session or over it (each
 // registration puts it back on top), so the two hand the signal to each other: both do their work
-// once, and the signal still ends the program.
+// once, and the signal still ends the program. A signal that comes while the endings are held
+// (a file being made and registered) waits, whichever handler it reaches first, and comes at the
+// release with that file registered too.
 TEST(TerminalSession, AnEndingSignalRunsTheFileCleanupAsWell) {
     Pty pty;
     ASSERT_GE(pty.Master(), 0);
     char pattern[] = "/tmp/tavorin-session-XXXXXX";
     ASSERT_NE(::mkdtemp(pattern), nullptr);
     const std::string before = std::string(pattern) + "/before",
-                      after = std::string(pattern) + "/after";
-    for (const bool alsoAfter : {false, true}) {
-        for (const std::string& path : {before, after})
-            ::close(::open(path.c_str(), O_WRONLY | O_CREAT, 0600));
-        pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            ::signal(SIGTERM, SIG_DFL);
-            const RemoveOnSignal first(before);
-            auto session = std::make_shared<TerminalSession>(pty.Slave());
-            TerminalKeyboard keyboard(session, pty.Slave());
-            keyboard.Poll();
-            session->ShowsScreenOn(pty.Slave());
-            std::optional<RemoveOnSignal> second;
-            if (alsoAfter) second.emplace(after);
-            ::raise(SIGTERM);
-            ::_exit(0);  // not reached
+                      after = std::string(pattern) + "/after",
+                      whileHeld = std::string(pattern) + "/held",
+                      waited = std::string(pattern) + "/waited";
+    for (const bool held : {false, true}) {
+        for (const bool alsoAfter : {false, true}) {
+            const std::string what = std::string(held ? "held, " : "") + (alsoAfter ? "after" : "");
+            for (const std::string& path : {before, after, whileHeld})
+                ::close(::open(path.c_str(), O_WRONLY | O_CREAT, 0600));
+            ::unlink(waited.c_str());
+            pid_t child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                ::signal(SIGTERM, SIG_DFL);
+                const RemoveOnSignal first(before);
+                auto session = std::make_shared<TerminalSession>(pty.Slave());
+                TerminalKeyboard keyboard(session, pty.Slave());
+                keyboard.Poll();
+                session->ShowsScreenOn(pty.Slave());
+                std::optional<RemoveOnSignal> second, third;
+                if (alsoAfter) second.emplace(after);
+                if (held) {
+                    const EndingSignalsHeld holding;
+                    ::raise(SIGTERM);
+                    ::close(::open(waited.c_str(), O_WRONLY | O_CREAT, 0600));
+                    third.emplace(whileHeld);
+                }
+                ::raise(SIGTERM);
+                ::_exit(0);  // not reached
+            }
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << what;
+            EXPECT_FALSE(IsRaw(pty.Modes())) << what;
+            EXPECT_EQ(pty.Output(), "\x18\x1b[0m\x1b[?25h") << what;
+            EXPECT_NE(::access(before.c_str(), F_OK), 0) << what;
+            EXPECT_EQ(::access(after.c_str(), F_OK) != 0, alsoAfter) << what;
+            EXPECT_EQ(::access(waited.c_str(), F_OK) == 0, held) << what;
+            EXPECT_EQ(::access(whileHeld.c_str(), F_OK) != 0, held) << what;
         }
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << alsoAfter;
-        EXPECT_FALSE(IsRaw(pty.Modes())) << alsoAfter;
-        EXPECT_EQ(pty.Output(), "\x18\x1b[0m\x1b[?25h") << alsoAfter;
-        EXPECT_NE(::access(before.c_str(), F_OK), 0) << alsoAfter;
-        EXPECT_EQ(::access(after.c_str(), F_OK) != 0, alsoAfter);
     }
-    ::unlink(before.c_str());
-    ::unlink(after.c_str());
+    for (const std::string& path : {before, after, whileHeld, waited}) ::unlink(path.c_str());
     ::rmdir(pattern);
 }
 

@@ -155,4 +155,52 @@ TEST(HostFileSystem, WriteTruncateEmptiesAndAppendKeeps) {
     }
 }
 
+// A name in a held folder opened to be written or as the program's own never follows a symlink
+// and never leaves the folder, whether it is one name (opened by openat) or a path of several
+// (opened by openat2).
+TEST(HostFileSystem, NamesInAHeldFolderNeverFollowASymlink) {
+    ScratchDir dir;
+    WriteFile(dir / "outside" / "victim", "victim");
+    WriteFile(dir / "held" / "sub" / "file", "file");
+    WriteFile(dir / "held" / "file", "file");
+    fs::create_symlink(dir / "outside" / "victim", dir / "held" / "link");
+    fs::create_symlink(dir / "outside" / "victim", dir / "held" / "sub" / "link");
+    fs::create_directory_symlink(dir / "outside", dir / "held" / "away");
+    PosixFileSystem files;
+    const HostResult<int> held = files.HoldDirectory((dir / "held").string());
+    ASSERT_TRUE(held.Ok());
+    const HostFd folder(files, held.value);
+    struct Case {
+        const char* name;
+        int readOwn, writeTruncate, append, createExclusive;  // the errno, or Opened
+    };
+    const Case cases[] = {
+        {"file", Opened, Opened, Opened, EEXIST},
+        {"link", ELOOP, ELOOP, ELOOP, EEXIST},
+        {"new", ENOENT, ENOENT, ENOENT, Opened},
+        {"sub/file", Opened, Opened, Opened, EEXIST},
+        {"sub/link", ELOOP, ELOOP, ELOOP, EEXIST},
+        {"away/victim", ELOOP, ELOOP, ELOOP, ELOOP},
+        {"away/new", ELOOP, ELOOP, ELOOP, ELOOP},
+        {"../outside/victim", EXDEV, EXDEV, EXDEV, EXDEV},
+    };
+    for (const Case& c : cases) {
+        const std::pair<HostOpenMode, int> modes[] = {{HostOpenMode::ReadOwn, c.readOwn},
+                                                      {HostOpenMode::WriteTruncate, c.writeTruncate},
+                                                      {HostOpenMode::Append, c.append},
+                                                      {HostOpenMode::CreateExclusive, c.createExclusive}};
+        for (const auto& [mode, expected] : modes) {
+            SCOPED_TRACE(std::string(c.name) + ", mode " + std::to_string(static_cast<int>(mode)));
+            const HostResult<int> opened =
+                files.Open(HostPlace(folder.Get(), (dir / "held").string(), c.name), mode);
+            const HostFd fd(files, opened.Ok() ? opened.value : -1);
+            EXPECT_EQ(opened.error, expected) << std::strerror(opened.error);
+            if (opened.Ok() && mode == HostOpenMode::CreateExclusive)
+                fs::remove(dir / "held" / c.name);
+        }
+    }
+    EXPECT_EQ(ReadFileText(dir / "outside" / "victim"), "victim");
+    EXPECT_FALSE(fs::exists(dir / "outside" / "new"));
+}
+
 }  // namespace

@@ -116,6 +116,24 @@ TEST(SignalCleanup, RemovesRegisteredPathsThenEndsAsTheSignalWould) {
              ::raise(s);
          },
          true, false, false, false},
+        // While the endings are held, a signal waits for the outermost release, and then finds
+        // what was registered meanwhile; nothing after the release runs.
+        {"a signal while the endings are held", SIGINT,
+         [](int s, const fs::path& a, const fs::path& b) {
+             std::optional<RemoveOnSignal> removal;
+             {
+                 const EndingSignalsHeld outer;
+                 {
+                     const EndingSignalsHeld inner;
+                     ::raise(s);
+                 }
+                 ::raise(s);
+                 ::close(::open(markerPath, O_WRONLY | O_CREAT, 0600));
+                 removal.emplace(a.string());
+             }
+             fs::remove(b);
+         },
+         true, true, false, true},
         {"an ignored signal stays ignored", SIGHUP,
          [](int s, const fs::path& a, const fs::path&) {
              ::signal(s, SIG_IGN);

@@ -2,10 +2,12 @@
 // afresh whenever the kept one cannot be trusted: names found then stay right.
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <random>
+#include <thread>
 
 #include "platform/dos/dos_directory.h"
 #include "platform/dos/dos_machine.h"
@@ -197,6 +199,9 @@ TEST_F(DirectoryTables, OwnChangesInAHeldDirectoryAreLookedAtOnceACall) {
     const std::string first = "c/DL/long archive name 0.zip";
     for (const bool waited : {false, true}) {
         SCOPED_TRACE(waited ? "a process waited for within the call" : "one call");
+        // Past the clock tick of the folder's last change, so that a name missing from its table
+        // is not read for again (through the handle, a look of its own) on a coarse-stamp host.
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
         DosMachine dos = Machine();
         ASSERT_TRUE(dos.HoldDirectory("C:\\DL"));
         ASSERT_EQ(HostOf(dos, "C:\\DL\\LONGAR~1.ZIP"), first);

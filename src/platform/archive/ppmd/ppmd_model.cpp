@@ -32,6 +32,21 @@ constexpr std::array<std::uint8_t, 256> NumStatsToBinary = MakeNumStatsToBinary(
 constexpr std::array<std::uint16_t, 8> InitialBinaryEscapes = {0x3CDD, 0x1F3F, 0x59BF, 0x48F3,
                                                                0x64A1, 0x5ABC, 0x6632, 0x6051};
 
+constexpr std::uint32_t BinScale = 1 << 14;
+using BinaryTable = std::array<std::array<std::uint16_t, 64>, 128>;
+
+// The binary contexts' probabilities as every start and restart has them: by the frequency
+// (row) and the column's escape estimate, repeated for each eighth of the columns.
+constexpr BinaryTable MakeInitialBinary() {
+    BinaryTable table{};
+    for (unsigned i = 0; i < 128; ++i)
+        for (unsigned k = 0; k < 8; ++k)
+            for (unsigned m = 0; m < 64; m += 8)
+                table[i][k + m] = static_cast<std::uint16_t>(BinScale - InitialBinaryEscapes[k] / (i + 2));
+    return table;
+}
+constexpr BinaryTable InitialBinary = MakeInitialBinary();
+
 unsigned HighBits(unsigned symbol) { return symbol >= 0x40 ? 8 : 0; }
 
 }  // namespace
@@ -78,10 +93,7 @@ void Model::Restart() {
         SetSuccessor(s, 0);
     }
 
-    for (unsigned i = 0; i < binSumm_.size(); ++i)
-        for (unsigned k = 0; k < 8; ++k)
-            for (unsigned m = 0; m < 64; m += 8)
-                binSumm_[i][k + m] = static_cast<std::uint16_t>(BinScale - InitialBinaryEscapes[k] / (i + 2));
+    binSumm_ = InitialBinary;
     for (unsigned i = 0; i < see_.size(); ++i)
         for (See& see : see_[i]) see = See{static_cast<std::uint16_t>((5 * i + 10) << 3), 3, 4};
 }

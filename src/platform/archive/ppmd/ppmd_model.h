@@ -72,7 +72,6 @@ private:
     // in the text where it was seen, until that context is made).
     static constexpr std::uint32_t StateSize = 6;
     static constexpr unsigned MaxFreq = 124;
-    static constexpr std::uint32_t BinScale = 1 << 14;
 
     unsigned NumStats(std::uint32_t c) const { return memory_.Word(c + CtxNumStats); }
     void SetNumStats(std::uint32_t c, unsigned n) { memory_.SetWord(c + CtxNumStats, static_cast<std::uint16_t>(n)); }
@@ -215,16 +214,18 @@ int Model::Decode(Coder& coder) {
         } while (NumStats(context) == numMasked);
         minContext_ = context;
         const unsigned numStats = NumStats(context);
-        if (numStats < numMasked) return Damaged();
+        if (numStats < numMasked || numStats > 256) return Damaged();
         std::array<std::uint32_t, 256> unmasked;
         const unsigned wanted = numStats - numMasked;
         unsigned found = 0;
         std::uint32_t high = 0;
         std::uint32_t s = Stats(context);
-        for (unsigned i = 0; i < numStats && found < wanted; ++i, s += StateSize) {
-            if (Masked(Symbol(s))) continue;
-            unmasked[found++] = s;
-            high += Freq(s);
+        // Without a branch on the mask: which symbols were masked is as good as random.
+        for (unsigned i = 0; i < numStats; ++i, s += StateSize) {
+            const unsigned take = !Masked(Symbol(s));
+            unmasked[found] = s;
+            found += take;
+            high += Freq(s) & (0u - take);
         }
         if (found != wanted) return Damaged();
         std::uint32_t escape;

@@ -7,11 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/archive/ppmd/seven_zip_packed_stream.h"
 #include "platform/archive/ppmd/seven_zip_range_coder.h"
 #include "support/host_files.h"
 #include "support/sample_data.h"
@@ -20,33 +20,8 @@ namespace {
 
 using ppmd_test::SevenZipRangeDecoder;
 using ppmd_test::SevenZipRangeEncoder;
-
-// The packed stream of a 7z archive of one file in one folder with plain headers, and the
-// PPMd properties of its coder.
-struct PackedStream {
-    std::vector<std::uint8_t> bytes;
-    unsigned order = 0;
-    std::uint32_t memory = 0;
-};
-
-// The stream runs from the end of the 32-byte signature header to the next header, whose
-// folder names the coder: PPMd's id (03 04 01) with 5 bytes of properties, the order and the
-// memory size (little-endian).
-std::optional<PackedStream> CutStream(const std::vector<std::uint8_t>& archive) {
-    if (archive.size() < 32) return std::nullopt;
-    std::uint64_t next = 0;
-    std::memcpy(&next, archive.data() + 12, sizeof next);
-    if (next > archive.size() - 32) return std::nullopt;
-    static constexpr std::uint8_t coder[] = {0x23, 0x03, 0x04, 0x01, 0x05};
-    const auto header = archive.begin() + 32 + static_cast<std::ptrdiff_t>(next);
-    const auto found = std::search(header, archive.end(), std::begin(coder), std::end(coder));
-    if (archive.end() - found < static_cast<std::ptrdiff_t>(sizeof coder + 5)) return std::nullopt;
-    PackedStream stream;
-    stream.bytes.assign(archive.begin() + 32, header);
-    stream.order = found[sizeof coder];
-    std::memcpy(&stream.memory, &found[sizeof coder + 1], sizeof stream.memory);
-    return stream;
-}
+using ppmd_test::CutStream;
+using ppmd_test::PackedStream;
 
 // size bytes decoded from packed, or fewer when the model reports damage first.
 std::vector<std::uint8_t> DecodeStream(ppmd::Model& model, const std::vector<std::uint8_t>& packed,

@@ -129,6 +129,16 @@ bool MakeRar29Lz(const fs::path& dir) {
 // RAR 2.9 LZ, solid: the second of two members of 2 KB.
 bool MakeRar29Solid(const fs::path& dir) { return MakeRar(dir, "rar3-solid.rar", "stest2.txt"); }
 
+// RAR 2.9 PPMd, by the program's own decoder: a 20 KB page, the archive's first member.
+bool MakeRar29Ppmd(const fs::path& dir) {
+    return MakeRar(dir, "test_read_format_rar_compress_best.rar", "LibarchiveAddingTest.html");
+}
+
+// RAR 2.9 PPMd, solid: the second member, a block that goes on with the first's model.
+bool MakeRar29PpmdSolid(const fs::path& dir) {
+    return MakeRar(dir, "testfile.rar3.solid.cbr", "testfile.jpg");
+}
+
 // RAR 2.0: the last member (16 KB, LZ) after six of its size, packed at every level.
 bool MakeRar20(const fs::path& dir) { return MakeRar(dir, "test_v2.rar", "pMM.bin"); }
 
@@ -168,6 +178,11 @@ const Bench Benches[] = {
      {"the tests' data"},
      {"unar", "-q", "-o", "-", "A.BIN", "FILE_ID.DIZ"},
      MakeRar29Solid},
+    {"RARP", {"the tests' data"}, {"unar", "-q", "-o", "-", "A.BIN", "FILE_ID.DIZ"}, MakeRar29Ppmd},
+    {"RARQ",
+     {"the tests' data"},
+     {"unar", "-q", "-o", "-", "A.BIN", "FILE_ID.DIZ"},
+     MakeRar29PpmdSolid},
 };
 
 double Milliseconds(Clock::duration d) {

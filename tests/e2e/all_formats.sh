@@ -130,7 +130,8 @@ grep -qE "^REALLY.ZIP .*No description available" <<<"$listing" || fail "REALLY.
 # self-extractor; a real RAR 2.0 archive's compressed member (holding "foo") and two real RAR 1.5
 # ones (holding "foooo", and a C# source), which the program's own decoders read; the second
 # member of a real solid RAR 2.9 archive (lines "000" to "511"), which the library refuses and the
-# program's own decoder reads.
+# program's own decoder reads; the second member of a real solid RAR 2.9 PPMd archive (holding
+# "1"), a PPMd block that goes on with the first member's model.
 rars="$(dirname "$0")/../platform/archive/libarchive/rar_archives"
 mkdir -p "$SCRATCH/rsrc" "$SCRATCH/rout"
 stub "$SCRATCH/rsrc/RARSFX.EXE"
@@ -159,6 +160,9 @@ old = renamed(open(rars + '/rar2-unix-owner.rar', 'rb').read(), b'file.txt', b'F
 open(out + '/OLD20.RAR', 'wb').write(old)
 solid = renamed(open(rars + '/rar3-solid.rar', 'rb').read(), b'stest2.txt', b'FILE_ID.DIZ')
 open(out + '/SOLID29.RAR', 'wb').write(solid)
+ppmd = renamed(open(rars + '/unicode.rar', 'rb').read(),
+               '\U0001d400\U0001d401\U0001d401\U0001d402.txt'.encode(), b'FILE_ID.DIZ')
+open(out + '/PPMDSOL.RAR', 'wb').write(ppmd)
 older = renamed(open(rars + '/rar15-comment.rar', 'rb').read(), b'FILE1.TXT', b'FILE_ID.DIZ')
 open(out + '/OLD15.RAR', 'wb').write(older)
 source = renamed(open(rars + '/Rar15.rar', 'rb').read(), b'TECT.TXT', b'FILE_ID.DIZ')
@@ -171,6 +175,7 @@ for name in PACKED.DAT RARSFX.EXE; do
 done
 grep -qE "^OLD20.RAR .* foo$" <<<"$listing" || fail "OLD20.RAR: $(grep "^OLD20" <<<"$listing")"
 grep -qE "^SOLID29.RAR .* 000$" <<<"$listing" || fail "SOLID29.RAR: $(grep "^SOLID29" <<<"$listing")"
+grep -qE "^PPMDSOL.RAR .* 1$" <<<"$listing" || fail "PPMDSOL.RAR: $(grep "^PPMDSOL" <<<"$listing")"
 grep -qE "^OLD15.RAR .* foooo$" <<<"$listing" || fail "OLD15.RAR: $(grep "^OLD15" <<<"$listing")"
 grep -qE "^SOURCE15.RAR .* using System;$" <<<"$listing" ||
   fail "SOURCE15.RAR: $(grep -A2 "^SOURCE15" <<<"$listing")"

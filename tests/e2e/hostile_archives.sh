@@ -31,6 +31,9 @@ open(src + '/BOMB.TBZ', 'wb').write(part * 80 + tail)
 shutil.copy(rars + '/rar5-huge-name-size.rar', src + '/A1.RAR')
 shutil.copy(rars + '/test_read_format_rar5_bad_window_sz_in_mltarc_file.rar', src + '/A2.RAR')
 shutil.copy(rars + '/test_read_format_rar5_dirdata.rar', src + '/A3.RAR')
+# Its crafted RAR archives of PPMd blocks, which made other readers use freed memory.
+shutil.copy(rars + '/test_read_format_rar_ppmd_use_after_free.rar', src + '/B1.RAR')
+shutil.copy(rars + '/test_read_format_rar_ppmd_use_after_free2.rar', src + '/B2.RAR')
 
 # Shrink (method 1): a FILE_ID.DIZ of 4 MB of partial clears (code 256, then 2, 9 bits each).
 def shrunk_zip(packed, size):
@@ -60,7 +63,7 @@ run "$SCRATCH/all" --formats all
 expect_equal "every format: exit status" "$status" 0
 expect_equal "every format: standard error" "$(cat "$SCRATCH/all.err")" ""
 listing=$(tr -d '\r' <"$SCRATCH/all/FILES.BBS")
-for name in BOMB.TBZ A1.RAR A2.RAR A3.RAR CLEARS1.ZIP CLEARS2.ZIP CLEARS3.ZIP; do
+for name in BOMB.TBZ A1.RAR A2.RAR A3.RAR B1.RAR B2.RAR CLEARS1.ZIP CLEARS2.ZIP CLEARS3.ZIP; do
   grep -qE "^$name .*No description available for this file\.$" <<<"$listing" ||
     fail "$name: $(grep "^$name" <<<"$listing")"
 done

@@ -72,6 +72,17 @@ public:
         return true;
     }
 
+    // Pre: the reader is byte aligned. The place of the next byte to read: where a part of the
+    // stream that is not bits (RAR 2.9's PPMd blocks) begins.
+    std::size_t BytePlace() const { return pos_ - count_ / 8; }
+
+    // Goes on reading from the byte at (the end, at most), as after such a part.
+    void SeekToByte(std::size_t at) {
+        pos_ = at < input_.size() ? at : input_.size();
+        bits_ = 0;
+        count_ = 0;
+    }
+
     // True once a read asked for more bits than the input holds.
     bool Overrun() const { return overrun_; }
 

@@ -55,7 +55,8 @@ archive::Extraction Extract(const archive::ByteSource& source, std::string_view 
     const SourceAccess access(source, ArchiveStart(source, family));
     // One budget for every reading of the archive below.
     WorkBudget budget;
-    // RAR 1.5's and 2.0's methods, which the library lacks, are decoded here.
+    // RAR 1.5's, 2.0's and 2.9's methods, which the library lacks or refuses in solid archives,
+    // are decoded here.
     std::optional<Found> own;
     if (family == Family::Rar) own = ReadOlderRarMember(access, name, budget);
     Found found = own ? std::move(*own) : FindAndRead(access, name, family, budget);

@@ -89,13 +89,11 @@ std::optional<std::vector<std::uint8_t>> PackedData(const RandomAccess& source, 
 // spend at most about two bytes on a byte; a stream of codes that write nothing can be.
 bool PackedBeyondReason(const Member& m) { return m.packed > 2 * m.size + (1u << 20); }
 
-// The target member decoded after the members before it in a solid archive, from first on;
-// nothing when the decoder meets a block it does not have (RAR 2.9's PPMd), so that the library
-// reads the member.
+// The target member decoded after the members before it in a solid archive, from first on.
 template <typename Decoder>
-std::optional<Found> DecodeChain(const RandomAccess& source, const std::vector<Member>& members,
-                                 std::size_t first, std::size_t wanted, std::uint64_t maxPassed,
-                                 WorkBudget& budget, const char* methodName) {
+Found DecodeChain(const RandomAccess& source, const std::vector<Member>& members, std::size_t first,
+                  std::size_t wanted, std::uint64_t maxPassed, WorkBudget& budget,
+                  const char* methodName) {
     const Member& target = members[wanted];
     const Method method = MethodOf(target);
     Decoder decoder;
@@ -112,9 +110,8 @@ std::optional<Found> DecodeChain(const RandomAccess& source, const std::vector<M
         if (passed > maxPassed) return Failed(ExtractOutcome::TooLarge);
         const auto packed = PackedData(source, m);
         if (!packed) return Failed(ExtractOutcome::Corrupt);
-        const DecodeError error = decoder.Pass(*packed, m.size, solid);
-        if (error == DecodeError::UnsupportedMethod) return std::nullopt;
-        if (error != DecodeError::None) return Failed(ExtractOutcome::Corrupt);
+        if (decoder.Pass(*packed, m.size, solid) != DecodeError::None)
+            return Failed(ExtractOutcome::Corrupt);
         budget.Progress();
         solid = true;
     }
@@ -122,7 +119,6 @@ std::optional<Found> DecodeChain(const RandomAccess& source, const std::vector<M
     const auto packed = PackedData(source, target);
     if (!packed) return Failed(ExtractOutcome::Corrupt);
     DecodeResult decoded = decoder.Decode(*packed, static_cast<std::size_t>(target.size), solid);
-    if (decoded.error == DecodeError::UnsupportedMethod) return std::nullopt;
     if (decoded.error != DecodeError::None) return Failed(OutcomeOf(decoded.error));
     if (Crc32(decoded.bytes) != target.crc) return Failed(ExtractOutcome::Corrupt);
     Found found;

@@ -12,8 +12,7 @@ namespace libarchive {
 
 // The first member at the root named name when RAR 1.5's, 2.0's or 2.9's method packed it (the
 // archive a RAR 1.5 to 4 one at offset 0), decoded and checked against its CRC-32; nothing when
-// the headers name no such member, or its stream needs a PPMd block (2.9), so that the library
-// reads it. In a solid archive the members
+// the headers name no such member, so that the library reads it. In a solid archive the members
 // before it are decoded on the way, their bytes counted against maxPassed and their work against
 // the budget (past it, or packed data far larger than a member, Corrupt).
 std::optional<Found> ReadOlderRarMember(const RandomAccess& source, std::string_view name,

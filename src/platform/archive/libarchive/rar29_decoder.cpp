@@ -67,6 +67,9 @@ void Decoder::Reset() {
     programs_.clear();
     lastProgram_ = 0;
     pending_.clear();
+    ppmd_ = false;
+    modelReady_ = false;
+    escape_ = 2;
 }
 
 // Only the last window's worth of what came before can be reached.
@@ -80,8 +83,9 @@ void Decoder::Trim() {
 DecodeError Decoder::ReadTables(MsbBitReader& bits) {
     if (budget_ != nullptr && budget_->Spent()) return DecodeError::BadTable;
     bits.AlignToByte();
-    if (bits.Peek(1) != 0) return DecodeError::UnsupportedMethod;  // a PPMd block
+    if (bits.Peek(1) != 0) return StartPpmd(bits);
     bits.Skip(1);
+    ppmd_ = false;
     lowDistance_ = 0;
     lowRepeats_ = 0;
     if (bits.Read(1) == 0) oldLengths_.fill(0);  // else the lengths are sent as changes
@@ -138,7 +142,12 @@ void Decoder::InsertDistance(std::size_t distance) {
 
 void Decoder::Copy(std::size_t length, std::size_t distance) {
     lastLength_ = length;
-    if (distance == 0 || distance > window_.size()) {
+    CopyBytes(length, distance);
+}
+
+// A match of the window's, without the state LZ keeps of its matches (PPMd's matches have none).
+void Decoder::CopyBytes(std::size_t length, std::size_t distance) {
+    if (distance == 0 || distance > window_.size() || distance > Window) {
         badDistance_ = true;
         return;
     }
@@ -149,19 +158,27 @@ void Decoder::Copy(std::size_t length, std::size_t distance) {
 }
 
 // A filter record: its flags, its size, then the record itself.
-DecodeError Decoder::ReadFilter(MsbBitReader& bits) {
-    const unsigned flags = bits.Read(8);
-    std::size_t size = (flags & 7) + 1;
+DecodeError Decoder::ReadFilter(const std::function<int()>& nextByte) {
+    const int flags = nextByte();
+    if (flags < 0) return DecodeError::Truncated;
+    int size = (flags & 7) + 1;
     if (size == 7) {
-        size = bits.Read(8) + 7;
+        const int more = nextByte();
+        size = more < 0 ? -1 : more + 7;
     } else if (size == 8) {
-        size = bits.Read(16);
+        const int high = nextByte();
+        const int low = high < 0 ? -1 : nextByte();
+        size = low < 0 ? -1 : high << 8 | low;
     }
+    if (size < 0) return DecodeError::Truncated;
     if (size == 0) return DecodeError::BadData;
-    std::vector<std::uint8_t> record(size);
-    for (std::uint8_t& byte : record) byte = static_cast<std::uint8_t>(bits.Read(8));
-    if (bits.Overrun()) return DecodeError::Truncated;
-    return DefineFilter(flags, record);
+    std::vector<std::uint8_t> record(static_cast<std::size_t>(size));
+    for (std::uint8_t& byte : record) {
+        const int next = nextByte();
+        if (next < 0) return DecodeError::Truncated;
+        byte = static_cast<std::uint8_t>(next);
+    }
+    return DefineFilter(static_cast<unsigned>(flags), record);
 }
 
 // flags: 0x80 the program's number follows (0: forget every program), else the last one again;
@@ -221,8 +238,18 @@ DecodeError Decoder::DefineFilter(unsigned flags, std::span<const std::uint8_t> 
     return DecodeError::None;
 }
 
-// Decodes until the stream reaches stop, or the block that ends the member.
+// Decodes until the stream reaches stop, or the block that ends the member, through LZ and PPMd
+// blocks as they come.
 DecodeError Decoder::DecodeStretch(MsbBitReader& bits, std::uint64_t stop, End& end) {
+    while (Position() < stop && end == End::Size) {
+        const DecodeError error = ppmd_ ? PpmdStretch(bits, stop, end) : LzStretch(bits, stop, end);
+        if (error != DecodeError::None) return error;
+    }
+    return DecodeError::None;
+}
+
+// Decodes LZ until the stream reaches stop, the member ends or a PPMd block starts.
+DecodeError Decoder::LzStretch(MsbBitReader& bits, std::uint64_t stop, End& end) {
     const auto extra = [&bits](unsigned n) -> std::size_t { return n == 0 ? 0 : bits.Read(n); };
     while (Position() < stop) {
         if (bits.Overrun()) return DecodeError::Truncated;
@@ -266,13 +293,17 @@ DecodeError Decoder::DecodeStretch(MsbBitReader& bits, std::uint64_t stop, End& 
             if (bits.Read(1) != 0) {  // new tables, the member goes on
                 const DecodeError error = ReadTables(bits);
                 if (error != DecodeError::None) return error;
+                if (ppmd_) return DecodeError::None;
             } else {  // the member ends; the next one starts with new tables or not
                 tablesRead_ = bits.Read(1) == 0;
                 end = End::NewFile;
                 return bits.Overrun() ? DecodeError::Truncated : DecodeError::None;
             }
         } else if (symbol == FilterCode) {
-            const DecodeError error = ReadFilter(bits);
+            const DecodeError error = ReadFilter([&bits]() -> int {
+                const auto byte = static_cast<int>(bits.Read(8));
+                return bits.Overrun() ? -1 : byte;
+            });
             if (error != DecodeError::None) return error;
         } else if (symbol == RepeatLast) {
             if (lastLength_ != 0) Copy(lastLength_, oldDistances_[0]);
@@ -304,7 +335,10 @@ DecodeError Decoder::Run(std::span<const std::uint8_t> packed, std::uint64_t siz
     Trim();
     pending_.clear();  // filters wait for their blocks within one member only
     badDistance_ = false;
-    if (size == 0) return DecodeError::None;
+    // An empty member of a solid archive may still hold a block's header and the mark that ends
+    // it, which move the state on (a PPMd model above all).
+    if (size == 0 && packed.empty()) return DecodeError::None;
+    packed_ = packed;
     MsbBitReader bits(packed);
     DecodeError error = DecodeError::None;
     if (!solid || !tablesRead_) error = ReadTables(bits);
@@ -326,10 +360,14 @@ DecodeError Decoder::Run(std::span<const std::uint8_t> packed, std::uint64_t siz
     if (error == DecodeError::None && Position() < end) error = DecodeError::Truncated;
     if (error != DecodeError::None) {
         tablesRead_ = false;
-        return error;
+        ppmd_ = false;
+        modelReady_ = false;
+        return size == 0 ? DecodeError::None : error;  // no byte of it is wrong
     }
     // A member may end with the mark that closes it, which says how the next one starts.
-    if (ended == End::Size && bits.BitsLeft() >= 8 && main_.Decode(bits) == EndOfBlock) {
+    if (ended == End::Size && ppmd_) {
+        EndPpmdMember(bits);
+    } else if (ended == End::Size && bits.BitsLeft() >= 8 && main_.Decode(bits) == EndOfBlock) {
         if (bits.Read(1) != 0) {
             if (ReadTables(bits) != DecodeError::None) tablesRead_ = false;
         } else {

@@ -1,20 +1,26 @@
 // RAR 2.9's compression (unpack version 29, the method of RAR 3.x): LZ77 over a 4 MiB window
 // with four prefix codes per block (their lengths sent through a 20-symbol pre-code, whole or as
 // changes), distances whose low 4 bits have a code of their own, and filters (rar29_filters.h)
-// over stretches of the output. A block may instead be PPMd, which this decoder does not have:
-// it reports UnsupportedMethod, and the member is left to the library.
+// over stretches of the output. A block may instead be PPMd (variant H, order up to 64, a model
+// of up to 256 MiB, through rar29_range_decoder.h), whose escape byte brings matches, filters, the
+// end of a member and the way back to LZ: both kinds of block write into the one window, so they
+// interleave within a member and across the members of a solid archive.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
+#include <memory>
 #include <span>
 #include <vector>
 
 #include "platform/archive/bit_reader.h"
 #include "platform/archive/decode_result.h"
 #include "platform/archive/libarchive/rar29_filters.h"
+#include "platform/archive/libarchive/rar29_range_decoder.h"
+#include "platform/archive/ppmd/ppmd_model.h"
 #include "platform/archive/prefix_code.h"
 #include "platform/archive/work_budget.h"
 
@@ -25,6 +31,9 @@ namespace rar29 {
 class Decoder {
 public:
     static constexpr std::size_t Window = 4 << 20;
+    // The most a PPMd block may ask its model to take: the format's own bound (a size byte of
+    // MiB less one). The model is made once per decoder and touches its memory as it grows.
+    static constexpr std::size_t MaxModelMemory = std::size_t{256} << 20;
 
     // The member of size bytes packed in packed (the caller bounds size: the whole member is
     // held). solid: it continues the previous member's state; otherwise the state starts afresh.
@@ -61,12 +70,19 @@ private:
     void Reset();
     void Trim();
     DecodeError ReadTables(MsbBitReader& bits);
+    DecodeError StartPpmd(MsbBitReader& bits);
+    DecodeError LzStretch(MsbBitReader& bits, std::uint64_t stop, End& end);
+    DecodeError PpmdStretch(MsbBitReader& bits, std::uint64_t stop, End& end);
+    void EndPpmdMember(MsbBitReader& bits);
+    int PpmdByte();
     DecodeError Run(std::span<const std::uint8_t> packed, std::uint64_t size, bool solid,
                     bool keep);
     DecodeError DecodeStretch(MsbBitReader& bits, std::uint64_t stop, End& end);
-    DecodeError ReadFilter(MsbBitReader& bits);
+    // nextByte gives the record's bytes, -1 once there are none.
+    DecodeError ReadFilter(const std::function<int()>& nextByte);
     DecodeError DefineFilter(unsigned flags, std::span<const std::uint8_t> code);
     void Copy(std::size_t length, std::size_t distance);
+    void CopyBytes(std::size_t length, std::size_t distance);
     void InsertDistance(std::size_t distance);
     std::uint64_t Position() const { return base_ + window_.size(); }
     DecodeError Filtered(std::uint64_t start, std::size_t size, std::vector<std::uint8_t>& out);
@@ -84,6 +100,14 @@ private:
     std::vector<Program> programs_;
     std::size_t lastProgram_ = 0;
     std::deque<Pending> pending_;
+    // PPMd: the block in force is PPMd; its model was started by a block of this stream; the
+    // byte that escapes to the other codes.
+    bool ppmd_ = false;
+    bool modelReady_ = false;
+    std::uint8_t escape_ = 2;
+    std::unique_ptr<ppmd::Model> model_;
+    RangeDecoder coder_;
+    std::span<const std::uint8_t> packed_;  // the member being decoded
     WorkBudget* budget_ = nullptr;
 };
 

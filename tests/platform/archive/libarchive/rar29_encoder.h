@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "rar20_encoder.h"
+#include "rar29_ppmd_encoder.h"
 
 namespace rar29test {
 
@@ -44,7 +45,9 @@ struct FilterRecord {  // a filter's flags and record, as they are sent
     std::uint8_t flags;
     Bytes record;
 };
-using Token = std::variant<Literal, Long, Old, RepeatLast, Short, NewTables, EndFile, FilterRecord>;
+// A PPMd block (rar29_ppmd_encoder.h) after LZ ends the LZ block with "new tables".
+using Token = std::variant<Literal, Long, Old, RepeatLast, Short, NewTables, EndFile, FilterRecord,
+                           PpmdBlock>;
 
 // The distance codes: 4 without extra bits, then two for each count of extra bits from 1 to 15,
 // 14 of 16 bits and 12 of 18.
@@ -70,8 +73,18 @@ public:
     // One member's packed data; a member of a solid archive goes on from the encoder's state.
     Bytes Member(const std::vector<Token>& tokens) {
         BitWriter w;
-        if (!tablesSent_) SendTables(w, false);
-        for (const Token& t : tokens) std::visit([&](const auto& x) { Put(w, x); }, t);
+        atHeader_ = !tablesSent_;
+        if (atHeader_ && (tokens.empty() || !std::holds_alternative<PpmdBlock>(tokens[0])))
+            SendTables(w, false);
+        for (const Token& t : tokens)
+            std::visit(
+                [&](const auto& x) {
+                    if constexpr (!std::is_same_v<std::decay_t<decltype(x)>, PpmdBlock>) {
+                        if (atHeader_) SendTables(w, false);  // LZ after a PPMd block
+                    }
+                    Put(w, x);
+                },
+                t);
         return w.Finish(0);  // real members end at their last byte: no bytes to read ahead
     }
 
@@ -85,7 +98,9 @@ private:
     const Code lengths_{Lengths(28, {{0, 4, 4}, {4, 28, 5}})};
     const DistanceCodes d_;
     bool tablesSent_ = false;
+    bool atHeader_ = false;  // a block's header (LZ tables or PPMd) comes next
     unsigned lowRepeats_ = 0, lastLow_ = 0;
+    PpmdWriter ppmd_;
 
     void SendTables(BitWriter& w, bool asChanges) {
         w.Align();
@@ -117,6 +132,7 @@ private:
             i += run;
         }
         tablesSent_ = true;
+        atHeader_ = false;
         lowRepeats_ = lastLow_ = 0;  // the low-distance state belongs to one set of tables
     }
 
@@ -170,6 +186,18 @@ private:
         w.Put(t.newTables ? 1 : 0, 1);
         if (t.newTables) tablesSent_ = false;
     }
+    void Put(BitWriter& w, const PpmdBlock& t) {
+        if (!atHeader_) {  // the LZ block ends: "new tables", which are this block
+            main_.Put(w, 256);
+            w.Put(1, 1);
+        }
+        w.Align();
+        for (std::uint8_t b : ppmd_.Block(t)) w.Put(b, 8);
+        // After the block the next header comes (code 0), or the member's end; the next member
+        // starts with a header either way.
+        atHeader_ = true;
+        tablesSent_ = t.end == PpmdEnd::ToLz;
+    }
     void Put(BitWriter& w, const FilterRecord& t) {
         main_.Put(w, 257);
         w.Put(t.flags, 8);
@@ -199,6 +227,14 @@ public:
                 Insert(s->distance);
                 Copy(2, s->distance);
             }
+            if (const auto* p = std::get_if<PpmdBlock>(&t)) {
+                for (const PpmdToken& q : p->tokens) {
+                    if (const auto* l = std::get_if<PpmdLiteral>(&q)) out.push_back(l->byte);
+                    if (const auto* m = std::get_if<PpmdMatch>(&q))
+                        CopyOnly(m->length, m->distance);
+                    if (const auto* r = std::get_if<PpmdRun>(&q)) CopyOnly(r->length, 1);
+                }
+            }
         }
     }
     Bytes out;
@@ -212,6 +248,11 @@ private:
     }
     void Copy(unsigned length, unsigned distance) {
         last_ = length;
+        CopyOnly(length, distance);
+    }
+    // PPMd's matches leave LZ's last distances and length as they are.
+    void CopyOnly(unsigned length, unsigned distance) {
+        if (distance > out.size()) return;  // a match the decoder refuses: no bytes to expect
         for (unsigned i = 0; i < length; ++i) out.push_back(out[out.size() - distance]);
     }
 };

@@ -159,8 +159,8 @@ TEST(Rar29, ALongMemberOfManyBlocksDecodesWhole) {
     EXPECT_EQ(Crc32(decoded.bytes), 0x6BA21570u);
 }
 
-// Every cut of real LZ members and a changed byte at many places: counted as missing or, where
-// the change leaves the stream sound, the member's own bytes; never anything else.
+// Every cut of real LZ and PPMd members and a changed byte at many places: counted as missing or,
+// where the change leaves the stream sound, the member's own bytes; never anything else.
 TEST(Rar29, ADamagedOrCutMemberCountsAsMissing) {
     const auto dir = std::filesystem::path(TAVORIN_SOURCE_DIR) /
                      "tests/platform/archive/libarchive/rar_archives";
@@ -174,6 +174,10 @@ TEST(Rar29, ADamagedOrCutMemberCountsAsMissing) {
         {"test_read_format_rar3_lowdist_reset.rar", "lowdist-reset.bin", 69, 69 + 490},
         {"rar3-solid.rar", "stest2.txt", 64, 214},
         {"test_read_format_rar_filter.rar", "bsdcat.exe", 62, 62 + 3000},
+        // PPMd: a first member, and a solid one whose block goes on with its model.
+        {"test_read_format_rar_compress_best.rar", "LibarchiveAddingTest.html", 87, 87 + 700},
+        {"testfile.rar3.solid.cbr", "testfile.jpg", 64, 192 + 182},
+        {"unicode.rar", "\U0001d400\U0001d401\U0001d401\U0001d402.txt", 74, 143 + 13},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);

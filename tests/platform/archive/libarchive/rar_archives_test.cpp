@@ -20,9 +20,8 @@ const std::filesystem::path Archives =
     std::filesystem::path(TAVORIN_SOURCE_DIR) / "tests/platform/archive/libarchive/rar_archives";
 
 enum class Expect {
-    Decoded,     // Extracted, its bytes the member's
-    NeverWrong,  // what libarchive 3.6 fails on though the member is sound: missing, or right
-    Encrypted,   // Encrypted, whatever the library makes of the data
+    Decoded,    // Extracted, its bytes the member's
+    Encrypted,  // Encrypted, whatever the library makes of the data
 };
 
 struct Case {
@@ -42,8 +41,13 @@ const Case Cases[] = {
     {"rar3-solid.rar", "stest2.txt", 0xc5b7e6a2, Expect::Decoded,
      "2.9 solid, later member (which libarchive 3.6 refuses), by the program's own decoder"},
     {"testfile.rar3.solid.cbr", "testfile.png", 0xafb0ac62, Expect::Decoded, "2.9 solid, PPMd"},
-    {"testfile.rar3.solid.cbr", "testfile.jpg", 0xda70b16c, Expect::NeverWrong,
-     "2.9 solid, PPMd, later member: neither libarchive 3.6 nor the program's decoder has it"},
+    {"testfile.rar3.solid.cbr", "testfile.jpg", 0xda70b16c, Expect::Decoded,
+     "2.9 solid, PPMd, later member (which libarchive 3.6 refuses): a block that goes on with "
+     "the model, with an escape byte of its own"},
+    {"unicode.rar", "\u0443\u0438\u0438\u043e\u043e\u0442\u0438\u0432\u043b.txt", 0x6751fc53,
+     Expect::Decoded, "2.9 solid, PPMd, first member"},
+    {"unicode.rar", "\U0001d400\U0001d401\U0001d401\U0001d402.txt", 0x6751fc53, Expect::Decoded,
+     "2.9 solid, PPMd, second member: a block that goes on with the model as it is"},
     {"test_read_format_rar_filter.rar", "bsdcat.exe", 0x4db10349, Expect::Decoded,
      "2.9 LZ with the x86 filter"},
     {"rar5-crc.rar", "stest1.txt", 0xc5b7e6a2, Expect::Decoded, "5 compressed"},

@@ -2,9 +2,19 @@
 
 #include "runtime/console_ops.h"
 
+// Written digit by digit into place: the processing screen shows several counts an entry.
 std::string NumberText(long count) {
-    if (count < 0) return "-" + std::to_string(-count);
-    return " " + std::to_string(count);
+    char text[24];
+    char* const end = text + sizeof text;
+    char* digits = end;
+    unsigned long rest = count < 0 ? 0UL - static_cast<unsigned long>(count)
+                                   : static_cast<unsigned long>(count);
+    do {
+        *--digits = static_cast<char>('0' + rest % 10);
+        rest /= 10;
+    } while (rest != 0);
+    *--digits = count < 0 ? '-' : ' ';
+    return std::string(digits, end);
 }
 
 int CentreColumn(int k, int textLength) {

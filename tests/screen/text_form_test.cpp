@@ -23,6 +23,8 @@ TEST(TextForm, NumberTextHasTheSignPlaceAndANumberOneBlankMore) {
     EXPECT_EQ(NumberText(7), " 7");
     EXPECT_EQ(NumberText(0), " 0");
     EXPECT_EQ(NumberText(9999999), " 9999999");
+    EXPECT_EQ(NumberText(-12), "-12");
+    EXPECT_EQ(NumberText(-9223372036854775807L - 1), "-9223372036854775808");
 
     ModelConsole con;
     MoveCursor(9, 25);

@@ -62,24 +62,22 @@ std::optional<HostPlace> FindArchive(ShellContext& context, const std::string& n
 }
 
 // The host file the member goes to: an entry of that name in the target directory, any case,
-// is reused; a directory or device of that name is not a place for it. Otherwise why not.
+// is reused; a directory or device of that name is not a place for it. Otherwise why not: the
+// directory's own fault first. Pre: the member is a bare name (IsBareMemberName), so the path
+// walks the directory's names and then the member's, and lands in that directory and nowhere
+// else; a path that resolves has a directory that resolves.
 DosResult<HostPlace> MemberTarget(DosMachine& dos, const ExtractionRequest& request) {
-    const DosResult<HostLocation> directory = dos.ResolveDirectory(request.targetDirectory);
-    if (!directory) return directory.Error();
-    const DosResult<HostLocation> target =
+    DosResult<HostLocation> target =
         dos.ResolveForCreate(JoinDosPath(request.targetDirectory, request.member));
-    if (!target) return target.Error();
-    if (target.Value().device != DosDevice::None || target.Value().isDirectory) {
+    if (!target) {
+        const DosResult<HostLocation> directory = dos.ResolveDirectory(request.targetDirectory);
+        return directory ? target.Error() : directory.Error();
+    }
+    if (target.Value().device != DosDevice::None || target.Value().isDirectory ||
+        target.Value().components.empty()) {
         return ErrorCode::PathFileAccessError;
     }
-    // The member lands in that directory and nowhere else.
-    std::vector<std::string> parent = target.Value().components;
-    if (parent.empty()) return ErrorCode::PathFileAccessError;
-    parent.pop_back();
-    if (target.Value().drive != directory.Value().drive || parent != directory.Value().components) {
-        return ErrorCode::PathFileAccessError;
-    }
-    return target.Value().place;
+    return std::move(target).Value().place;
 }
 
 void Extract(const ArchiveTool& tool, const ExtractionRequest& request, const CommandCall& call) {

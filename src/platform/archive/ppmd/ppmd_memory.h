@@ -80,7 +80,9 @@ public:
     static unsigned UnitsOf(unsigned index) { return indexToUnits_[index]; }
 
 private:
-    struct Free {
+    // The heap's pages, mapped from the system and given back whole.
+    struct Unmap {
+        std::size_t bytes;
         void operator()(std::uint8_t* heap) const;
     };
     static const std::array<std::uint8_t, IndexCount> indexToUnits_;
@@ -99,7 +101,7 @@ private:
     void SplitBlock(std::uint32_t block, unsigned oldIndex, unsigned newIndex);
     void GlueFreeBlocks();
 
-    std::unique_ptr<std::uint8_t, Free> heap_;
+    std::unique_ptr<std::uint8_t, Unmap> heap_;
     std::uint32_t size_ = 0;
     // The heap's bytes start here, so that no stored offset is 0; the units end at a multiple of 4.
     std::uint32_t alignOffset_ = 0;

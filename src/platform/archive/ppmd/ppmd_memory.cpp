@@ -17,7 +17,8 @@ constexpr std::array<std::uint8_t, IndexCount> MakeIndexToUnits() {
     return units;
 }
 
-constexpr std::array<std::uint8_t, 128> MakeUnitsToIndex(const std::array<std::uint8_t, IndexCount>& units) {
+constexpr std::array<std::uint8_t, 128> MakeUnitsToIndex(
+    const std::array<std::uint8_t, IndexCount>& units) {
     std::array<std::uint8_t, 128> index{};
     unsigned i = 0;
     for (unsigned count = 1; count <= 128; ++count) {
@@ -207,7 +208,8 @@ void Memory::GlueFreeBlocks() {
         const std::uint32_t next = Long(node + NodeNext);
         unsigned units = Word(node + NodeUnits);
         std::uint32_t block = node;
-        for (; units > 128; units -= 128, block += 128 * UnitSize) InsertNode(block, IndexCount - 1);
+        for (; units > 128; units -= 128, block += 128 * UnitSize)
+            InsertNode(block, IndexCount - 1);
         unsigned index = IndexOf(units);
         if (UnitsOf(index) != units) {
             const unsigned kept = UnitsOf(--index);

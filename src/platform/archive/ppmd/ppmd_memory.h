@@ -39,13 +39,17 @@ public:
         std::memcpy(&value, heap_.get() + at, sizeof value);
         return value;
     }
-    void SetWord(std::uint32_t at, std::uint16_t value) { std::memcpy(heap_.get() + at, &value, sizeof value); }
+    void SetWord(std::uint32_t at, std::uint16_t value) {
+        std::memcpy(heap_.get() + at, &value, sizeof value);
+    }
     std::uint32_t Long(std::uint32_t at) const {
         std::uint32_t value;
         std::memcpy(&value, heap_.get() + at, sizeof value);
         return value;
     }
-    void SetLong(std::uint32_t at, std::uint32_t value) { std::memcpy(heap_.get() + at, &value, sizeof value); }
+    void SetLong(std::uint32_t at, std::uint32_t value) {
+        std::memcpy(heap_.get() + at, &value, sizeof value);
+    }
     // count units from one block to another (they do not overlap).
     void CopyUnits(std::uint32_t to, std::uint32_t from, unsigned count) {
         std::memcpy(heap_.get() + to, heap_.get() + from, std::size_t{count} * UnitSize);

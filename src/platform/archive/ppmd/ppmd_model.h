@@ -51,10 +51,12 @@ public:
     bool Started() const { return started_; }
     // The next byte (0..255), or -1 when the stream is damaged or holds the end mark (an
     // escape out of the shortest context; EndMark() then says so).
-    template <class Coder> int Decode(Coder& coder);
+    template <class Coder>
+    int Decode(Coder& coder);
     bool EndMark() const { return endMark_; }
     // Codes symbol (0..255), or the end mark for -1, moving the model as Decode does.
-    template <class Encoder> void Encode(Encoder& encoder, int symbol);
+    template <class Encoder>
+    void Encode(Encoder& encoder, int symbol);
 
     // How often the memory ran out and the model started afresh since Start.
     unsigned Restarts() const { return restarts_; }
@@ -74,9 +76,13 @@ private:
     static constexpr unsigned MaxFreq = 124;
 
     unsigned NumStats(std::uint32_t c) const { return memory_.Word(c + CtxNumStats); }
-    void SetNumStats(std::uint32_t c, unsigned n) { memory_.SetWord(c + CtxNumStats, static_cast<std::uint16_t>(n)); }
+    void SetNumStats(std::uint32_t c, unsigned n) {
+        memory_.SetWord(c + CtxNumStats, static_cast<std::uint16_t>(n));
+    }
     unsigned SummFreq(std::uint32_t c) const { return memory_.Word(c + CtxSummFreq); }
-    void SetSummFreq(std::uint32_t c, unsigned f) { memory_.SetWord(c + CtxSummFreq, static_cast<std::uint16_t>(f)); }
+    void SetSummFreq(std::uint32_t c, unsigned f) {
+        memory_.SetWord(c + CtxSummFreq, static_cast<std::uint16_t>(f));
+    }
     std::uint32_t Stats(std::uint32_t c) const { return memory_.Long(c + CtxStats); }
     void SetStats(std::uint32_t c, std::uint32_t s) { memory_.SetLong(c + CtxStats, s); }
     std::uint32_t Suffix(std::uint32_t c) const { return memory_.Long(c + CtxSuffix); }
@@ -85,7 +91,9 @@ private:
 
     unsigned Symbol(std::uint32_t s) const { return memory_.Byte(s); }
     unsigned Freq(std::uint32_t s) const { return memory_.Byte(s + 1); }
-    void SetFreq(std::uint32_t s, unsigned f) { memory_.SetByte(s + 1, static_cast<std::uint8_t>(f)); }
+    void SetFreq(std::uint32_t s, unsigned f) {
+        memory_.SetByte(s + 1, static_cast<std::uint8_t>(f));
+    }
     std::uint32_t Successor(std::uint32_t s) const { return memory_.Long(s + 2); }
     void SetSuccessor(std::uint32_t s, std::uint32_t c) { memory_.SetLong(s + 2, c); }
     void CopyState(std::uint32_t to, std::uint32_t from) {
@@ -119,7 +127,8 @@ private:
         foundState_ = state;
     }
     void BinaryMiss(std::uint16_t& probability, std::uint32_t state) {
-        static constexpr std::uint8_t ExpEscape[16] = {25, 14, 9, 7, 5, 5, 4, 4, 4, 3, 3, 3, 2, 2, 2, 2};
+        static constexpr std::uint8_t ExpEscape[16] = {25, 14, 9, 7, 5, 5, 4, 4,
+                                                       4,  3,  3, 3, 2, 2, 2, 2};
         probability = static_cast<std::uint16_t>(probability - ((probability + 32) >> 7));
         initEsc_ = ExpEscape[probability >> 10];
         NewMask();

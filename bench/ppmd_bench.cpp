@@ -48,8 +48,10 @@ int main(int argc, char** argv) {
     SampleBytes programs;
     while (programs.size() < size) programs.insert(programs.end(), program.begin(), program.end());
     programs.resize(size);
-    const std::vector<Input> inputs = {{"text", SampleText(size, 1)}, {"program", programs},
-                                       {"mixed", JoinSamples({SampleText(size / 2, 2), SampleNoise(size / 2, 2)})}};
+    const std::vector<Input> inputs = {
+        {"text", SampleText(size, 1)},
+        {"program", programs},
+        {"mixed", JoinSamples({SampleText(size / 2, 2), SampleNoise(size / 2, 2)})}};
     struct Setting {
         unsigned order;
         const char* memory;
@@ -60,9 +62,10 @@ int main(int argc, char** argv) {
         WriteFileBytes(dir / "IN.BIN", input.bytes);
         for (const Setting& setting : {Setting{6, "16m"}, Setting{16, "64m"}, Setting{32, "1m"}}) {
             std::filesystem::remove(dir / "OUT.7Z");
-            const std::string method =
-                std::string("-m0=PPMd:mem=") + setting.memory + ":o=" + std::to_string(setting.order);
-            if (RunTool({"7zz", "a", "-t7z", method, "-mhc=off", "-mx=9", "-mf=off", "-bd", "OUT.7Z", "IN.BIN"},
+            const std::string method = std::string("-m0=PPMd:mem=") + setting.memory +
+                                       ":o=" + std::to_string(setting.order);
+            if (RunTool({"7zz", "a", "-t7z", method, "-mhc=off", "-mx=9", "-mf=off", "-bd",
+                         "OUT.7Z", "IN.BIN"},
                         dir.Path()) != 0) {
                 std::printf("%s: 7zz could not pack it\n", input.name);
                 status = 1;
@@ -84,15 +87,18 @@ int main(int argc, char** argv) {
                 return RunTool({"7zz", "x", "-so", "OUT.7Z"}, dir.Path()) == 0;
             });
             if (model < 0 || tool < 0) {
-                std::printf("%s o=%u: %s\n", input.name, setting.order, model < 0 ? "decoded wrong" : "7zz failed");
+                std::printf("%s o=%u: %s\n", input.name, setting.order,
+                            model < 0 ? "decoded wrong" : "7zz failed");
                 status = 1;
                 continue;
             }
             const double mb = static_cast<double>(input.bytes.size()) / 1e6;
             const double ratio = tool / model;
-            std::printf("%-8s o=%-2u mem=%-4s restarts %-3u model %6.2f MB/s, 7zz x -so %6.2f MB/s: %.2fx%s\n",
-                        input.name, setting.order, setting.memory, restarts, mb / model, mb / tool, ratio,
-                        ratio >= 0.5 ? "" : "  (slower than twice 7zz's time)");
+            std::printf(
+                "%-8s o=%-2u mem=%-4s restarts %-3u model %6.2f MB/s, 7zz x -so %6.2f MB/s: "
+                "%.2fx%s\n",
+                input.name, setting.order, setting.memory, restarts, mb / model, mb / tool, ratio,
+                ratio >= 0.5 ? "" : "  (slower than twice 7zz's time)");
             if (ratio < 0.5) status = 1;
         }
     }

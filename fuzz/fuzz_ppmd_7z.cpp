@@ -41,6 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!decoder.Started()) std::abort();
     for (const std::uint8_t byte : rest)
         if (again.Decode(decoder) != byte) std::abort();
-    if (again.Decode(decoder) != -1 || !again.EndMark() || again.Restarts() != model.Restarts()) std::abort();
+    if (again.Decode(decoder) != -1 || !again.EndMark() || again.Restarts() != model.Restarts())
+        std::abort();
     return 0;
 }

@@ -72,6 +72,7 @@ bool RunHostProcessor(const std::string& processor, std::string_view text) {
     request.interruptsNoted = true;
     int interrupt = 0;
     bool started = false;
+    TheDos().OwnChangesTaken();
     {
         TerminalLentToChild lent;
         started = SpawnAndWait(request, &interrupt);  // the processor's exit status is not read

@@ -142,6 +142,7 @@ DosResult<DirectoryTableCache::Kept> DirectoryTableCache::TableFor(const std::st
     }
     cached.times = now;
     cached.settled = Settled(cached, now);
+    cached.owed = false;  // read after the program's changes
     return Kept{cached.table.get(), cached.settled, held != nullptr};
 }
 
@@ -165,7 +166,8 @@ DirectoryTableCache::Cached* DirectoryTableCache::KeptTable(const std::string& d
 // looked at, and a coarse stamp may be no later than the clock read when the change was noted.
 // A held directory looked at by its path in this DOS call already has its times taken
 // from the handle.
-void DirectoryTableCache::NoteChange(const std::string& directory, Cached& cached) {
+void DirectoryTableCache::TakeTimes(const std::string& directory, Cached& cached) {
+    cached.owed = false;
     const Held* held = FindDirectory(directory).held;
     const bool checked = held && held->looked == look_;
     const HostResult<HostStat> info = checked ? fs_.Fstat(held->fd) : fs_.Stat(directory);
@@ -177,6 +179,49 @@ void DirectoryTableCache::NoteChange(const std::string& directory, Cached& cache
     const bool settled = Settled(cached, now);
     cached.settled = cached.settled && settled;
     cached.times = now;
+}
+
+// Within a call, a held directory looked at in it has its times taken once, at the call's end,
+// for every change the program made in it meanwhile: the program's own steps follow one another
+// with no wait, and the call trusts the directory as looked at anyway. A change by another
+// process between two of the program's is taken in with them, as it was with a look after each
+// (the last one's look took in all before it); one after the program's last is seen as before.
+// Until then a change made now counts as made in the current tick: settled only where stamps
+// are known to be fine.
+void DirectoryTableCache::NoteChange(const std::string& directory, Cached& cached) {
+    const Held* held = FindDirectory(directory).held;
+    if (!inCall_ || !held || held->looked != look_) {
+        TakeTimes(directory, cached);
+        return;
+    }
+    cached.settled = cached.settled && cached.fineStamps;
+    if (cached.owed) return;
+    cached.owed = true;
+    owed_.push_back(directory);
+}
+
+void DirectoryTableCache::OwnChangesTaken() {
+    for (const std::string& directory : owed_) {
+        const Found found = FindDirectory(directory);
+        if (found.cached && found.cached->owed) TakeTimes(directory, *found.cached);
+    }
+    owed_.clear();
+}
+
+void DirectoryTableCache::LookAgain() {
+    ++look_;
+    for (const std::string& directory : owed_) {
+        const Found found = FindDirectory(directory);
+        if (!found.cached || !found.cached->owed) continue;
+        found.cached->owed = false;
+        found.cached->times = Times{};  // no directory has these: the next look reads it
+    }
+    owed_.clear();
+}
+
+void DirectoryTableCache::EndCall() {
+    OwnChangesTaken();
+    inCall_ = false;
 }
 
 void DirectoryTableCache::NoteCreated(const std::string& directory, const std::string& name) {

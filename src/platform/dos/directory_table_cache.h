@@ -9,7 +9,7 @@
 // (a Device I/O error, as a disk changed under it), and it is read through the handle. Its path
 // and times are looked at once per DOS call (NextCall, which may span one step of the program's,
 // whose calls follow one another with no wait between), and its times again, through the handle,
-// right after each of the program's own changes to it.
+// after the program's own changes to it: once, when the call in which it made them ends.
 #pragma once
 
 #include <array>
@@ -19,6 +19,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/dos/dos_directory.h"
 #include "platform/dos/dos_result.h"
@@ -68,10 +69,21 @@ public:
     // that follow one another with no wait between): a held directory's path and times are
     // looked at again; the program's own changes meanwhile are noted as ever, each with the
     // times it leaves.
-    void NextCall() { ++look_; }
+    void NextCall() {
+        ++look_;
+        inCall_ = true;
+    }
+    // The call is over: the times of a held directory the program changed in it are taken now
+    // (once for all its changes in the call, see NoteChange).
+    void EndCall();
     // Another process may have worked in the directories since the last look (one the program
     // waited for): the next look at a held directory looks again, within the same call too.
-    void LookAgain() { ++look_; }
+    // Times of the program's own changes still owed then (OwnChangesTaken was not called before
+    // the process started) could take in that process's changes: such a directory is read again.
+    void LookAgain();
+    // The times of every held directory the program has changed in this call are taken now,
+    // before another process may work in it.
+    void OwnChangesTaken();
 
     // The program has made, removed or renamed an entry of a directory (a file that is not a
     // symlink). A table not kept is left to be read when it is needed.
@@ -104,6 +116,9 @@ private:
         Times times;
         bool settled = false;
         bool fineStamps = false;  // its file system has shown a fine stamp
+        // The program has changed the held directory in this call and its times are yet to be
+        // taken (NoteChange).
+        bool owed = false;
         std::shared_ptr<DosDirectory> table;
     };
 
@@ -120,6 +135,9 @@ private:
     static Times TimesOf(const HostStat& info);
     bool Settled(Cached& cached, const Times& times) const;
     void NoteChange(const std::string& directory, Cached& cached);
+    // Takes the times of a directory changed by the program (the handle's, for a held one
+    // looked at in this call).
+    void TakeTimes(const std::string& directory, Cached& cached);
     Cached* KeptTable(const std::string& directory);
     // The directory's stat, or why its table cannot be had: a held one no longer at its path.
     DosResult<HostStat> Look(const std::string& directory, Held* held);
@@ -131,6 +149,8 @@ private:
     std::unordered_map<std::string, Cached> tables_;
     std::unordered_map<std::string, Held> held_;
     std::uint64_t look_ = 1;  // the DOS call under way
+    bool inCall_ = false;     // within a call (NextCall to EndCall)
+    std::vector<std::string> owed_;  // the directories whose times are owed
     // The last two directories looked at (a catalogue's entry goes from one folder to the other
     // and back), the latest first; an empty name is none.
     struct Recent {

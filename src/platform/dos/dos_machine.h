@@ -79,15 +79,21 @@ public:
     // held directories: the next DOS call looks at their paths and times again, within a
     // CallScope too.
     void LookAgain() { resolver_.Tables().LookAgain(); }
+    // Before a process the program waits for starts: the held directories' times after the
+    // program's own changes are taken now, so that LookAgain sees that process's changes.
+    void OwnChangesTaken() { resolver_.Tables().OwnChangesTaken(); }
 
     // One DOS call made of several resolutions (a command of the processor, an entry of a
     // catalogue: calls made one after another with no wait between): a held directory is checked
-    // once for all of them, and its times again after each of the program's own changes to it.
+    // once for all of them, and its times again after the program's own changes to it, once at
+    // the call's end.
     // Nested scopes are one call.
     class CallScope {
     public:
         explicit CallScope(DosMachine& dos);
-        ~CallScope() { --dos_.callDepth_; }
+        ~CallScope() {
+            if (--dos_.callDepth_ == 0) dos_.resolver_.Tables().EndCall();
+        }
         CallScope(const CallScope&) = delete;
         CallScope& operator=(const CallScope&) = delete;
 

@@ -2,10 +2,12 @@
 // afresh whenever the kept one cannot be trusted: names found then stay right.
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <random>
+#include <thread>
 
 #include "platform/dos/dos_directory.h"
 #include "platform/dos/dos_machine.h"
@@ -184,6 +186,43 @@ TEST_F(DirectoryTables, AChangeRightAfterTheProgramsOwnIsSeen) {
         std::filesystem::remove(tree_.Path("c/DL/other.zip"));
         EXPECT_EQ(HostOf(dos, "C:\\DL\\OTHER.ZIP"), "File not found") << "round " << round;
         std::filesystem::remove(tree_.Path("c/DL/NEW.ZIP"));
+    }
+}
+
+// In a held directory, the program's own changes within one call (an entry of a catalogue:
+// a description made and deleted) have the directory's times taken once, when the call ends; a
+// change by another process after that call is seen at the next. A process the program waited
+// for within the call (LookAgain) while those times were still owed has its change seen too: the
+// directory is read again rather than its times taken over. The change seen is a name gone that
+// gave its alias to the next, which a kept table would still give.
+TEST_F(DirectoryTables, OwnChangesInAHeldDirectoryAreLookedAtOnceACall) {
+    const std::string first = "c/DL/long archive name 0.zip";
+    for (const bool waited : {false, true}) {
+        SCOPED_TRACE(waited ? "a process waited for within the call" : "one call");
+        // Past the clock tick of the folder's last change, so that a name missing from its table
+        // is not read for again (through the handle, a look of its own) on a coarse-stamp host.
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        DosMachine dos = Machine();
+        ASSERT_TRUE(dos.HoldDirectory("C:\\DL"));
+        ASSERT_EQ(HostOf(dos, "C:\\DL\\LONGAR~1.ZIP"), first);
+        {
+            const DosMachine::CallScope call(dos);
+            counting_.FailCall(1 << 30, EIO, HostCall::Fstat);  // never reached: counts only
+            ASSERT_TRUE(dos.CreateForOutput(1, "C:\\DL\\FILE_ID.DIZ"));
+            ASSERT_TRUE(dos.Close(1));
+            ASSERT_TRUE(dos.Delete("C:\\DL\\FILE_ID.DIZ"));
+            EXPECT_EQ(counting_.CallCount(), 0) << "no look at the directory's times yet";
+            if (waited) {
+                std::filesystem::remove(tree_.Path(first));
+                dos.LookAgain();
+            }
+            counting_.FailCall(1 << 30, EIO, HostCall::Fstat);
+        }
+        EXPECT_EQ(counting_.CallCount(), waited ? 0 : 1) << "the times taken as the call ends";
+        if (!waited) std::filesystem::remove(tree_.Path(first));
+        EXPECT_EQ(HostOf(dos, "C:\\DL\\LONGAR~1.ZIP"), "c/DL/long archive name 1.zip");
+        EXPECT_EQ(HostOf(dos, "C:\\DL\\FILE_ID.DIZ"), "File not found");
+        tree_.File(first, "x");
     }
 }
 

@@ -1,6 +1,6 @@
 #include "platform/archive/ppmd/ppmd_memory.h"
 
-#include <cstdlib>
+#include <sys/mman.h>
 
 namespace ppmd {
 
@@ -16,7 +16,8 @@ constexpr std::array<std::uint8_t, IndexCount> MakeIndexToUnits() {
     return units;
 }
 
-constexpr std::array<std::uint8_t, 128> MakeUnitsToIndex(const std::array<std::uint8_t, IndexCount>& units) {
+constexpr std::array<std::uint8_t, 128> MakeUnitsToIndex(
+    const std::array<std::uint8_t, IndexCount>& units) {
     std::array<std::uint8_t, 128> index{};
     unsigned i = 0;
     for (unsigned count = 1; count <= 128; ++count) {
@@ -42,7 +43,7 @@ constexpr std::uint32_t GlueLimit = 0x10000;
 const std::array<std::uint8_t, IndexCount> Memory::indexToUnits_ = MakeIndexToUnits();
 const std::array<std::uint8_t, 128> Memory::unitsToIndex_ = MakeUnitsToIndex(MakeIndexToUnits());
 
-void Memory::Free::operator()(std::uint8_t* heap) const { std::free(heap); }
+void Memory::Unmap::operator()(std::uint8_t* heap) const { ::munmap(heap, bytes); }
 
 bool Memory::Reserve(std::size_t bytes) {
     if (bytes < MinBytes || bytes > MaxBytes) return false;
@@ -50,11 +51,16 @@ bool Memory::Reserve(std::size_t bytes) {
     heap_.reset();
     size_ = 0;
     const auto offset = static_cast<std::uint32_t>(4 - (bytes & 3));
-    // Zeroed, so that nothing the model reads is ever undefined; a large heap comes as untouched
-    // zero pages. One unit more at the end holds the ring's head while free blocks are glued.
-    auto* heap = static_cast<std::uint8_t*>(std::calloc(offset + bytes + UnitSize, 1));
-    if (heap == nullptr) return false;
-    heap_.reset(heap);
+    // Zeroed, so that nothing the model reads is ever undefined, and mapped as pages that stay
+    // untouched until the model grows into them: a heap of 256 MiB for a member of a few bytes
+    // costs the few pages it uses (calloc clears a recycled block of up to 32 MiB whole, about a
+    // millisecond a model). One unit more at the end holds the ring's head while free blocks are
+    // glued.
+    const std::size_t mapped = offset + bytes + UnitSize;
+    void* heap = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE,
+                        MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (heap == MAP_FAILED) return false;
+    heap_ = std::unique_ptr<std::uint8_t, Unmap>(static_cast<std::uint8_t*>(heap), Unmap{mapped});
     size_ = static_cast<std::uint32_t>(bytes);
     alignOffset_ = offset;
     return true;
@@ -192,7 +198,8 @@ void Memory::GlueFreeBlocks() {
         const std::uint32_t next = Long(node + NodeNext);
         unsigned units = Word(node + NodeUnits);
         std::uint32_t block = node;
-        for (; units > 128; units -= 128, block += 128 * UnitSize) InsertNode(block, IndexCount - 1);
+        for (; units > 128; units -= 128, block += 128 * UnitSize)
+            InsertNode(block, IndexCount - 1);
         unsigned index = IndexOf(units);
         if (UnitsOf(index) != units) {
             const unsigned kept = UnitsOf(--index);

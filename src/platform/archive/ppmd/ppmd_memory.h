@@ -39,13 +39,17 @@ public:
         std::memcpy(&value, heap_.get() + at, sizeof value);
         return value;
     }
-    void SetWord(std::uint32_t at, std::uint16_t value) { std::memcpy(heap_.get() + at, &value, sizeof value); }
+    void SetWord(std::uint32_t at, std::uint16_t value) {
+        std::memcpy(heap_.get() + at, &value, sizeof value);
+    }
     std::uint32_t Long(std::uint32_t at) const {
         std::uint32_t value;
         std::memcpy(&value, heap_.get() + at, sizeof value);
         return value;
     }
-    void SetLong(std::uint32_t at, std::uint32_t value) { std::memcpy(heap_.get() + at, &value, sizeof value); }
+    void SetLong(std::uint32_t at, std::uint32_t value) {
+        std::memcpy(heap_.get() + at, &value, sizeof value);
+    }
     // count units from one block to another (they do not overlap).
     void CopyUnits(std::uint32_t to, std::uint32_t from, unsigned count) {
         std::memcpy(heap_.get() + to, heap_.get() + from, std::size_t{count} * UnitSize);
@@ -76,7 +80,9 @@ public:
     static unsigned UnitsOf(unsigned index) { return indexToUnits_[index]; }
 
 private:
-    struct Free {
+    // The heap's pages, mapped from the system and given back whole.
+    struct Unmap {
+        std::size_t bytes;
         void operator()(std::uint8_t* heap) const;
     };
     static const std::array<std::uint8_t, IndexCount> indexToUnits_;
@@ -95,7 +101,7 @@ private:
     void SplitBlock(std::uint32_t block, unsigned oldIndex, unsigned newIndex);
     void GlueFreeBlocks();
 
-    std::unique_ptr<std::uint8_t, Free> heap_;
+    std::unique_ptr<std::uint8_t, Unmap> heap_;
     std::uint32_t size_ = 0;
     // The heap's bytes start here, so that no stored offset is 0; the units end at a multiple of 4.
     std::uint32_t alignOffset_ = 0;

@@ -23,7 +23,8 @@ constexpr std::array<std::uint8_t, 256> NumStatsToSee = MakeNumStatsToSee();
 // The binary probabilities' column by the number of symbols of the context one shorter.
 constexpr std::array<std::uint8_t, 256> MakeNumStatsToBinary() {
     std::array<std::uint8_t, 256> columns{};
-    for (unsigned i = 0; i < 256; ++i) columns[i] = static_cast<std::uint8_t>(i == 0 ? 0 : i == 1 ? 2 : i < 11 ? 4 : 6);
+    for (unsigned i = 0; i < 256; ++i)
+        columns[i] = static_cast<std::uint8_t>(i == 0 ? 0 : i == 1 ? 2 : i < 11 ? 4 : 6);
     return columns;
 }
 constexpr std::array<std::uint8_t, 256> NumStatsToBinary = MakeNumStatsToBinary();
@@ -42,7 +43,8 @@ constexpr BinaryTable MakeInitialBinary() {
     for (unsigned i = 0; i < 128; ++i)
         for (unsigned k = 0; k < 8; ++k)
             for (unsigned m = 0; m < 64; m += 8)
-                table[i][k + m] = static_cast<std::uint16_t>(BinScale - InitialBinaryEscapes[k] / (i + 2));
+                table[i][k + m] =
+                    static_cast<std::uint16_t>(BinScale - InitialBinaryEscapes[k] / (i + 2));
     return table;
 }
 constexpr BinaryTable InitialBinary = MakeInitialBinary();
@@ -112,8 +114,9 @@ std::uint16_t& Model::BinaryProbability() {
     // A binary context's frequency stays within 1..128 and every context but the order-0 one
     // has a shorter one; the masks only keep a broken model inside the table.
     const unsigned row = (Freq(state) - 1) & 127;
-    const unsigned column = prevSuccess_ + NumStatsToBinary[(NumStats(Suffix(minContext_)) - 1) & 255] + hiBitsFlag_ +
-                            2 * HighBits(Symbol(state)) + ((static_cast<std::uint32_t>(runLength_) >> 26) & 0x20);
+    const unsigned column =
+        prevSuccess_ + NumStatsToBinary[(NumStats(Suffix(minContext_)) - 1) & 255] + hiBitsFlag_ +
+        2 * HighBits(Symbol(state)) + ((static_cast<std::uint32_t>(runLength_) >> 26) & 0x20);
     return binSumm_[row][column];
 }
 
@@ -126,8 +129,9 @@ See& Model::EscapeFrequency(unsigned numMasked, std::uint32_t& escape) {
     const unsigned nonMasked = numStats - numMasked;
     // The difference is taken unsigned: a shorter context that lost symbols to rescaling
     // counts as having many more.
-    const unsigned column = (nonMasked < static_cast<unsigned>(NumStats(Suffix(minContext_))) - numStats) +
-                            2 * (SummFreq(minContext_) < 11 * numStats) + 4 * (numMasked > nonMasked) + hiBitsFlag_;
+    const unsigned column =
+        (nonMasked < static_cast<unsigned>(NumStats(Suffix(minContext_))) - numStats) +
+        2 * (SummFreq(minContext_) < 11 * numStats) + 4 * (numMasked > nonMasked) + hiBitsFlag_;
     See& see = see_[NumStatsToSee[(nonMasked - 1) & 255]][column];
     escape = see.Mean();
     return see;
@@ -293,7 +297,8 @@ std::uint32_t Model::CreateSuccessors(bool skip) {
         if (s == end) return 0;
         const std::uint32_t cf = Freq(s) - 1;
         const std::uint32_t s0 = SummFreq(context) - NumStats(context) - cf;
-        upFreq = 1 + (2 * cf <= s0 ? (5 * cf > s0) : (2 * cf + 3 * s0 - 1) / (2 * std::max<std::uint32_t>(s0, 1)));
+        upFreq = 1 + (2 * cf <= s0 ? (5 * cf > s0)
+                                   : (2 * cf + 3 * s0 - 1) / (2 * std::max<std::uint32_t>(s0, 1)));
     }
 
     do {

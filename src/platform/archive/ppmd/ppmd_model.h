@@ -51,10 +51,12 @@ public:
     bool Started() const { return started_; }
     // The next byte (0..255), or -1 when the stream is damaged or holds the end mark (an
     // escape out of the shortest context; EndMark() then says so).
-    template <class Coder> int Decode(Coder& coder);
+    template <class Coder>
+    int Decode(Coder& coder);
     bool EndMark() const { return endMark_; }
     // Codes symbol (0..255), or the end mark for -1, moving the model as Decode does.
-    template <class Encoder> void Encode(Encoder& encoder, int symbol);
+    template <class Encoder>
+    void Encode(Encoder& encoder, int symbol);
 
     // How often the memory ran out and the model started afresh since Start.
     unsigned Restarts() const { return restarts_; }
@@ -74,9 +76,13 @@ private:
     static constexpr unsigned MaxFreq = 124;
 
     unsigned NumStats(std::uint32_t c) const { return memory_.Word(c + CtxNumStats); }
-    void SetNumStats(std::uint32_t c, unsigned n) { memory_.SetWord(c + CtxNumStats, static_cast<std::uint16_t>(n)); }
+    void SetNumStats(std::uint32_t c, unsigned n) {
+        memory_.SetWord(c + CtxNumStats, static_cast<std::uint16_t>(n));
+    }
     unsigned SummFreq(std::uint32_t c) const { return memory_.Word(c + CtxSummFreq); }
-    void SetSummFreq(std::uint32_t c, unsigned f) { memory_.SetWord(c + CtxSummFreq, static_cast<std::uint16_t>(f)); }
+    void SetSummFreq(std::uint32_t c, unsigned f) {
+        memory_.SetWord(c + CtxSummFreq, static_cast<std::uint16_t>(f));
+    }
     std::uint32_t Stats(std::uint32_t c) const { return memory_.Long(c + CtxStats); }
     void SetStats(std::uint32_t c, std::uint32_t s) { memory_.SetLong(c + CtxStats, s); }
     std::uint32_t Suffix(std::uint32_t c) const { return memory_.Long(c + CtxSuffix); }
@@ -85,7 +91,9 @@ private:
 
     unsigned Symbol(std::uint32_t s) const { return memory_.Byte(s); }
     unsigned Freq(std::uint32_t s) const { return memory_.Byte(s + 1); }
-    void SetFreq(std::uint32_t s, unsigned f) { memory_.SetByte(s + 1, static_cast<std::uint8_t>(f)); }
+    void SetFreq(std::uint32_t s, unsigned f) {
+        memory_.SetByte(s + 1, static_cast<std::uint8_t>(f));
+    }
     std::uint32_t Successor(std::uint32_t s) const { return memory_.Long(s + 2); }
     void SetSuccessor(std::uint32_t s, std::uint32_t c) { memory_.SetLong(s + 2, c); }
     void CopyState(std::uint32_t to, std::uint32_t from) {
@@ -111,15 +119,35 @@ private:
     std::uint32_t CreateSuccessors(bool skip);
     void Rescale();
 
-    // The symbols escaped from for the current byte: marked with the current stamp.
-    void NewMask() {
-        if (++maskStamp_ == 0) {
-            mask_.fill(0);
-            maskStamp_ = 1;
-        }
+    // The one symbol of a binary context came: its probability rises. It did not: the
+    // probability falls, sets the estimate that a state added beside it starts from, and the
+    // symbol is masked for the shorter contexts.
+    void BinaryHit(std::uint16_t& probability, std::uint32_t state) {
+        probability = static_cast<std::uint16_t>(probability + 128 - ((probability + 32) >> 7));
+        foundState_ = state;
     }
-    bool Masked(unsigned symbol) const { return mask_[symbol] == maskStamp_; }
-    void Mask(unsigned symbol) { mask_[symbol] = maskStamp_; }
+    void BinaryMiss(std::uint16_t& probability, std::uint32_t state) {
+        static constexpr std::uint8_t ExpEscape[16] = {25, 14, 9, 7, 5, 5, 4, 4,
+                                                       4,  3,  3, 3, 2, 2, 2, 2};
+        probability = static_cast<std::uint16_t>(probability - ((probability + 32) >> 7));
+        initEsc_ = ExpEscape[probability >> 10];
+        NewMask();
+        Mask(Symbol(state));
+        prevSuccess_ = 0;
+    }
+    // An escape from every state of context up to last (the symbol found before sets the
+    // high-bits flag of the escape estimates).
+    void EscapedFrom(std::uint32_t context, std::uint32_t last) {
+        hiBitsFlag_ = Symbol(foundState_) >= 0x40 ? 8 : 0;
+        NewMask();
+        for (std::uint32_t t = Stats(context); t <= last; t += StateSize) Mask(Symbol(t));
+    }
+
+    // The symbols escaped from for the current byte: 0 in the mask, the others 0xFF (so that a
+    // frequency and its mask sum only the open symbols).
+    void NewMask() { mask_.fill(0xFF); }
+    bool Masked(unsigned symbol) const { return mask_[symbol] == 0; }
+    void Mask(unsigned symbol) { mask_[symbol] = 0; }
     int Damaged() {
         endMark_ = false;
         return -1;
@@ -143,7 +171,6 @@ private:
     See dummySee_{};
     std::array<std::array<std::uint16_t, 64>, 128> binSumm_{};
     std::array<std::uint8_t, 256> mask_{};
-    std::uint8_t maskStamp_ = 0;
 };
 
 template <class Coder>
@@ -177,28 +204,20 @@ int Model::Decode(Coder& coder) {
                 return symbol;
             }
         }
-        hiBitsFlag_ = Symbol(foundState_) >= 0x40 ? 8 : 0;
         coder.Take(high, total - high);
-        NewMask();
-        for (std::uint32_t t = Stats(context); t <= s; t += StateSize) Mask(Symbol(t));
+        EscapedFrom(context, s);
         numMasked = numStats;
     } else {
         std::uint16_t& probability = BinaryProbability();
         const std::uint32_t state = OneState(context);
         if (coder.Bit(probability) == 0) {
-            probability = static_cast<std::uint16_t>(probability + 128 - ((probability + 32) >> 7));
-            foundState_ = state;
+            BinaryHit(probability, state);
             const int symbol = static_cast<int>(Symbol(state));
             FoundBinary();
             return symbol;
         }
-        probability = static_cast<std::uint16_t>(probability - ((probability + 32) >> 7));
-        static constexpr std::uint8_t ExpEscape[16] = {25, 14, 9, 7, 5, 5, 4, 4, 4, 3, 3, 3, 2, 2, 2, 2};
-        initEsc_ = ExpEscape[probability >> 10];
-        NewMask();
-        Mask(Symbol(state));
+        BinaryMiss(probability, state);
         numMasked = 1;
-        prevSuccess_ = 0;
     }
     // Escapes to ever shorter contexts; each has more symbols than were masked, so the chain
     // (at most the model's order long) is climbed once.
@@ -215,19 +234,18 @@ int Model::Decode(Coder& coder) {
         minContext_ = context;
         const unsigned numStats = NumStats(context);
         if (numStats < numMasked || numStats > 256) return Damaged();
-        std::array<std::uint32_t, 256> unmasked;
-        const unsigned wanted = numStats - numMasked;
-        unsigned found = 0;
+        // Summed without a branch on the mask (which symbols were masked is as good as
+        // random), then walked again only for the symbol found.
         std::uint32_t high = 0;
-        std::uint32_t s = Stats(context);
-        // Without a branch on the mask: which symbols were masked is as good as random.
-        for (unsigned i = 0; i < numStats; ++i, s += StateSize) {
-            const unsigned take = !Masked(Symbol(s));
-            unmasked[found] = s;
-            found += take;
-            high += Freq(s) & (0u - take);
+        unsigned open = 0;
+        const std::uint32_t first = Stats(context);
+        const std::uint32_t end = first + numStats * StateSize;
+        for (std::uint32_t s = first; s != end; s += StateSize) {
+            const unsigned mask = mask_[Symbol(s)];
+            high += Freq(s) & mask;
+            open += mask & 1;
         }
-        if (found != wanted) return Damaged();
+        if (open != numStats - numMasked) return Damaged();
         std::uint32_t escape;
         See& see = EscapeFrequency(numMasked, escape);
         const std::uint32_t total = high + escape;
@@ -235,9 +253,12 @@ int Model::Decode(Coder& coder) {
         if (count >= total) return Damaged();
         if (count < high) {
             std::uint32_t low = 0;
-            unsigned i = 0;
-            while (low + Freq(unmasked[i]) <= count) low += Freq(unmasked[i++]);
-            s = unmasked[i];
+            std::uint32_t s = first;
+            for (;; s += StateSize) {
+                const std::uint32_t freq = Freq(s) & mask_[Symbol(s)];
+                if (low + freq > count) break;
+                low += freq;
+            }
             coder.Take(low, Freq(s));
             see.Update();
             foundState_ = s;
@@ -247,7 +268,7 @@ int Model::Decode(Coder& coder) {
         }
         coder.Take(high, total - high);
         see.summ = static_cast<std::uint16_t>(see.summ + total);
-        for (unsigned i = 0; i < found; ++i) Mask(Symbol(unmasked[i]));
+        for (std::uint32_t s = first; s != end; s += StateSize) Mask(Symbol(s));
         numMasked = numStats;
     }
 }
@@ -278,27 +299,19 @@ void Model::Encode(Encoder& encoder, int symbol) {
             }
             low += Freq(s);
         }
-        hiBitsFlag_ = Symbol(foundState_) >= 0x40 ? 8 : 0;
-        NewMask();
-        for (std::uint32_t t = Stats(context); t <= s; t += StateSize) Mask(Symbol(t));
+        EscapedFrom(context, s);
         encoder.Put(low, total - low, total);
     } else {
         std::uint16_t& probability = BinaryProbability();
         const std::uint32_t state = OneState(context);
         if (static_cast<int>(Symbol(state)) == symbol) {
             encoder.PutBit(probability, 0);
-            probability = static_cast<std::uint16_t>(probability + 128 - ((probability + 32) >> 7));
-            foundState_ = state;
+            BinaryHit(probability, state);
             FoundBinary();
             return;
         }
         encoder.PutBit(probability, 1);
-        probability = static_cast<std::uint16_t>(probability - ((probability + 32) >> 7));
-        static constexpr std::uint8_t ExpEscape[16] = {25, 14, 9, 7, 5, 5, 4, 4, 4, 3, 3, 3, 2, 2, 2, 2};
-        initEsc_ = ExpEscape[probability >> 10];
-        NewMask();
-        Mask(Symbol(state));
-        prevSuccess_ = 0;
+        BinaryMiss(probability, state);
     }
     for (;;) {
         const unsigned numMasked = NumStats(context);

@@ -81,6 +81,23 @@ TEST(Rar29Ppmd, EveryRealPpmdMemberDecodesAsUnarDecodesIt) {
     }
 }
 
+// The PPMd members passed on the way count against the bomb cap, and their work against the
+// budget: a spent one refuses the first block's header.
+TEST(Rar29Ppmd, PassedPpmdMembersHaveTheBombCapAndTheBudget) {
+    const auto file = Archives / "testfile.rar3.solid.cbr";
+    if (!std::filesystem::is_regular_file(file)) GTEST_SKIP() << file << " is absent";
+    const Bytes rar = ReadFileBytes(file);
+    const rartest::BytesAccess access(rar);
+    WorkBudget ample;
+    EXPECT_EQ(libarchive::ReadOlderRarMember(access, "testfile.jpg", ample, 87)->outcome,
+              ExtractOutcome::Extracted);
+    EXPECT_EQ(libarchive::ReadOlderRarMember(access, "testfile.jpg", ample, 86)->outcome,
+              ExtractOutcome::TooLarge);
+    WorkBudget spent(std::chrono::nanoseconds(0));
+    EXPECT_EQ(libarchive::ReadOlderRarMember(access, "testfile.jpg", spent)->outcome,
+              ExtractOutcome::Corrupt);
+}
+
 // A real member of 241 MB whose PPMd block gives way to LZ ones (at 32 KiB): its first 8 MiB,
 // decoded directly, are unar's.
 TEST(Rar29Ppmd, PpmdAndLzBlocksOfARealMemberFollowOneAnother) {

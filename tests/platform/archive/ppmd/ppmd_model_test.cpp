@@ -4,9 +4,8 @@
 // stream, for every order and memory size, through restarts when the memory runs out.
 #include "platform/archive/ppmd/ppmd_model.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,10 +17,10 @@
 
 namespace {
 
-using ppmd_test::SevenZipRangeDecoder;
-using ppmd_test::SevenZipRangeEncoder;
 using ppmd_test::CutStream;
 using ppmd_test::PackedStream;
+using ppmd_test::SevenZipRangeDecoder;
+using ppmd_test::SevenZipRangeEncoder;
 
 // size bytes decoded from packed, or fewer when the model reports damage first.
 std::vector<std::uint8_t> DecodeStream(ppmd::Model& model, const std::vector<std::uint8_t>& packed,
@@ -38,7 +37,8 @@ std::vector<std::uint8_t> DecodeStream(ppmd::Model& model, const std::vector<std
     return bytes;
 }
 
-std::vector<std::uint8_t> EncodeStream(unsigned order, std::size_t memory, const std::vector<std::uint8_t>& input,
+std::vector<std::uint8_t> EncodeStream(unsigned order, std::size_t memory,
+                                       const std::vector<std::uint8_t>& input,
                                        bool endMark = false) {
     ppmd::Model model;
     EXPECT_TRUE(model.Start(order, memory));
@@ -72,9 +72,10 @@ SampleBytes Runs() {
 }
 // Code page 437 art as BBS screens hold it: shades and boxes in ANSI colours.
 SampleBytes Art() {
-    static constexpr std::string_view cells[] = {"\xB0", "\xB1", "\xB2", "\xDB", "\xDC", "\xDF", "\xC9\xCD\xBB",
-                                                 "\xBA", "\xC8\xCD\xBC", " ", "  ", "\x1B[1;34m", "\x1B[0m",
-                                                 "\x1B[33;44m", "\xFE"};
+    static constexpr std::string_view cells[] = {
+        "\xB0", "\xB1",         "\xB2",    "\xDB",         "\xDC",
+        "\xDF", "\xC9\xCD\xBB", "\xBA",    "\xC8\xCD\xBC", " ",
+        "  ",   "\x1B[1;34m",   "\x1B[0m", "\x1B[33;44m",  "\xFE"};
     Lcg lcg(3);
     SampleBytes bytes;
     while (bytes.size() < 200'000) {
@@ -88,7 +89,9 @@ SampleBytes Art() {
     return bytes;
 }
 // A few MB of text, code and noise: with 1 MiB the model fills its memory several times.
-SampleBytes FewMegabytes() { return JoinSamples({Text(), Binary(), SampleText(1'500'000, 8), Noise(), Text()}); }
+SampleBytes FewMegabytes() {
+    return JoinSamples({Text(), Binary(), SampleText(1'500'000, 8), Noise(), Text()});
+}
 
 struct Case {
     const char* name;
@@ -98,18 +101,23 @@ struct Case {
     bool restarts;
 };
 
-void PrintTo(const Case& c, std::ostream* out) { *out << c.name << " o=" << c.order << " mem=" << c.memory; }
+void PrintTo(const Case& c, std::ostream* out) {
+    *out << c.name << " o=" << c.order << " mem=" << c.memory;
+}
 
 class SevenZipPpmd : public ::testing::TestWithParam<Case> {};
 
 TEST_P(SevenZipPpmd, DecodesWhatTheReferenceToolPackedAndEncodesTheSameStream) {
-    if (!HaveTool("7zz")) GTEST_SKIP() << "7zz (Debian's 7zip) is not installed: no reference streams";
+    if (!HaveTool("7zz"))
+        GTEST_SKIP() << "7zz (Debian's 7zip) is not installed: no reference streams";
     const Case& c = GetParam();
     const SampleBytes input = c.input();
     ScratchDir dir;
     WriteFileBytes(dir / "IN.BIN", input);
-    const std::string method = std::string("-m0=PPMd:mem=") + c.memory + ":o=" + std::to_string(c.order);
-    ASSERT_EQ(RunTool({"7zz", "a", "-t7z", method, "-mhc=off", "-mx=9", "-mf=off", "-bd", "OUT.7Z", "IN.BIN"},
+    const std::string method =
+        std::string("-m0=PPMd:mem=") + c.memory + ":o=" + std::to_string(c.order);
+    ASSERT_EQ(RunTool({"7zz", "a", "-t7z", method, "-mhc=off", "-mx=9", "-mf=off", "-bd", "OUT.7Z",
+                       "IN.BIN"},
                       dir.Path()),
               0);
     const std::optional<PackedStream> stream = CutStream(ReadFileBytes(dir / "OUT.7Z"));
@@ -119,9 +127,11 @@ TEST_P(SevenZipPpmd, DecodesWhatTheReferenceToolPackedAndEncodesTheSameStream) {
     ppmd::Model model;
     ASSERT_TRUE(model.Start(stream->order, stream->memory));
     const std::vector<std::uint8_t> decoded = DecodeStream(model, stream->bytes, input.size());
-    ASSERT_EQ(decoded.size(), input.size()) << "damage reported after " << decoded.size() << " bytes";
+    ASSERT_EQ(decoded.size(), input.size())
+        << "damage reported after " << decoded.size() << " bytes";
     const auto differ = std::mismatch(decoded.begin(), decoded.end(), input.begin());
-    ASSERT_TRUE(differ.first == decoded.end()) << "first wrong byte at " << (differ.first - decoded.begin());
+    ASSERT_TRUE(differ.first == decoded.end())
+        << "first wrong byte at " << (differ.first - decoded.begin());
     if (c.restarts) {
         EXPECT_GE(model.Restarts(), 2u) << "memory " << stream->memory;
     } else {
@@ -158,16 +168,19 @@ TEST(PpmdModel, DamagedStreamsNeverDecodeToTheInput) {
     for (const unsigned order : {2u, 6u, 64u}) {
         const std::vector<std::uint8_t> packed = EncodeStream(order, 1 << 16, input);
         std::vector<std::vector<std::uint8_t>> damaged;
-        for (const std::size_t cut : {std::size_t{1}, std::size_t{5}, packed.size() / 3, packed.size() - 8})
+        for (const std::size_t cut :
+             {std::size_t{1}, std::size_t{5}, packed.size() / 3, packed.size() - 8})
             damaged.emplace_back(packed.begin(), packed.begin() + static_cast<std::ptrdiff_t>(cut));
-        for (const std::size_t at : {std::size_t{0}, std::size_t{3}, packed.size() / 2, packed.size() - 9}) {
+        for (const std::size_t at :
+             {std::size_t{0}, std::size_t{3}, packed.size() / 2, packed.size() - 9}) {
             damaged.push_back(packed);
             damaged.back()[at] ^= 0x5A;
         }
         for (std::size_t i = 0; i < damaged.size(); ++i) {
             ppmd::Model model;
             ASSERT_TRUE(model.Start(order, 1 << 16));
-            EXPECT_NE(DecodeStream(model, damaged[i], input.size()), input) << "order " << order << ", variant " << i;
+            EXPECT_NE(DecodeStream(model, damaged[i], input.size()), input)
+                << "order " << order << ", variant " << i;
         }
     }
 }
@@ -209,11 +222,13 @@ TEST(PpmdModel, StartTakesOnlyTheFormatsOrdersAndMemory) {
         std::size_t memory;
         bool taken;
     };
-    for (const Setting& s : {Setting{1, 1 << 20, false}, Setting{65, 1 << 20, false}, Setting{2, 2047, false},
-                             Setting{2, 0, false}, Setting{16, std::size_t{0xFFFFFFFF}, false},
-                             Setting{2, 2048, true}, Setting{64, 1 << 20, true}}) {
+    for (const Setting& s :
+         {Setting{1, 1 << 20, false}, Setting{65, 1 << 20, false}, Setting{2, 2047, false},
+          Setting{2, 0, false}, Setting{16, std::size_t{0xFFFFFFFF}, false}, Setting{2, 2048, true},
+          Setting{64, 1 << 20, true}}) {
         ppmd::Model model;
-        EXPECT_EQ(model.Start(s.order, s.memory), s.taken) << "order " << s.order << ", memory " << s.memory;
+        EXPECT_EQ(model.Start(s.order, s.memory), s.taken)
+            << "order " << s.order << ", memory " << s.memory;
         EXPECT_EQ(model.Started(), s.taken);
         CountsTooFar coder;
         if (!s.taken) {

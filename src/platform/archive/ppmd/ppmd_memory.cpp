@@ -1,6 +1,7 @@
 #include "platform/archive/ppmd/ppmd_memory.h"
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 namespace ppmd {
 
@@ -43,7 +44,7 @@ constexpr std::uint32_t GlueLimit = 0x10000;
 const std::array<std::uint8_t, IndexCount> Memory::indexToUnits_ = MakeIndexToUnits();
 const std::array<std::uint8_t, 128> Memory::unitsToIndex_ = MakeUnitsToIndex(MakeIndexToUnits());
 
-void Memory::Unmap::operator()(std::uint8_t* heap) const { ::munmap(heap, bytes); }
+void Memory::Unmap::operator()(std::uint8_t* heap) const { ::munmap(heap - lead, bytes); }
 
 bool Memory::Reserve(std::size_t bytes) {
     if (bytes < MinBytes || bytes > MaxBytes) return false;
@@ -55,12 +56,21 @@ bool Memory::Reserve(std::size_t bytes) {
     // untouched until the model grows into them: a heap of 256 MiB for a member of a few bytes
     // costs the few pages it uses (calloc clears a recycled block of up to 32 MiB whole, about a
     // millisecond a model). One unit more at the end holds the ring's head while free blocks are
-    // glued.
-    const std::size_t mapped = offset + bytes + UnitSize;
-    void* heap = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE,
-                        MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-    if (heap == MAP_FAILED) return false;
-    heap_ = std::unique_ptr<std::uint8_t, Unmap>(static_cast<std::uint8_t*>(heap), Unmap{mapped});
+    // glued. The heap ends where a page no access may reach begins, so that a read past it
+    // faults at once, in a sanitizer's build too (which sees no bounds in a mapping).
+    const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    const std::size_t heap = offset + bytes + UnitSize;
+    const std::size_t used = (heap + page - 1) / page * page;
+    void* mapping = ::mmap(nullptr, used + page, PROT_READ | PROT_WRITE,
+                           MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (mapping == MAP_FAILED) return false;
+    auto* start = static_cast<std::uint8_t*>(mapping);
+    if (::mprotect(start + used, page, PROT_NONE) != 0) {
+        ::munmap(mapping, used + page);
+        return false;
+    }
+    heap_ = std::unique_ptr<std::uint8_t, Unmap>(start + (used - heap),
+                                                 Unmap{used - heap, used + page});
     size_ = static_cast<std::uint32_t>(bytes);
     alignOffset_ = offset;
     return true;

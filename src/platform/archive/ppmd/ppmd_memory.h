@@ -80,8 +80,10 @@ public:
     static unsigned UnitsOf(unsigned index) { return indexToUnits_[index]; }
 
 private:
-    // The heap's pages, mapped from the system and given back whole.
+    // The heap's pages, mapped from the system and given back whole: the mapping starts lead
+    // bytes before the heap and is bytes long.
     struct Unmap {
+        std::size_t lead;
         std::size_t bytes;
         void operator()(std::uint8_t* heap) const;
     };

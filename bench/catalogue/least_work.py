@@ -9,6 +9,7 @@ each kind of run and the median of the turns' ratios, which a slow moment of the
 far less than the fastest of a few runs or a ratio of two lone runs."""
 
 import os
+import resource
 import statistics
 import subprocess
 import time
@@ -32,11 +33,20 @@ def evict(folder):
 
 
 def _timed(argv, env, keys, cwd, cpu):
+    """The run's seconds from start to exit, its processor seconds (user and system), its exit
+    status and what it wrote on standard error."""
     pin = (lambda: os.sched_setaffinity(0, {cpu})) if cpu is not None else None
+    # The runs are this script's only children, one at a time: a run's processor time is what
+    # the children's totals grew by while it ran.
+    used = resource.getrusage(resource.RUSAGE_CHILDREN)
     start = time.perf_counter()
-    done = subprocess.run(argv, input=keys, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
-                          env=env, cwd=cwd, check=False, preexec_fn=pin)
-    return time.perf_counter() - start, done.returncode, done.stderr.decode(errors="replace")
+    child = subprocess.Popen(argv, stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
+                             stderr=subprocess.PIPE, env=env, cwd=cwd, preexec_fn=pin)
+    _, errors = child.communicate(keys)
+    taken = time.perf_counter() - start
+    now = resource.getrusage(resource.RUSAGE_CHILDREN)
+    processor = (now.ru_utime - used.ru_utime) + (now.ru_stime - used.ru_stime)
+    return taken, processor, child.returncode, errors.decode(errors="replace")
 
 
 def _clean(target):
@@ -55,28 +65,29 @@ def measure(program, stick, workdir, lay_out, env, turns, problems, label, cpu=N
     """Lays out the collection under WORKDIR/d/src, with WORKDIR/e/tgt as the target; runs TURNS
     turns warm and as many cold. Returns (seconds, ratios): the median seconds of each kind of
     run (least, program, least cold, program cold), and for warm and cold the turns' ratios of
-    the program's time to the least work's, sorted."""
+    the program's time to the least work's, sorted; "warm cpu" and "cold cpu" the same ratios of
+    their processor times (user and system)."""
     source, target = workdir / "d" / "src", workdir / "e" / "tgt"
     counts = lay_out(source)
     target.mkdir(parents=True)
     env = dict(env, TAVORIN_DRIVE_D=str(workdir / "d"), TAVORIN_DRIVE_E=str(workdir / "e"))
     runs = {"least": ([str(stick), str(source), str(target)], b""), "program": ([str(program)], KEYS)}
     seconds = {}
-    ratios = {"warm": [], "cold": []}
+    ratios = {"warm": [], "cold": [], "warm cpu": [], "cold cpu": []}
 
     def run(who, cold):
         argv, keys = runs[who]
         _clean(target)
         if cold:
             evict(source)
-        taken, status, errors = _timed(argv, env, keys, workdir, cpu)
+        taken, processor, status, errors = _timed(argv, env, keys, workdir, cpu)
         if status != 0:
             problems.append(f"{label} {who}: exit status {status} {errors.strip()[:200]}")
         if who == "program":
             got = listing.count(target / LISTING) if (target / LISTING).exists() else {}
             if got.get("entries") != counts["entries"] or got.get("missing") != counts["plain"]:
                 problems.append(f"{label} program: listing {got}, {counts} expected")
-        return taken
+        return taken, processor
 
     # One untimed pass of each warms the page cache and the directory entries alike for both.
     for who in runs:
@@ -85,9 +96,14 @@ def measure(program, stick, workdir, lay_out, env, turns, problems, label, cpu=N
         for cold in (False, True):
             order = ("least", "program") if turn % 2 == 0 else ("program", "least")
             took = {who: run(who, cold) for who in order}
-            for who, taken in took.items():
+            for who, (taken, _) in took.items():
                 seconds.setdefault(who + (" cold" if cold else ""), []).append(taken)
-            ratios["cold" if cold else "warm"].append(took["program"] / took["least"])
+            kind = "cold" if cold else "warm"
+            ratios[kind].append(took["program"][0] / took["least"][0])
+            # A run too short for the clock's ticks to have counted any processor time has no
+            # such ratio.
+            if took["least"][1] > 0:
+                ratios[kind + " cpu"].append(took["program"][1] / took["least"][1])
     _clean(target)
     return ({key: statistics.median(values) for key, values in seconds.items()},
             {kind: sorted(values) for kind, values in ratios.items()})

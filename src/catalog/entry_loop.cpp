@@ -205,11 +205,10 @@ void MissingDescriptionHandler() {
     throw DescriptionMissing{};
 }
 
-// Whether an extraction ran: none does for a file that is no archive.
-bool ExtractDescription(int number, EntryDescription& description) {
+// Pre: the entry has an extraction command (HasExtractionCommand).
+void ExtractDescription(int number, EntryDescription& description) {
     const std::string& name = FileTable[number].FileName;
     const std::string command = ExtractionCommand(FileTable[number], UpperAscii(DescriptionName));
-    if (command.empty()) return false;
     const std::string archive = RunState.SourcePath + "\\" + name;
     if (CommandsRunInProcess()) {
         // The file made and its registration are one step for the ending signals.
@@ -238,7 +237,6 @@ bool ExtractDescription(int number, EntryDescription& description) {
         NoteRecordMissingReason(reason.operation + ": " + reason.cause);
         ReportEntryReason(reason);
     }
-    return true;
 }
 
 namespace {
@@ -247,6 +245,12 @@ namespace {
 void ReadDescription(int number, EntryDescription& description) {
     const FileTableEntry& entry = FileTable[number];
     DescriptionName = "file_id.diz";
+    // A file that is no archive has no description whatever stands in the target.
+    if (!HasExtractionCommand(entry)) {
+        ListWithoutDescription();
+        ArmHandler(Handler::DiskError);
+        return;
+    }
     try {
         // After the backups, a file under the description's name is not this entry's: it is
         // left alone, and the entry listed without a description, said so for an archive.
@@ -256,17 +260,10 @@ void ReadDescription(int number, EntryDescription& description) {
                                 "a file the run did not make has the name; left alone");
             MissingDescriptionHandler();
         }
-        bool extracted = ExtractDescription(number, description);
+        ExtractDescription(number, description);
         if (TakesDescSdi(description)) {
             DescriptionName = "desc.sdi";
-            extracted = ExtractDescription(number, description) || extracted;
-        }
-        // Nothing was extracted (no archive): the name was free a moment ago and nothing of the
-        // run's has taken it since, so there is no description to look for.
-        if (!extracted) {
-            ListWithoutDescription();
-            ArmHandler(Handler::DiskError);
-            return;
+            ExtractDescription(number, description);
         }
         CopyDescription(entry.FileName, description);
     } catch (const DescriptionMissing&) {

@@ -64,11 +64,21 @@ std::string_view FormatByName(const std::string& fileName) {
     return {};
 }
 
+std::string_view FormatOf(const FileTableEntry& entry) {
+    return !entry.Format.empty() ? std::string_view(entry.Format) : FormatByName(entry.FileName);
+}
+
 }  // namespace
 
+bool HasExtractionCommand(const FileTableEntry& entry) {
+    const std::string_view format = FormatOf(entry);
+    for (const CommandForm& form : Forms)
+        if (form.format == format) return true;
+    return false;
+}
+
 std::string ExtractionCommand(const FileTableEntry& entry, std::string_view member) {
-    const std::string_view format =
-        !entry.Format.empty() ? std::string_view(entry.Format) : FormatByName(entry.FileName);
+    const std::string_view format = FormatOf(entry);
     const Words words{RunState.SourcePath + "\\" + entry.FileName, std::string(member),
                       RunState.TargetPath};
     for (const CommandForm& form : Forms)

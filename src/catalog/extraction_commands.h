@@ -11,3 +11,6 @@
 // The command that extracts member from the entry's archive into the target directory: by the
 // format its content shows, else by its name (.ZIP, .ARJ); empty for an entry that is neither.
 std::string ExtractionCommand(const FileTableEntry& entry, std::string_view member);
+
+// Whether the entry has an extraction command at all: false for a file that is no archive.
+bool HasExtractionCommand(const FileTableEntry& entry);

@@ -201,6 +201,22 @@ TEST(PpmdModel, LongestOrderAndTheEndMarkComeBack) {
     EXPECT_TRUE(model.EndMark());
 }
 
+// Start again on a model that was used (as RAR's blocks that reset the model do): whatever the
+// earlier stream left, in the heap or the tables, the next stream decodes from a fresh model.
+TEST(PpmdModel, StartAgainBeginsAfresh) {
+    const SampleBytes first = JoinSamples({SampleText(100'000, 6), SampleNoise(30'000, 6)});
+    const SampleBytes second = JoinSamples({Art(), SampleText(50'000, 7)});
+    const std::vector<std::uint8_t> packed = EncodeStream(8, 1 << 16, second);
+    ppmd::Model model;
+    for (const std::size_t memory : {std::size_t{1} << 16, std::size_t{1} << 17}) {
+        ASSERT_TRUE(model.Start(5, memory));
+        DecodeStream(model, EncodeStream(5, memory, first), first.size() / 2);
+        ASSERT_TRUE(model.Start(8, 1 << 16));
+        EXPECT_EQ(DecodeStream(model, packed, second.size()), second) << "after " << memory;
+        EXPECT_GT(model.Restarts(), 0u);
+    }
+}
+
 // A coder whose counts land past the total, as a damaged RAR stream's may.
 struct CountsTooFar {
     std::uint32_t Count(std::uint32_t total) { return total; }

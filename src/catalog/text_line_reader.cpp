@@ -24,6 +24,20 @@ void ConsumePairedEnd(FileNumber fileNumber, std::uint8_t other) {
     }
 }
 
+// Consumes the line end at bytes[end] with what ConsumePairedEnd takes after it: straight from
+// the bytes in view when what follows the NULs is among them, as it mostly is.
+void ConsumeLineEnd(FileNumber fileNumber, std::span<const std::uint8_t> bytes, std::size_t end,
+                    std::uint8_t other) {
+    std::size_t after = end + 1;
+    while (after < bytes.size() && bytes[after] == 0) ++after;
+    if (after < bytes.size()) {
+        ConsumeFileBytes(fileNumber, after + (bytes[after] == other ? 1 : 0));
+        return;
+    }
+    ConsumeFileBytes(fileNumber, end + 1);
+    ConsumePairedEnd(fileNumber, other);
+}
+
 }  // namespace
 
 bool NoFurtherData(FileNumber fileNumber) {
@@ -65,15 +79,13 @@ void ReadTextLineInto(std::string& line, FileNumber fileNumber, bool lineFeedEnd
             // A NUL leaves afterLoneLf as it is: LF NUL CR keeps the CR, as LF CR does.
             if (c == 0) continue;
             if (c == Cr && !afterLoneLf) {
-                ConsumeFileBytes(fileNumber, i + 1);
                 // NULs go before the pair is looked at, so that CR NUL LF ends one line as CR LF
                 // does.
-                ConsumePairedEnd(fileNumber, Lf);
+                ConsumeLineEnd(fileNumber, bytes, i, Lf);
                 return;
             }
             if (c == Lf && lineFeedEndsLine) {
-                ConsumeFileBytes(fileNumber, i + 1);
-                ConsumePairedEnd(fileNumber, Cr);
+                ConsumeLineEnd(fileNumber, bytes, i, Cr);
                 return;
             }
             line.push_back(static_cast<char>(c));

@@ -27,7 +27,9 @@
 namespace rar29 {
 
 // One decoder per archive: in a solid archive each member goes on from the state (window,
-// tables, distances, filters) the one before it left.
+// tables, distances, filters, the PPMd model and escape byte) the one before it left. A member
+// that ends in a PPMd block starts with a block's header again (the range decoder restarts
+// there, the model goes on unless the header asks for a new one).
 class Decoder {
 public:
     static constexpr std::size_t Window = 4 << 20;
@@ -41,8 +43,8 @@ public:
     // A member of a solid archive passed on the way to a later one: decoded for the state it
     // leaves, its bytes (and so its filters' output) not kept, so that it may be of any size.
     DecodeError Pass(std::span<const std::uint8_t> packed, std::uint64_t size, bool solid);
-    // Looked at before each set of tables and each stretch of a passed member: once spent, the
-    // member is taken for damaged.
+    // Looked at before each block's header (LZ tables or PPMd) and each stretch of a passed
+    // member: once spent, the member is taken for damaged.
     void SetBudget(WorkBudget* budget) { budget_ = budget; }
 
 private:

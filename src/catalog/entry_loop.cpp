@@ -154,8 +154,8 @@ void CopyDescription(const std::string& entryName, EntryDescription& description
     }
     ++Counts.FoundCount;
     std::string line;
-    while (!NoFurtherData(FileNumber::Description)) {
-        ReadTextLineInto(line, FileNumber::Description, ProgramStart.LineFeedEndsDescriptionLine);
+    while (ReadTextLineIfAny(line, FileNumber::Description,
+                             ProgramStart.LineFeedEndsDescriptionLine)) {
         if (EscPressed()) UserAbortScreen();
         WriteDescriptionLine(line);
         AddRecordLine(line);

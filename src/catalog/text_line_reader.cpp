@@ -38,25 +38,11 @@ void ConsumeLineEnd(FileNumber fileNumber, std::span<const std::uint8_t> bytes, 
     ConsumePairedEnd(fileNumber, other);
 }
 
-}  // namespace
-
-bool NoFurtherData(FileNumber fileNumber) {
-    const std::span<const std::uint8_t> bytes = BufferedFileBytes(fileNumber);
-    return bytes.empty() || bytes.front() == CtrlZ;
-}
-
-std::string ReadTextLine(FileNumber fileNumber, bool lineFeedEndsLine) {
-    std::string line;
-    ReadTextLineInto(line, fileNumber, lineFeedEndsLine);
-    return line;
-}
-
 // The bytes are taken from what the file has read ahead, as many at a time as it holds; only the
-// line end, which may straddle two reads, goes byte by byte.
-void ReadTextLineInto(std::string& line, FileNumber fileNumber, bool lineFeedEndsLine) {
-    std::span<const std::uint8_t> bytes = BufferedFileBytes(fileNumber);
-    if (bytes.empty() || bytes.front() == CtrlZ)
-        RaiseError(ErrorCode::InputPastEndOfFile, "Line Input");
+// line end, which may straddle two reads, goes byte by byte. Pre: bytes are what the file holds
+// in view, not at the end of its data.
+void ReadLineFrom(std::span<const std::uint8_t> bytes, std::string& line, FileNumber fileNumber,
+                  bool lineFeedEndsLine) {
     line.clear();
     bool afterLoneLf = false;
     for (;; bytes = BufferedFileBytes(fileNumber)) {
@@ -93,4 +79,31 @@ void ReadTextLineInto(std::string& line, FileNumber fileNumber, bool lineFeedEnd
         }
         ConsumeFileBytes(fileNumber, bytes.size());
     }
+}
+
+}  // namespace
+
+bool NoFurtherData(FileNumber fileNumber) {
+    const std::span<const std::uint8_t> bytes = BufferedFileBytes(fileNumber);
+    return bytes.empty() || bytes.front() == CtrlZ;
+}
+
+std::string ReadTextLine(FileNumber fileNumber, bool lineFeedEndsLine) {
+    std::string line;
+    ReadTextLineInto(line, fileNumber, lineFeedEndsLine);
+    return line;
+}
+
+void ReadTextLineInto(std::string& line, FileNumber fileNumber, bool lineFeedEndsLine) {
+    const std::span<const std::uint8_t> bytes = BufferedFileBytes(fileNumber);
+    if (bytes.empty() || bytes.front() == CtrlZ)
+        RaiseError(ErrorCode::InputPastEndOfFile, "Line Input");
+    ReadLineFrom(bytes, line, fileNumber, lineFeedEndsLine);
+}
+
+bool ReadTextLineIfAny(std::string& line, FileNumber fileNumber, bool lineFeedEndsLine) {
+    const std::span<const std::uint8_t> bytes = BufferedFileBytes(fileNumber);
+    if (bytes.empty() || bytes.front() == CtrlZ) return false;
+    ReadLineFrom(bytes, line, fileNumber, lineFeedEndsLine);
+    return true;
 }

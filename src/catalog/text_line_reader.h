@@ -17,3 +17,5 @@ bool NoFurtherData(FileNumber fileNumber);
 std::string ReadTextLine(FileNumber fileNumber, bool lineFeedEndsLine = false);
 // The same into line, whose room is kept from line to line.
 void ReadTextLineInto(std::string& line, FileNumber fileNumber, bool lineFeedEndsLine = false);
+// The next line into line, or false where NoFurtherData would be true (nothing read then).
+bool ReadTextLineIfAny(std::string& line, FileNumber fileNumber, bool lineFeedEndsLine = false);

@@ -15,6 +15,8 @@ namespace {
 
 using namespace std::string_literals;
 
+// The lines as NoFurtherData and ReadTextLine give them; ReadTextLineIfAny, into one string kept
+// from line to line, must give the same.
 std::vector<std::string> LinesOf(ScratchDrives& drives, const std::string& bytes,
                                  bool lineFeedEndsLine = false) {
     std::ofstream(drives.Host("TEXT.TXT"), std::ios::binary) << bytes;
@@ -23,6 +25,13 @@ std::vector<std::string> LinesOf(ScratchDrives& drives, const std::string& bytes
     while (!NoFurtherData(FileNumber::Description))
         lines.push_back(ReadTextLine(FileNumber::Description, lineFeedEndsLine));
     CloseFile(FileNumber::Description);
+    OpenForInput(FileNumber::Description, "C:\\TEXT.TXT");
+    std::vector<std::string> again;
+    std::string line;
+    while (ReadTextLineIfAny(line, FileNumber::Description, lineFeedEndsLine))
+        again.push_back(line);
+    CloseFile(FileNumber::Description);
+    EXPECT_EQ(again, lines);
     return lines;
 }
 

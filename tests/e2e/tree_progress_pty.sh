@@ -12,8 +12,10 @@ tree="$SCRATCH/tree"
 "$samples/make-collection" --copy "$tree/games" >/dev/null
 mkdir -p "$tree/many" "$tree/text"
 echo notes >"$tree/text/notes.txt"
-# Enough entries that their folder's run takes several of the line's updates.
-head -c 12000 /dev/zero | split -b 1 -a 4 - "$tree/many/F"
+# Enough entries that their folder's run takes several of the line's updates (40 ms apart): a
+# plain file's entry takes a few microseconds.
+many=30000
+head -c "$many" /dev/zero | split -b 1 -a 4 - "$tree/many/F"
 
 progress_states() {  # the pty's output -> one state of the line a row
   tr '\r' '\n' <"$1" | sed -n 's/\x1b\[K$//p' | grep -a ' entries, ' || true
@@ -48,7 +50,7 @@ for jobs in 1 3; do
     "tavorin: 3 folders, ${BASH_REMATCH[3]} entries, ${BASH_REMATCH[4]} found, ${BASH_REMATCH[5]} missing" \
     "${summary%, in *}"
   expect_equal "--jobs $jobs: the summary's entries" "$(sed 's/^[^,]*, \([0-9]*\) entries.*/\1/' <<<"$summary")" \
-    $((12000 + 14 + 1))
+    $((many + 14 + 1))
   if tr '\r' '\n' <"$SCRATCH/pty" | grep -qa "^tavorin: $tree"; then
     fail "--jobs $jobs: a line per folder on a terminal: $(cat -A "$SCRATCH/pty" | head -5)"
   fi
@@ -72,7 +74,7 @@ if grep -qa $'\e' "$SCRATCH/pty"; then fail "TERM=dumb: escape sequences: $(cat 
 expect_equal "TERM=dumb: a line a folder, then the summary" \
   "$(tr -d '\r' <"$SCRATCH/pty" | sed 's/, in [0-9.]*s$//')" \
   "tavorin: $tree/games: 14 entries, 12 found, 2 missing, complete
-tavorin: $tree/many: 12000 entries, 0 found, 12000 missing, complete
+tavorin: $tree/many: $many entries, 0 found, $many missing, complete
 tavorin: $tree/text: 1 entry, 0 found, 1 missing, complete
-tavorin: 3 folders, 12015 entries, 12 found, 12003 missing"
+tavorin: 3 folders, $((many + 15)) entries, 12 found, $((many + 3)) missing"
 finish

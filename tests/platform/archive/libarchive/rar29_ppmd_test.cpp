@@ -12,6 +12,7 @@
 #include "rar_builder.h"
 #include "rar_reading.h"
 #include "support/host_files.h"
+#include "support/sample_data.h"
 
 namespace {
 
@@ -176,7 +177,8 @@ TEST(Rar29Ppmd, EachEscapeCodeDecodesAsUnarDecodesIt) {
 }
 
 // Solid members over both kinds of block: a PPMd member, one whose block goes on with its
-// model, an LZ one reaching back into both, and a PPMd one with a model of its own again.
+// model, an LZ one reaching back into both, and a PPMd one with a model and an escape byte (a
+// space, frequent in the text) of its own.
 TEST(Rar29Ppmd, SolidMembersGoOnFromThePpmdModelAndWindow) {
     const Bytes text = Text(12000, 11);
     const auto slice = [&](std::size_t from, std::size_t to) {
@@ -193,6 +195,7 @@ TEST(Rar29Ppmd, SolidMembersGoOnFromThePpmdModelAndWindow) {
     const std::vector<Token> c = {Long{200, 7000}, Literal{'-'}, Long{20, 100}, EndFile{true}};
     PpmdBlock d;
     d.order = 64;
+    d.escape = ' ';  // with a new model: its memory byte comes first, then the escape byte
     d.tokens = slice(9000, 12000);
     d.tokens.push_back(PpmdMatch{255, 11000});
     Encoder encoder;
@@ -213,6 +216,23 @@ TEST(Rar29Ppmd, SolidMembersGoOnFromThePpmdModelAndWindow) {
         SCOPED_TRACE(m.name);
         rartest::ExpectReadsAs(rar, m.name, m.bytes);
     }
+}
+
+// A model whose memory (1 MiB, the size byte 0) runs out many times over: it starts afresh
+// exactly where unar's does.
+TEST(Rar29Ppmd, AModelThatRunsOutOfMemoryRestartsWhereUnarsDoes) {
+    if (!HaveTool("unar")) GTEST_SKIP() << "unar is not installed";
+    PpmdBlock block;
+    block.order = 16;
+    block.memoryMb = 1;
+    block.tokens = Literals(SampleNoise(200'000, 9));
+    Encoder encoder;
+    Reference reference;
+    const std::vector<Token> tokens = {block};
+    reference.Apply(tokens);
+    const Bytes rar =
+        rartest::Archive({Packed("FILE_ID.DIZ", reference.out, encoder.Member(tokens))});
+    rartest::ExpectReadsAs(rar, "FILE_ID.DIZ", reference.out);
 }
 
 // What the format refuses, or the decoder cannot follow, counts as damaged: a first block that

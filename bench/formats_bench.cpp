@@ -17,7 +17,9 @@
 #include <vector>
 
 #include "platform/archive/archive_formats.h"
+#include "platform/archive/byte_reader.h"
 #include "platform/archive/crc32.h"
+#include "platform/archive/libarchive/rar_headers.h"
 #include "platform/archive/lzw_test_encoder.h"
 #include "platform/archive/zoo/zoo_builder.h"
 #include "platform/posix/posix_file_system.h"
@@ -79,29 +81,26 @@ bool MakeRar(const fs::path& dir, const char* file, const std::string& from) {
     Bytes rar = ReadAll(fs::path(TAVORIN_SOURCE_DIR) /
                         "tests/platform/archive/libarchive/rar_archives" / file);
     const std::string to = "FILE_ID.DIZ";
-    for (std::size_t at = 7; at + 32 <= rar.size();) {
+    using namespace libarchive;
+    using archive::Le16;
+    using archive::Le32;
+    for (std::size_t at = 7; at + Rar4FileFixed <= rar.size();) {
         const unsigned flags = rar[at + 3] | rar[at + 4] << 8;
         const unsigned size = rar[at + 5] | rar[at + 6] << 8;
-        const std::uint32_t data =
-            (flags & 0x8000) != 0
-                ? static_cast<std::uint32_t>(rar[at + 7] | rar[at + 8] << 8 | rar[at + 9] << 16) |
-                      static_cast<std::uint32_t>(rar[at + 10]) << 24
-                : 0;
-        const unsigned nameSize = rar[at + 26] | rar[at + 27] << 8;
+        const std::uint32_t data = (flags & 0x8000) != 0 ? Le32(&rar[at + Rar4FilePackedAt]) : 0;
+        const unsigned nameSize = Le16(&rar[at + Rar4FileNameSizeAt]);
         if (size < 7) return false;
-        if (rar[at + 2] == 0x74 && nameSize == from.size() &&
-            std::equal(from.begin(), from.end(),
-                       rar.begin() + static_cast<std::ptrdiff_t>(at + 32))) {
-            Bytes header(rar.begin() + static_cast<std::ptrdiff_t>(at),
-                         rar.begin() + static_cast<std::ptrdiff_t>(at + 32));
+        const auto nameAt = static_cast<std::ptrdiff_t>(at + Rar4FileFixed);
+        if (rar[at + 2] == Rar4FileBlock && nameSize == from.size() &&
+            std::equal(from.begin(), from.end(), rar.begin() + nameAt)) {
+            Bytes header(rar.begin() + static_cast<std::ptrdiff_t>(at), rar.begin() + nameAt);
             header.insert(header.end(), to.begin(), to.end());
-            header.insert(header.end(),
-                          rar.begin() + static_cast<std::ptrdiff_t>(at + 32 + nameSize),
+            header.insert(header.end(), rar.begin() + nameAt + nameSize,
                           rar.begin() + static_cast<std::ptrdiff_t>(at + size));
             header[5] = static_cast<std::uint8_t>(header.size());
             header[6] = static_cast<std::uint8_t>(header.size() >> 8);
-            header[26] = static_cast<std::uint8_t>(to.size());
-            header[27] = 0;
+            header[Rar4FileNameSizeAt] = static_cast<std::uint8_t>(to.size());
+            header[Rar4FileNameSizeAt + 1] = 0;
             const std::uint32_t crc = Crc32(std::span<const std::uint8_t>(header).subspan(2));
             header[0] = static_cast<std::uint8_t>(crc);
             header[1] = static_cast<std::uint8_t>(crc >> 8);

@@ -11,31 +11,18 @@
 #include <utility>
 #include <vector>
 
+#include "platform/archive/bit_writers.h"
+
 namespace lzwtest {
 
 using Bytes = std::vector<std::uint8_t>;
-
-class LsbBits {
-public:
-    void Put(unsigned value, unsigned width) {
-        for (unsigned i = 0; i < width; ++i, ++bit_) {
-            if (bit_ % 8 == 0) bytes_.push_back(0);
-            if ((value >> i) & 1) bytes_.back() |= static_cast<std::uint8_t>(1u << (bit_ % 8));
-        }
-    }
-    Bytes Take() { return std::move(bytes_); }
-
-private:
-    Bytes bytes_;
-    std::size_t bit_ = 0;
-};
 
 // ZOO method 1. The width follows the decoder's table, which is one string behind the
 // encoder's: the decoder adds a string for every code after the first since the last clear.
 inline Bytes ZooLzw(const Bytes& input) {
     constexpr unsigned Clear = 256, Stop = 257, FirstFree = 258, MaxBits = 13;
     constexpr unsigned TableSize = 1u << MaxBits;
-    LsbBits out;
+    bitstest::LsbWriter out;
     unsigned width = 9, decoderNext = FirstFree;
     bool firstAfterClear = true;
     auto emit = [&](unsigned code) {
@@ -74,7 +61,7 @@ inline Bytes ZooLzw(const Bytes& input) {
         emit(string);
     }
     emit(Stop);
-    return out.Take();
+    return out.Finish();
 }
 
 // ARC's first crunching; fast picks method 7's hash over that of methods 5 and 6.
@@ -146,7 +133,7 @@ inline Bytes PakCrush(const Bytes& input) {
     bool flagged = true;
     std::vector<bool> recent(500, false);
     std::size_t ring = 0;
-    LsbBits out;
+    bitstest::LsbWriter out;
     auto send = [&](int code) {
         if (flagged) {
             out.Put(code > 255 ? 1 : 0, 1);
@@ -216,7 +203,7 @@ inline Bytes PakCrush(const Bytes& input) {
         }
     }
     send(256);
-    return out.Take();
+    return out.Finish();
 }
 
 // ARC's packing: runs of three or more as byte, 0x90, count; 0x90 itself as 0x90 0.

@@ -57,8 +57,11 @@ archive::Extraction Extract(const archive::ByteSource& source, std::string_view 
     WorkBudget budget;
     // RAR 1.5's, 2.0's and 2.9's methods, which the library lacks or refuses in solid archives,
     // are decoded here.
+    // A RAR 1.5 to 4 archive's file headers, walked once for both readers of them below.
+    const std::vector<Rar4Member> rar4 =
+        family == Family::Rar ? Rar4Members(access) : std::vector<Rar4Member>{};
     std::optional<Found> own;
-    if (family == Family::Rar) own = ReadOlderRarMember(access, name, budget);
+    if (family == Family::Rar) own = ReadOlderRarMember(access, rar4, name, budget);
     Found found = own ? std::move(*own) : FindAndRead(access, name, family, budget);
     // What the library took for damage may be old comments in the headers: read without them.
     if (family == Family::Rar && !own &&
@@ -70,7 +73,7 @@ archive::Extraction Extract(const archive::ByteSource& source, std::string_view 
     if (family == Family::Rar && !own &&
         (found.outcome == ExtractOutcome::Extracted || found.outcome == ExtractOutcome::Corrupt ||
          found.outcome == ExtractOutcome::UnsupportedMethod)) {
-        const RecordedCrc recorded = RootMemberCrc(access, name);
+        const RecordedCrc recorded = RootMemberCrc(access, rar4, name);
         if (recorded.encrypted) {
             found.outcome = ExtractOutcome::Encrypted;
         } else if (recorded.olderMethod && found.outcome != ExtractOutcome::Extracted) {

@@ -4,9 +4,11 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string_view>
 
 #include "platform/archive/libarchive/library_session.h"
+#include "platform/archive/libarchive/rar_headers.h"
 
 namespace libarchive {
 
@@ -16,6 +18,11 @@ namespace libarchive {
 // before it are decoded on the way, their bytes counted against maxPassed and their work against
 // the budget (past it, or packed data far larger than a member, Corrupt).
 std::optional<Found> ReadOlderRarMember(const RandomAccess& source, std::string_view name,
+                                        WorkBudget& budget,
+                                        std::uint64_t maxPassed = MaxBytesPassed);
+// The same from the archive's file headers as rar_headers.h's Rar4Members(source) walked them.
+std::optional<Found> ReadOlderRarMember(const RandomAccess& source,
+                                        std::span<const Rar4Member> members, std::string_view name,
                                         WorkBudget& budget,
                                         std::uint64_t maxPassed = MaxBytesPassed);
 

@@ -44,9 +44,6 @@ private:
 constexpr std::uint8_t Rar4Main = 0x73;
 constexpr std::uint8_t Rar4End = 0x7B;
 constexpr std::uint16_t MainComment = 0x0002;
-constexpr std::uint16_t FileComment = 0x0008;
-constexpr std::uint16_t FileSalt = 0x0400;
-constexpr std::uint16_t FileExtendedTime = 0x1000;
 constexpr std::uint16_t LongBlock = 0x8000;  // a data size follows the base
 constexpr std::size_t Rar4Signature = 7;
 constexpr std::size_t MainFixed = 13;
@@ -169,9 +166,9 @@ void WalkRar4Blocks(const RandomAccess& source,
         header.resize(size);
         if (source.ReadAt(at, header) < header.size()) return;
         if (block.type == Rar4FileBlock && size >= Rar4FileFixed) {
-            block.data = Le32(&header[7]);  // the packed size
-            if ((block.flags & Rar4FileLarge) != 0 && size >= Rar4FileFixed + 8)
-                block.data |= std::uint64_t{Le32(&header[Rar4FileFixed])} << 32;
+            block.data = Le32(&header[Rar4FilePackedAt]);
+            if ((block.flags & Rar4FileLarge) != 0 && size >= Rar4FileFixed + Rar4FileLargeSize)
+                block.data |= std::uint64_t{Le32(&header[Rar4FileHighPackedAt])} << 32;
         }
         block.header = header;
         if (!visit(block) || !Advance(at, size, block.data, source.Size())) return;
@@ -187,11 +184,11 @@ std::unique_ptr<RandomAccess> WithoutHeaderComments(const RandomAccess& source) 
         if (block.type == Rar4Main && (block.flags & MainComment) != 0 && size > MainFixed) {
             kept = Uncommented(std::move(header), MainFixed, MainComment);
         } else if (block.type == Rar4FileBlock && size >= Rar4FileFixed) {
-            const std::size_t large = (block.flags & Rar4FileLarge) != 0 ? 8 : 0;
-            const std::size_t keptSize = Rar4FileFixed + large + Le16(&header[26]);
-            if ((block.flags & FileComment) != 0 &&
-                (block.flags & (FileSalt | FileExtendedTime)) == 0)
-                kept = Uncommented(std::move(header), keptSize, FileComment);
+            const std::size_t large = (block.flags & Rar4FileLarge) != 0 ? Rar4FileLargeSize : 0;
+            const std::size_t keptSize = Rar4FileFixed + large + Le16(&header[Rar4FileNameSizeAt]);
+            if ((block.flags & Rar4FileComment) != 0 &&
+                (block.flags & (Rar4FileSalt | Rar4FileExtendedTime)) == 0)
+                kept = Uncommented(std::move(header), keptSize, Rar4FileComment);
         }
         if (kept) replacements.push_back({block.at, size, std::move(*kept)});
         return true;
@@ -208,12 +205,7 @@ constexpr std::uint64_t Rar5FileHasTime = 0x0002;
 constexpr std::uint64_t Rar5FileHasCrc = 0x0004;
 constexpr std::uint64_t Rar5EncryptionRecord = 0x01;
 constexpr std::size_t Rar5Signature = 8;
-constexpr std::size_t Rar4NameSize = 26;
-constexpr std::size_t Rar4Crc = 16;
-constexpr std::size_t Rar4Version = 24;
-constexpr std::size_t Rar4Method = 25;
 constexpr std::uint8_t Rar29 = 29;
-constexpr std::uint8_t Rar4Stored = 0x30;
 
 // The extra area closes the header: records of a size, a type and the type's data.
 bool HasEncryptionRecord(std::span<const std::uint8_t> block, std::size_t headerAt,
@@ -236,19 +228,11 @@ bool HasEncryptionRecord(std::span<const std::uint8_t> block, std::size_t header
     }
 }
 
-RecordedCrc Rar4MemberCrc(const RandomAccess& source, std::string_view name) {
-    RecordedCrc recorded;
-    WalkRar4Blocks(source, [&](const Rar4Block& block) {
-        if (block.type != Rar4FileBlock) return true;
-        const auto stored = Rar4FileName(block);
-        if (!stored) return false;
-        if (!IsRootMemberNamed(*stored, name)) return true;
-        const auto header = block.header;
-        recorded = {true, Le32(&header[Rar4Crc]), false,
-                    header[Rar4Version] < Rar29 && header[Rar4Method] != Rar4Stored};
-        return false;
-    });
-    return recorded;
+RecordedCrc Rar4MemberCrc(std::span<const Rar4Member> members, std::string_view name) {
+    for (const Rar4Member& m : members)
+        if (IsRootMemberNamed(m.name, name))
+            return {true, m.crc, false, m.version < Rar29 && m.method != Rar4Stored};
+    return {};
 }
 
 RecordedCrc Rar5MemberCrc(const RandomAccess& source, std::string_view name) {
@@ -313,19 +297,46 @@ RecordedCrc Rar5MemberCrc(const RandomAccess& source, std::string_view name) {
 std::optional<std::string_view> Rar4FileName(const Rar4Block& block) {
     const auto header = block.header;
     if (header.size() < Rar4FileFixed) return std::nullopt;
-    const std::size_t nameAt = Rar4FileFixed + ((block.flags & Rar4FileLarge) != 0 ? 8 : 0);
-    const std::size_t nameSize = Le16(&header[Rar4NameSize]);
+    const std::size_t nameAt =
+        Rar4FileFixed + ((block.flags & Rar4FileLarge) != 0 ? Rar4FileLargeSize : 0);
+    const std::size_t nameSize = Le16(&header[Rar4FileNameSizeAt]);
     if (nameAt + nameSize > header.size()) return std::nullopt;
     // A Unicode name follows the OEM one after a NUL.
     const std::string_view stored(reinterpret_cast<const char*>(&header[nameAt]), nameSize);
     return stored.substr(0, stored.find('\0'));
 }
 
-RecordedCrc RootMemberCrc(const RandomAccess& source, std::string_view name) {
+std::vector<Rar4Member> Rar4Members(const RandomAccess& source) {
+    std::vector<Rar4Member> members;
+    WalkRar4Blocks(source, [&](const Rar4Block& block) {
+        if (block.type != Rar4FileBlock) return true;
+        const auto header = block.header;
+        const auto name = Rar4FileName(block);
+        // The name comes after every fixed field, the large sizes included.
+        if (!name) return false;
+        Rar4Member m;
+        m.flags = block.flags;
+        m.packed = block.data;
+        m.size = Le32(&header[Rar4FileSizeAt]);
+        if ((block.flags & Rar4FileLarge) != 0)
+            m.size |= std::uint64_t{Le32(&header[Rar4FileHighSizeAt])} << 32;
+        m.crc = Le32(&header[Rar4FileCrcAt]);
+        m.version = header[Rar4FileVersionAt];
+        m.method = header[Rar4FileMethodAt];
+        m.name = *name;
+        m.dataAt = block.at + header.size();
+        members.push_back(std::move(m));
+        return true;
+    });
+    return members;
+}
+
+RecordedCrc RootMemberCrc(const RandomAccess& source, std::span<const Rar4Member> rar4Members,
+                          std::string_view name) {
     std::array<std::uint8_t, Rar5Signature> signature{};
     const std::size_t got = source.ReadAt(0, signature);
     if (got >= Rar4Signature && std::memcmp(signature.data(), "Rar!\x1A\x07\x00", 7) == 0)
-        return Rar4MemberCrc(source, name);
+        return Rar4MemberCrc(rar4Members, name);
     if (got == Rar5Signature && std::memcmp(signature.data(), "Rar!\x1A\x07\x01\x00", 8) == 0)
         return Rar5MemberCrc(source, name);
     return {};

@@ -34,22 +34,10 @@ public:
     // offsets it stored).
     std::uint8_t Byte(std::uint32_t at) const { return heap_.get()[at]; }
     void SetByte(std::uint32_t at, std::uint8_t value) { heap_.get()[at] = value; }
-    std::uint16_t Word(std::uint32_t at) const {
-        std::uint16_t value;
-        std::memcpy(&value, heap_.get() + at, sizeof value);
-        return value;
-    }
-    void SetWord(std::uint32_t at, std::uint16_t value) {
-        std::memcpy(heap_.get() + at, &value, sizeof value);
-    }
-    std::uint32_t Long(std::uint32_t at) const {
-        std::uint32_t value;
-        std::memcpy(&value, heap_.get() + at, sizeof value);
-        return value;
-    }
-    void SetLong(std::uint32_t at, std::uint32_t value) {
-        std::memcpy(heap_.get() + at, &value, sizeof value);
-    }
+    std::uint16_t Word(std::uint32_t at) const { return Load<std::uint16_t>(at); }
+    void SetWord(std::uint32_t at, std::uint16_t value) { Store(at, value); }
+    std::uint32_t Long(std::uint32_t at) const { return Load<std::uint32_t>(at); }
+    void SetLong(std::uint32_t at, std::uint32_t value) { Store(at, value); }
     // count units from one block to another (they do not overlap).
     void CopyUnits(std::uint32_t to, std::uint32_t from, unsigned count) {
         std::memcpy(heap_.get() + to, heap_.get() + from, std::size_t{count} * UnitSize);
@@ -87,6 +75,18 @@ private:
         std::size_t bytes;
         void operator()(std::uint8_t* heap) const;
     };
+    // Fields lie at any byte of the heap: copied, never read through a cast pointer.
+    template <class T>
+    T Load(std::uint32_t at) const {
+        T value;
+        std::memcpy(&value, heap_.get() + at, sizeof value);
+        return value;
+    }
+    template <class T>
+    void Store(std::uint32_t at, T value) {
+        std::memcpy(heap_.get() + at, &value, sizeof value);
+    }
+
     static const std::array<std::uint8_t, IndexCount> indexToUnits_;
     static const std::array<std::uint8_t, 128> unitsToIndex_;
 

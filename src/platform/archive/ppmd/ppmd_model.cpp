@@ -49,15 +49,7 @@ constexpr BinaryTable MakeInitialBinary() {
 }
 constexpr BinaryTable InitialBinary = MakeInitialBinary();
 
-unsigned HighBits(unsigned symbol) { return symbol >= 0x40 ? 8 : 0; }
-
 }  // namespace
-
-// A state held aside while the table it sits in is reordered.
-struct HeldState {
-    std::uint16_t symbolAndFreq;
-    std::uint32_t successor;
-};
 
 bool Model::Start(unsigned maxOrder, std::size_t memoryBytes) {
     started_ = false;
@@ -88,24 +80,11 @@ void Model::Restart() {
     const std::uint32_t stats = memory_.AllocUnits(256 / 2);
     SetStats(minContext_, stats);
     foundState_ = stats;
-    for (unsigned i = 0; i < 256; ++i) {
-        const std::uint32_t s = stats + i * StateSize;
-        memory_.SetByte(s, static_cast<std::uint8_t>(i));
-        SetFreq(s, 1);
-        SetSuccessor(s, 0);
-    }
+    for (unsigned i = 0; i < 256; ++i) SetState(stats + i * StateSize, i, 1, 0);
 
     binSumm_ = InitialBinary;
     for (unsigned i = 0; i < see_.size(); ++i)
         for (See& see : see_[i]) see = See{static_cast<std::uint16_t>((5 * i + 10) << 3), 3, 4};
-}
-
-void Model::SwapStates(std::uint32_t a, std::uint32_t b) {
-    const std::uint16_t word = memory_.Word(a);
-    const std::uint32_t successor = memory_.Long(a + 2);
-    CopyState(a, b);
-    memory_.SetWord(b, word);
-    memory_.SetLong(b + 2, successor);
 }
 
 std::uint16_t& Model::BinaryProbability() {
@@ -191,10 +170,9 @@ void Model::Rescale() {
 
     std::uint32_t s = foundState_;
     if (s != stats) {
-        const HeldState held{memory_.Word(s), memory_.Long(s + 2)};
+        const HeldState held = Hold(s);
         for (; s != stats; s -= StateSize) CopyState(s, s - StateSize);
-        memory_.SetWord(s, held.symbolAndFreq);
-        memory_.SetLong(s + 2, held.successor);
+        Place(s, held);
     }
     std::uint32_t escape = SummFreq(context) - Freq(s);
     const unsigned adder = orderFall_ != 0;
@@ -206,15 +184,14 @@ void Model::Rescale() {
         SetFreq(s, (Freq(s) + adder) >> 1);
         sum += Freq(s);
         if (Freq(s) > Freq(s - StateSize)) {
-            const HeldState held{memory_.Word(s), memory_.Long(s + 2)};
+            const HeldState held = Hold(s);
             const unsigned freq = Freq(s);
             std::uint32_t t = s;
             do {
                 CopyState(t, t - StateSize);
                 t -= StateSize;
             } while (t != stats && freq > Freq(t - StateSize));
-            memory_.SetWord(t, held.symbolAndFreq);
-            memory_.SetLong(t + 2, held.successor);
+            Place(t, held);
         }
     }
 
@@ -237,9 +214,7 @@ void Model::Rescale() {
             } while (escape > 1);
             memory_.FreeUnits(stats, (numStats + 1) >> 1);
             const std::uint32_t one = OneState(context);
-            memory_.SetByte(one, static_cast<std::uint8_t>(symbol));
-            SetFreq(one, freq);
-            SetSuccessor(one, successor);
+            SetState(one, symbol, freq, successor);
             foundState_ = one;
             return;
         }
@@ -263,15 +238,9 @@ std::uint32_t Model::CreateSuccessors(bool skip) {
 
     while (Suffix(context) != 0) {
         context = Suffix(context);
-        std::uint32_t s;
-        if (NumStats(context) != 1) {
-            s = Stats(context);
-            const std::uint32_t end = s + NumStats(context) * StateSize;
-            while (s != end && Symbol(s) != symbol) s += StateSize;
-            if (s == end) return 0;
-        } else {
-            s = OneState(context);
-        }
+        const std::uint32_t s =
+            NumStats(context) != 1 ? FindState(context, symbol) : OneState(context);
+        if (s == 0) return 0;
         const std::uint32_t successor = Successor(s);
         if (successor != upBranch) {
             context = successor;
@@ -291,10 +260,8 @@ std::uint32_t Model::CreateSuccessors(bool skip) {
     if (NumStats(context) == 1) {
         upFreq = Freq(OneState(context));
     } else {
-        std::uint32_t s = Stats(context);
-        const std::uint32_t end = s + NumStats(context) * StateSize;
-        while (s != end && Symbol(s) != upSymbol) s += StateSize;
-        if (s == end) return 0;
+        const std::uint32_t s = FindState(context, upSymbol);
+        if (s == 0) return 0;
         const std::uint32_t cf = Freq(s) - 1;
         const std::uint32_t s0 = SummFreq(context) - NumStats(context) - cf;
         upFreq = 1 + (2 * cf <= s0 ? (5 * cf > s0)
@@ -305,10 +272,7 @@ std::uint32_t Model::CreateSuccessors(bool skip) {
         const std::uint32_t child = memory_.AllocContext();
         if (child == 0) return 0;
         SetNumStats(child, 1);
-        const std::uint32_t one = OneState(child);
-        memory_.SetByte(one, static_cast<std::uint8_t>(upSymbol));
-        SetFreq(one, upFreq);
-        SetSuccessor(one, upBranch + 1);
+        SetState(OneState(child), upSymbol, upFreq, upBranch + 1);
         SetSuffix(child, context);
         SetSuccessor(states[--count], child);
         context = child;
@@ -316,6 +280,10 @@ std::uint32_t Model::CreateSuccessors(bool skip) {
     return context;
 }
 
+// After a symbol was coded: the model learns it. Its state in the context one shorter gains
+// frequency, the contexts it was escaped from (from the longest down to the one it was found
+// in) take it as a new state, and the context to predict the next byte from is its successor,
+// made now when it is still a place in the text. The heap running out restarts the model.
 void Model::UpdateModel() {
     const std::uint32_t found = foundState_;
     const unsigned symbol = Symbol(found);
@@ -325,29 +293,8 @@ void Model::UpdateModel() {
         Restart();
     };
 
-    if (Freq(found) < MaxFreq / 4 && Suffix(minContext_) != 0) {
-        const std::uint32_t shorter = Suffix(minContext_);
-        if (NumStats(shorter) == 1) {
-            const std::uint32_t s = OneState(shorter);
-            if (Freq(s) < 32) SetFreq(s, Freq(s) + 1);
-        } else {
-            std::uint32_t s = Stats(shorter);
-            if (Symbol(s) != symbol) {
-                const std::uint32_t end = s + NumStats(shorter) * StateSize;
-                do s += StateSize;
-                while (s != end && Symbol(s) != symbol);
-                if (s == end) return restart();
-                if (Freq(s) >= Freq(s - StateSize)) {
-                    SwapStates(s, s - StateSize);
-                    s -= StateSize;
-                }
-            }
-            if (Freq(s) < MaxFreq - 9) {
-                SetFreq(s, Freq(s) + 2);
-                SetSummFreq(shorter, SummFreq(shorter) + 2);
-            }
-        }
-    }
+    if (Freq(found) < MaxFreq / 4 && Suffix(minContext_) != 0 && !RaiseInShorterContext(symbol))
+        return restart();
 
     if (orderFall_ == 0) {
         const std::uint32_t context = CreateSuccessors(true);
@@ -373,46 +320,84 @@ void Model::UpdateModel() {
         foundSuccessor = minContext_;
     }
 
-    const unsigned ns = NumStats(minContext_);
-    const std::uint32_t s0 = SummFreq(minContext_) - ns - (Freq(foundState_) - 1);
+    if (!AddToLongerContexts(symbol, successor)) return restart();
+    maxContext_ = minContext_ = foundSuccessor;
+}
+
+// The symbol's state in the context one shorter than the one it was found in gains a little,
+// moving ahead of the state before it when it now outweighs it; false when that context lacks
+// the symbol, which only a damaged model has.
+bool Model::RaiseInShorterContext(unsigned symbol) {
+    const std::uint32_t shorter = Suffix(minContext_);
+    if (NumStats(shorter) == 1) {
+        const std::uint32_t s = OneState(shorter);
+        if (Freq(s) < 32) SetFreq(s, Freq(s) + 1);
+        return true;
+    }
+    std::uint32_t s = Stats(shorter);
+    if (Symbol(s) != symbol) {
+        const std::uint32_t end = s + NumStats(shorter) * StateSize;
+        do s += StateSize;
+        while (s != end && Symbol(s) != symbol);
+        if (s == end) return false;
+        if (Freq(s) >= Freq(s - StateSize)) {
+            SwapStates(s, s - StateSize);
+            s -= StateSize;
+        }
+    }
+    if (Freq(s) < MaxFreq - 9) {
+        SetFreq(s, Freq(s) + 2);
+        SetSummFreq(shorter, SummFreq(shorter) + 2);
+    }
+    return true;
+}
+
+// Each context from the longest down to (not including) the one the symbol was found in gets
+// a state for it, leading to successor, with a frequency guessed from how the symbol fares in
+// the context it was found in against how often this context escaped; false when the heap is
+// full (or the chain of contexts is broken).
+bool Model::AddToLongerContexts(unsigned symbol, std::uint32_t successor) {
+    const unsigned foundNumStats = NumStats(minContext_);
     const std::uint32_t foundFreq = Freq(foundState_);
+    // The found context's frequencies apart from the found symbol's, less one a state.
+    const std::uint32_t others = SummFreq(minContext_) - foundNumStats - (foundFreq - 1);
     unsigned steps = 0;
     for (std::uint32_t c = maxContext_; c != minContext_; c = Suffix(c)) {
-        if (c == 0 || ++steps > maxOrder_) return restart();
-        const unsigned ns1 = NumStats(c);
-        if (ns1 != 1) {
-            if ((ns1 & 1) == 0) {
-                const std::uint32_t grown = memory_.ExpandUnits(Stats(c), ns1 >> 1);
-                if (grown == 0) return restart();
+        if (c == 0 || ++steps > maxOrder_) return false;
+        const unsigned numStats = NumStats(c);
+        if (numStats != 1) {
+            // A unit holds two states: an even count fills the table's last unit.
+            if ((numStats & 1) == 0) {
+                const std::uint32_t grown = memory_.ExpandUnits(Stats(c), numStats >> 1);
+                if (grown == 0) return false;
                 SetStats(c, grown);
             }
             const unsigned summ = SummFreq(c);
-            SetSummFreq(c, summ + (2 * ns1 < ns) + 2 * ((4 * ns1 <= ns) & (summ <= 8 * ns1)));
+            SetSummFreq(c, summ + (2 * numStats < foundNumStats) +
+                               2 * ((4 * numStats <= foundNumStats) & (summ <= 8 * numStats)));
         } else {
+            // A binary context becomes a table of its one state and the new one.
             const std::uint32_t s = memory_.AllocUnits(1);
-            if (s == 0) return restart();
+            if (s == 0) return false;
             CopyState(s, OneState(c));
             SetStats(c, s);
             const unsigned freq = Freq(s) < MaxFreq / 4 - 1 ? Freq(s) * 2 : MaxFreq - 4;
             SetFreq(s, freq);
-            SetSummFreq(c, freq + initEsc_ + (ns > 3));
+            SetSummFreq(c, freq + initEsc_ + (foundNumStats > 3));
         }
-        std::uint32_t cf = 2 * foundFreq * (SummFreq(c) + 6);
-        const std::uint32_t sf = s0 + SummFreq(c);
-        if (cf < 6 * sf) {
-            cf = 1 + (cf > sf) + (cf >= 4 * sf);
+        std::uint32_t freq = 2 * foundFreq * (SummFreq(c) + 6);
+        const std::uint32_t total = others + SummFreq(c);
+        if (freq < 6 * total) {
+            freq = 1 + (freq > total) + (freq >= 4 * total);
             SetSummFreq(c, SummFreq(c) + 3);
         } else {
-            cf = 4 + (cf >= 9 * sf) + (cf >= 12 * sf) + (cf >= 15 * sf);
-            SetSummFreq(c, SummFreq(c) + cf);
+            freq = 4 + (freq >= 9 * total) + (freq >= 12 * total) + (freq >= 15 * total);
+            SetSummFreq(c, SummFreq(c) + freq);
         }
-        const std::uint32_t s = Stats(c) + ns1 * StateSize;
-        SetSuccessor(s, successor);
-        memory_.SetByte(s, static_cast<std::uint8_t>(symbol));
-        SetFreq(s, cf);
-        SetNumStats(c, ns1 + 1);
+        SetState(Stats(c) + numStats * StateSize, symbol, freq, successor);
+        SetNumStats(c, numStats + 1);
     }
-    maxContext_ = minContext_ = foundSuccessor;
+    return true;
 }
 
 }  // namespace ppmd

@@ -96,11 +96,36 @@ private:
     }
     std::uint32_t Successor(std::uint32_t s) const { return memory_.Long(s + 2); }
     void SetSuccessor(std::uint32_t s, std::uint32_t c) { memory_.SetLong(s + 2, c); }
-    void CopyState(std::uint32_t to, std::uint32_t from) {
-        memory_.SetWord(to, memory_.Word(from));
-        memory_.SetLong(to + 2, memory_.Long(from + 2));
+    void SetState(std::uint32_t s, unsigned symbol, unsigned freq, std::uint32_t successor) {
+        memory_.SetByte(s, static_cast<std::uint8_t>(symbol));
+        SetFreq(s, freq);
+        SetSuccessor(s, successor);
     }
-    void SwapStates(std::uint32_t a, std::uint32_t b);
+    // A state's whole content, held aside while the table it sits in is reordered.
+    struct HeldState {
+        std::uint16_t symbolAndFreq;
+        std::uint32_t successor;
+    };
+    HeldState Hold(std::uint32_t s) const { return {memory_.Word(s), memory_.Long(s + 2)}; }
+    void Place(std::uint32_t s, const HeldState& held) {
+        memory_.SetWord(s, held.symbolAndFreq);
+        memory_.SetLong(s + 2, held.successor);
+    }
+    void CopyState(std::uint32_t to, std::uint32_t from) { Place(to, Hold(from)); }
+    void SwapStates(std::uint32_t a, std::uint32_t b) {
+        const HeldState held = Hold(a);
+        CopyState(a, b);
+        Place(b, held);
+    }
+    // The state of symbol in a context of more than one symbol, or 0 when it has none.
+    std::uint32_t FindState(std::uint32_t context, unsigned symbol) const {
+        const std::uint32_t end = Stats(context) + NumStats(context) * StateSize;
+        for (std::uint32_t s = Stats(context); s != end; s += StateSize)
+            if (Symbol(s) == symbol) return s;
+        return 0;
+    }
+    // The flag the binary and escape estimates take from a symbol: set for 0x40 and above.
+    static unsigned HighBits(unsigned symbol) { return symbol >= 0x40 ? 8 : 0; }
 
     void Restart();
     // The probability of the one symbol of the current binary context (sets HiBitsFlag).
@@ -116,6 +141,8 @@ private:
     void FoundAfterEscape();
     void NextContext();
     void UpdateModel();
+    bool RaiseInShorterContext(unsigned symbol);
+    bool AddToLongerContexts(unsigned symbol, std::uint32_t successor);
     std::uint32_t CreateSuccessors(bool skip);
     void Rescale();
 
@@ -138,7 +165,7 @@ private:
     // An escape from every state of context up to last (the symbol found before sets the
     // high-bits flag of the escape estimates).
     void EscapedFrom(std::uint32_t context, std::uint32_t last) {
-        hiBitsFlag_ = Symbol(foundState_) >= 0x40 ? 8 : 0;
+        hiBitsFlag_ = HighBits(Symbol(foundState_));
         NewMask();
         for (std::uint32_t t = Stats(context); t <= last; t += StateSize) Mask(Symbol(t));
     }

@@ -166,7 +166,7 @@ inline Bytes Distill(const Bytes& input, const Options& options = {}) {
     unsigned valueBits = 1;
     while ((1u << valueBits) <= widest) ++valueBits;
 
-    lzwtest::LsbBits out;
+    bitstest::LsbWriter out;
     out.Put(count, 16);
     out.Put(valueBits, 8);
     for (unsigned value : layout.nodes) out.Put(value, valueBits);
@@ -181,7 +181,7 @@ inline Bytes Distill(const Bytes& input, const Options& options = {}) {
         putBits(HighPartCodes()[back >> low]);
         out.Put(back & ((1u << low) - 1), low);
     }
-    return out.Take();
+    return out.Finish();
 }
 
 }  // namespace distilltest

@@ -4,11 +4,11 @@
 // solid archives; damaged and cut members count as missing.
 #include <gtest/gtest.h>
 
-#include "platform/archive/byte_reader.h"
 #include "platform/archive/crc32.h"
 #include "platform/archive/libarchive/library_reader.h"
 #include "platform/archive/libarchive/rar15_decoder.h"
 #include "platform/archive/libarchive/rar20_members.h"
+#include "platform/archive/libarchive/rar_headers.h"
 #include "rar15_encoder.h"
 #include "rar_builder.h"
 #include "rar_reading.h"
@@ -74,43 +74,17 @@ rartest::Member Packed(std::string name, Bytes bytes, Bytes packed) {
     return {std::move(name), std::move(bytes), 0, 15, Normal, std::move(packed)};
 }
 
-// A file header of a RAR 1.5 archive, as far as the tests need it.
-struct Header {
-    std::string name;
-    std::size_t at = 0;  // of the packed data
-    std::size_t packed = 0;
-    std::size_t size = 0;
-    std::uint32_t crc = 0;
-    std::uint8_t version = 0;
-};
-
+// The file headers of a RAR 1.5 archive, its folders' left out.
+using Header = libarchive::Rar4Member;
 std::vector<Header> Headers(const Bytes& rar) {
-    std::vector<Header> out;
-    for (std::size_t at = 7; at + 7 <= rar.size();) {
-        const std::uint8_t type = rar[at + 2];
-        const std::uint16_t flags = archive::Le16(&rar[at + 3]);
-        const std::size_t size = archive::Le16(&rar[at + 5]);
-        const std::size_t data = (flags & 0x8000) != 0 ? archive::Le32(&rar[at + 7]) : 0;
-        if (type == 0x74 && (flags & 0xE0) != 0xE0) {
-            Header h;
-            h.at = at + size;
-            h.packed = data;
-            h.size = archive::Le32(&rar[at + 11]);
-            h.crc = archive::Le32(&rar[at + 16]);
-            h.version = rar[at + 24];
-            h.name.assign(reinterpret_cast<const char*>(&rar[at + 32]),
-                          archive::Le16(&rar[at + 26]));
-            out.push_back(h);
-        }
-        if (type == 0x7B || size < 7) break;
-        at += size + data;
-    }
-    return out;
+    std::vector<Header> files = libarchive::Rar4Members(rartest::BytesAccess(rar));
+    std::erase_if(files, [](const Header& h) { return h.IsDirectory(); });
+    return files;
 }
 
 Bytes PackedOf(const Bytes& rar, const Header& h) {
-    return Bytes(rar.begin() + static_cast<std::ptrdiff_t>(h.at),
-                 rar.begin() + static_cast<std::ptrdiff_t>(h.at + h.packed));
+    return Bytes(rar.begin() + static_cast<std::ptrdiff_t>(h.dataAt),
+                 rar.begin() + static_cast<std::ptrdiff_t>(h.dataAt + h.packed));
 }
 
 // Rar15.rar (RAR 1.5, from SharpCompress's tests): a program, a picture and a text, in folders.

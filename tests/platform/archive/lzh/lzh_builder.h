@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/archive/bit_writers.h"
 #include "platform/archive/crc16.h"
 
 namespace lzhtest {
@@ -127,29 +128,7 @@ inline Entry Stored(std::string name, const Bytes& bytes) {
     return Entry{std::move(name), "-lh0-", bytes, bytes, {}, {}};
 }
 
-// Bits written most significant first.
-class MsbWriter {
-public:
-    void Put(std::uint32_t value, unsigned count) {
-        for (unsigned i = count; i-- > 0;) {
-            acc_ = static_cast<std::uint8_t>(acc_ << 1 | ((value >> i) & 1));
-            if (++n_ == 8) {
-                bytes_.push_back(acc_);
-                n_ = 0;
-                acc_ = 0;
-            }
-        }
-    }
-    Bytes Finish() {
-        while (n_ != 0) Put(0, 1);
-        return bytes_;
-    }
-
-private:
-    Bytes bytes_;
-    std::uint8_t acc_ = 0;
-    unsigned n_ = 0;
-};
+using MsbWriter = bitstest::MsbWriter;
 
 // An item of an LZSS stream: a literal, or a match of length bytes from position (an absolute
 // ring index for -lzs- and -lz5-, the distance - 1 for -lh1-).

@@ -50,15 +50,15 @@ void Check(const std::vector<Case>& cases, Decode decode) {
 
 Bytes Codes9(std::initializer_list<std::uint32_t> codes) {
     BitWriter w;
-    for (std::uint32_t c : codes) w.Bits(c, 9);
-    return w.Done();
+    for (std::uint32_t c : codes) w.Put(c, 9);
+    return w.Finish();
 }
 
 TEST(Unshrink, Streams) {
     // Widening five times passes the 13-bit limit.
     BitWriter wide;
-    for (unsigned width = 9; width <= 13; ++width) wide.Bits(256, width).Bits(1, width);
-    const Bytes widened = BitWriter().Bits(256, 9).Bits(1, 9).Bits('A', 10).Done();
+    for (unsigned width = 9; width <= 13; ++width) wide.Put(256, width).Put(1, width);
+    const Bytes widened = BitWriter().Put(256, 9).Put(1, 9).Put('A', 10).Finish();
     Check(
         {
             {"one literal", Codes9({'A'}), 1, DecodeError::None, Text("A")},
@@ -74,7 +74,7 @@ TEST(Unshrink, Streams) {
             {"undefined code", Codes9({'A', 300}), 4, DecodeError::BadData, {}},
             {"undefined first code", Codes9({257}), 2, DecodeError::BadData, {}},
             {"unknown control", Codes9({'A', 256, 3}), 2, DecodeError::BadData, {}},
-            {"wider than 13 bits", wide.Done(), 1, DecodeError::BadData, {}},
+            {"wider than 13 bits", wide.Finish(), 1, DecodeError::BadData, {}},
             {"ends early", Codes9({'A'}), 2, DecodeError::Truncated, {}},
             {"empty input", {}, 1, DecodeError::Truncated, {}},
             {"empty member", {}, 0, DecodeError::None, {}},
@@ -116,7 +116,7 @@ ShrinkStream RandomShrink(unsigned seed, std::size_t steps, std::uint32_t clearO
     };
     for (std::size_t step = 0; step < steps; ++step) {
         if (havePrevious && below(clearOdds) == 0) {
-            w.Bits(256, width).Bits(2, width);
+            w.Put(256, width).Put(2, width);
             std::vector<bool> named(Slots);
             for (std::uint32_t c = 257; c < Slots; ++c)
                 if (table[c].live) named[table[c].prefix] = true;
@@ -132,8 +132,8 @@ ShrinkStream RandomShrink(unsigned seed, std::size_t steps, std::uint32_t clearO
         const std::uint32_t pick = below(3);
         if (pick == 1 && !live.empty()) code = live[below(live.size())];
         if (pick == 2 && havePrevious && next < Slots && previousString.size() < 64) code = next;
-        for (; code >= (1u << width); ++width) w.Bits(256, width).Bits(1, width);
-        w.Bits(code, width);
+        for (; code >= (1u << width); ++width) w.Put(256, width).Put(1, width);
+        w.Put(code, width);
         Bytes string = code < 256     ? Bytes{static_cast<std::uint8_t>(code)}
                        : code == next ? previousString
                                       : table[code].string;
@@ -148,7 +148,7 @@ ShrinkStream RandomShrink(unsigned seed, std::size_t steps, std::uint32_t clearO
         previous = code;
         previousString = string;
     }
-    stream.packed = w.Done();
+    stream.packed = w.Finish();
     return stream;
 }
 
@@ -168,15 +168,15 @@ TEST(Unshrink, RandomStreamsWithPartialClears) {
 // Follower sets all empty except byte 0's, then the intermediate bytes as 8-bit literals.
 Bytes Reduced(const Bytes& intermediate, const Bytes& zeroFollowers = {}) {
     BitWriter w;
-    for (int set = 255; set > 0; --set) w.Bits(0, 6);
-    w.Bits(static_cast<std::uint32_t>(zeroFollowers.size()), 6).Bytes(zeroFollowers);
+    for (int set = 255; set > 0; --set) w.Put(0, 6);
+    w.Put(static_cast<std::uint32_t>(zeroFollowers.size()), 6).PutBytes(zeroFollowers);
     for (std::uint8_t b : intermediate) {
-        if (!zeroFollowers.empty()) w.Bits(1, 1);  // only the first byte follows a 0
-        w.Bits(b, 8);
+        if (!zeroFollowers.empty()) w.Put(1, 1);  // only the first byte follows a 0
+        w.Put(b, 8);
         break;
     }
-    for (std::size_t i = 1; i < intermediate.size(); ++i) w.Bits(intermediate[i], 8);
-    return w.Done();
+    for (std::size_t i = 1; i < intermediate.size(); ++i) w.Put(intermediate[i], 8);
+    return w.Finish();
 }
 
 TEST(Unreduce, Streams) {
@@ -197,16 +197,16 @@ TEST(Unreduce, Streams) {
              DecodeError::None, Text("AAA")},
             {"empty input", {}, 1, DecodeError::Truncated, {}},
             {"ends in the data", Reduced(Text("A")), 2, DecodeError::Truncated, {}},
-            {"follower set over 32", BitWriter().Bits(33, 6).Done(), 1, DecodeError::BadData, {}},
+            {"follower set over 32", BitWriter().Put(33, 6).Finish(), 1, DecodeError::BadData, {}},
         },
         factor(1));
 
     // Byte 0's set {X, Y, Z}: a 0 bit then a 2-bit index picks a follower.
     BitWriter pick;
-    for (int set = 255; set > 0; --set) pick.Bits(0, 6);
-    pick.Bits(3, 6).Bytes(Text("XYZ"));
-    const Bytes picked = BitWriter(pick).Bits(0, 1).Bits(2, 2).Done();
-    const Bytes outOfSet = BitWriter(pick).Bits(0, 1).Bits(3, 2).Done();
+    for (int set = 255; set > 0; --set) pick.Put(0, 6);
+    pick.Put(3, 6).PutBytes(Text("XYZ"));
+    const Bytes picked = BitWriter(pick).Put(0, 1).Put(2, 2).Finish();
+    const Bytes outOfSet = BitWriter(pick).Put(0, 1).Put(3, 2).Finish();
     Check(
         {
             {"follower index", picked, 1, DecodeError::None, Text("Z")},
@@ -230,10 +230,8 @@ TEST(Unreduce, Streams) {
 // --- Implode ------------------------------------------------------------------------------
 
 // A tree of 64 six-bit codes: value v gets code 63 - v, longest codes being handed out first.
-void FlatTree(BitWriter& w) {
-    w.Bits(3, 8).Bits(0xF5, 8).Bits(0xF5, 8).Bits(0xF5, 8).Bits(0xF5, 8);
-}
-void FlatSymbol(BitWriter& w, unsigned value) { w.Code(63 - value, 6); }
+void FlatTree(BitWriter& w) { w.Put(3, 8).Put(0xF5, 8).Put(0xF5, 8).Put(0xF5, 8).Put(0xF5, 8); }
+void FlatSymbol(BitWriter& w, unsigned value) { w.PutCode(63 - value, 6); }
 
 TEST(Explode, Streams) {
     const auto twoTrees = [](const Bytes& in, std::size_t size) {
@@ -244,27 +242,27 @@ TEST(Explode, Streams) {
     FlatTree(trees);
 
     BitWriter copy(trees);  // literal A, then a copy of 2 at distance 1
-    copy.Bits(1, 1).Bits('A', 8).Bits(0, 1).Bits(0, 6);
+    copy.Put(1, 1).Put('A', 8).Put(0, 1).Put(0, 6);
     FlatSymbol(copy, 0);
     FlatSymbol(copy, 0);
 
     BitWriter longCopy(trees);  // length symbol 63 takes 8 more bits: 63 + 10 + 2
-    longCopy.Bits(1, 1).Bits('A', 8).Bits(0, 1).Bits(0, 6);
+    longCopy.Put(1, 1).Put('A', 8).Put(0, 1).Put(0, 6);
     FlatSymbol(longCopy, 0);
     FlatSymbol(longCopy, 63);
-    longCopy.Bits(10, 8);
+    longCopy.Put(10, 8);
 
     BitWriter farCopy(trees);  // distance (1 << 6 | 5) + 1 = 70 reaches before the start
-    farCopy.Bits(1, 1).Bits('A', 8).Bits(0, 1).Bits(5, 6);
+    farCopy.Put(1, 1).Put('A', 8).Put(0, 1).Put(5, 6);
     FlatSymbol(farCopy, 1);
     FlatSymbol(farCopy, 1);
     Bytes farExpected = {'A', 0, 0, 0};
 
     Check(
         {
-            {"literal and copy", copy.Done(), 3, DecodeError::None, Text("AAA")},
-            {"long copy", longCopy.Done(), 76, DecodeError::None, Bytes(76, 'A')},
-            {"copy before the start gives zeros", farCopy.Done(), 4, DecodeError::None,
+            {"literal and copy", copy.Finish(), 3, DecodeError::None, Text("AAA")},
+            {"long copy", longCopy.Finish(), 76, DecodeError::None, Bytes(76, 'A')},
+            {"copy before the start gives zeros", farCopy.Finish(), 4, DecodeError::None,
              farExpected},
             {"empty input", {}, 1, DecodeError::Truncated, {}},
             {"tree ends early", {0x03, 0xF5}, 1, DecodeError::Truncated, {}},
@@ -280,7 +278,7 @@ TEST(Explode, Streams) {
              DecodeError::BadData,
              {}},
             {"data ends early",
-             BitWriter(trees).Bits(1, 1).Bits('A', 8).Done(),
+             BitWriter(trees).Put(1, 1).Put('A', 8).Finish(),
              2,
              DecodeError::Truncated,
              {}},
@@ -291,14 +289,14 @@ TEST(Explode, Streams) {
     // With the literal tree (a flat 8-bit tree here) the minimum match is 3, and the 8K window
     // takes 7 low distance bits.
     BitWriter three;
-    three.Bits(15, 8);
-    for (int g = 0; g < 16; ++g) three.Bits(0xF7, 8);  // 256 codes of length 8
+    three.Put(15, 8);
+    for (int g = 0; g < 16; ++g) three.Put(0xF7, 8);  // 256 codes of length 8
     FlatTree(three);
     FlatTree(three);
-    three.Bits(1, 1).Code(255 - 'A', 8).Bits(0, 1).Bits(0, 7);
+    three.Put(1, 1).PutCode(255 - 'A', 8).Put(0, 1).Put(0, 7);
     FlatSymbol(three, 0);
     FlatSymbol(three, 0);
-    const DecodeResult result = Explode(three.Done(), 4, ExplodeOptions{true, true});
+    const DecodeResult result = Explode(three.Finish(), 4, ExplodeOptions{true, true});
     EXPECT_EQ(result.error, DecodeError::None);
     EXPECT_EQ(result.bytes, Text("AAAA"));
 }
@@ -308,13 +306,13 @@ TEST(Explode, Streams) {
 // Fixed-code symbols (RFC 1951, 3.2.6).
 void FixedLiteral(BitWriter& w, unsigned symbol) {
     if (symbol < 144)
-        w.Code(0x30 + symbol, 8);
+        w.PutCode(0x30 + symbol, 8);
     else if (symbol < 256)
-        w.Code(0x190 + symbol - 144, 9);
+        w.PutCode(0x190 + symbol - 144, 9);
     else if (symbol < 280)
-        w.Code(symbol - 256, 7);
+        w.PutCode(symbol - 256, 7);
     else
-        w.Code(0xC0 + symbol - 280, 8);
+        w.PutCode(0xC0 + symbol - 280, 8);
 }
 
 Bytes Pattern(std::size_t n) {
@@ -326,24 +324,24 @@ Bytes Pattern(std::size_t n) {
 // A stored block holding `data`, then a fixed block copying 3 bytes from `distance` back.
 Bytes StoredThenCopy(const Bytes& data, unsigned distanceCode, unsigned extraBits, unsigned extra) {
     BitWriter w;
-    w.Bits(0, 1).Bits(0, 2).Align().Bits(static_cast<std::uint32_t>(data.size()), 16);
-    w.Bits(static_cast<std::uint32_t>(data.size()) ^ 0xFFFF, 16).Bytes(data);
-    w.Bits(1, 1).Bits(1, 2);
+    w.Put(0, 1).Put(0, 2).Align().Put(static_cast<std::uint32_t>(data.size()), 16);
+    w.Put(static_cast<std::uint32_t>(data.size()) ^ 0xFFFF, 16).PutBytes(data);
+    w.Put(1, 1).Put(1, 2);
     FixedLiteral(w, 257);
-    w.Code(distanceCode, 5).Bits(extra, extraBits);
+    w.PutCode(distanceCode, 5).Put(extra, extraBits);
     FixedLiteral(w, 256);
-    return w.Done();
+    return w.Finish();
 }
 
 TEST(Inflate64, Deflate64Codes) {
     // Length code 285: base 3 plus 16 extra bits (Deflate would read it as 258).
     BitWriter w;
-    w.Bits(1, 1).Bits(1, 2);
+    w.Put(1, 1).Put(1, 2);
     FixedLiteral(w, 'a');
     FixedLiteral(w, 285);
-    w.Bits(1000, 16).Code(0, 5);
+    w.Put(1000, 16).PutCode(0, 5);
     FixedLiteral(w, 256);
-    DecodeResult result = Inflate64(w.Done(), 1004);
+    DecodeResult result = Inflate64(w.Finish(), 1004);
     EXPECT_EQ(result.error, DecodeError::None);
     EXPECT_EQ(result.bytes, Bytes(1004, 'a'));
 
@@ -365,16 +363,16 @@ TEST(Inflate64, Deflate64Codes) {
 
 TEST(Inflate64, Malformed) {
     BitWriter tooFar;  // a copy from 2 back after one byte
-    tooFar.Bits(1, 1).Bits(1, 2);
+    tooFar.Put(1, 1).Put(1, 2);
     FixedLiteral(tooFar, 'a');
     FixedLiteral(tooFar, 257);
-    tooFar.Code(1, 5);
+    tooFar.PutCode(1, 5);
     FixedLiteral(tooFar, 256);
     BitWriter badLength;  // literal/length symbol 286 exists in the fixed code but means nothing
-    badLength.Bits(1, 1).Bits(1, 2);
+    badLength.Put(1, 1).Put(1, 2);
     FixedLiteral(badLength, 286);
     BitWriter noEnd;
-    noEnd.Bits(1, 1).Bits(1, 2);
+    noEnd.Put(1, 1).Put(1, 2);
     FixedLiteral(noEnd, 'a');
     const Bytes hi = {0x01, 0x02, 0x00, 0xFD, 0xFF, 'h', 'i'};
     Check(
@@ -390,13 +388,13 @@ TEST(Inflate64, Malformed) {
             {"stored data cut", {0x01, 0x02, 0x00, 0xFD, 0xFF, 'h'}, 2, DecodeError::Truncated, {}},
             {"more data than stated", hi, 1, DecodeError::BadData, {}},
             {"less data than stated", hi, 3, DecodeError::BadData, {}},
-            {"distance before the start", tooFar.Done(), 4, DecodeError::BadData, {}},
-            {"length symbol 286", badLength.Done(), 4, DecodeError::BadData, {}},
-            {"no end of block", noEnd.Done(), 1, DecodeError::Truncated, {}},
+            {"distance before the start", tooFar.Finish(), 4, DecodeError::BadData, {}},
+            {"length symbol 286", badLength.Finish(), 4, DecodeError::BadData, {}},
+            {"no end of block", noEnd.Finish(), 1, DecodeError::Truncated, {}},
             {"empty input", {}, 0, DecodeError::Truncated, {}},
             // Dynamic block announcing 287 literal/length codes.
             {"too many literal codes",
-             BitWriter().Bits(1, 1).Bits(2, 2).Bits(30, 5).Bits(0, 9).Done(),
+             BitWriter().Put(1, 1).Put(2, 2).Put(30, 5).Put(0, 9).Finish(),
              1,
              DecodeError::BadData,
              {}},

@@ -99,6 +99,8 @@ private:
         freeList_[index] = Long(block);
         return block;
     }
+    // A free block of units (1 to 128) back on the lists.
+    void InsertUnits(std::uint32_t block, unsigned units);
     std::uint32_t AllocUnitsRare(unsigned index);
     void SplitBlock(std::uint32_t block, unsigned oldIndex, unsigned newIndex);
     void GlueFreeBlocks();

@@ -32,20 +32,6 @@ rartest::Member Packed(std::string name, Bytes bytes, Bytes packed, std::uint16_
     return {std::move(name), std::move(bytes), flags, Rar29, Best, std::move(packed)};
 }
 
-// Text with repeats, as PPMd is used for.
-Bytes Text(std::size_t size, std::uint32_t seed) {
-    static const char* const words[] = {"file ", "area ",    "upload ", "the ",  "BBS ",
-                                        "door ", "game\r\n", "of ",     "v1.2 ", "shareware "};
-    Bytes out;
-    while (out.size() < size) {
-        seed = seed * 1103515245 + 12345;
-        const char* w = words[(seed >> 16) % 10];
-        out.insert(out.end(), w, w + std::strlen(w));
-    }
-    out.resize(size);
-    return out;
-}
-
 std::vector<PpmdToken> Literals(const Bytes& bytes) {
     std::vector<PpmdToken> tokens;
     for (std::uint8_t b : bytes) tokens.push_back(PpmdLiteral{b});
@@ -145,7 +131,7 @@ TEST(Rar29Ppmd, AStreamCutShortIsDamaged) {
 // the escape byte as a literal, a match, a run and a new escape byte, back to LZ (whose matches
 // reach into what PPMd wrote), then a block that goes on with the model.
 TEST(Rar29Ppmd, EachEscapeCodeDecodesAsUnarDecodesIt) {
-    const Bytes text = Text(6000, 3);
+    const Bytes text = SampleText(6000, 3);
     std::vector<Token> tokens;
     for (std::uint8_t b : Bytes(text.begin(), text.begin() + 1000)) tokens.push_back(Literal{b});
     PpmdBlock first;
@@ -180,7 +166,7 @@ TEST(Rar29Ppmd, EachEscapeCodeDecodesAsUnarDecodesIt) {
 // model, an LZ one reaching back into both, and a PPMd one with a model and an escape byte (a
 // space, frequent in the text) of its own.
 TEST(Rar29Ppmd, SolidMembersGoOnFromThePpmdModelAndWindow) {
-    const Bytes text = Text(12000, 11);
+    const Bytes text = SampleText(12000, 11);
     const auto slice = [&](std::size_t from, std::size_t to) {
         return Literals(Bytes(text.begin() + static_cast<std::ptrdiff_t>(from),
                               text.begin() + static_cast<std::ptrdiff_t>(to)));
@@ -239,7 +225,7 @@ TEST(Rar29Ppmd, AModelThatRunsOutOfMemoryRestartsWhereUnarsDoes) {
 // would go on with a model there is none of, an order of 1, a filter whose program is none of the
 // archiver's, a match before the start, a code the escape byte has not.
 TEST(Rar29Ppmd, BlocksTheFormatRefusesCountAsMissing) {
-    const Bytes text = Text(300, 5);
+    const Bytes text = SampleText(300, 5);
     PpmdBlock noModel;
     noModel.newModel = false;
     noModel.tokens = Literals(text);

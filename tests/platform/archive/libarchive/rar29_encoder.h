@@ -74,17 +74,16 @@ public:
     Bytes Member(const std::vector<Token>& tokens) {
         BitWriter w;
         atHeader_ = !tablesSent_;
-        if (atHeader_ && (tokens.empty() || !std::holds_alternative<PpmdBlock>(tokens[0])))
-            SendTables(w, false);
         for (const Token& t : tokens)
             std::visit(
                 [&](const auto& x) {
                     if constexpr (!std::is_same_v<std::decay_t<decltype(x)>, PpmdBlock>) {
-                        if (atHeader_) SendTables(w, false);  // LZ after a PPMd block
+                        if (atHeader_) SendTables(w, false);  // LZ, at the start or after PPMd
                     }
                     Put(w, x);
                 },
                 t);
+        if (atHeader_ && tokens.empty()) SendTables(w, false);
         return w.Finish(0);  // real members end at their last byte: no bytes to read ahead
     }
 

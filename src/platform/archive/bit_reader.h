@@ -76,6 +76,9 @@ public:
     // stream that is not bits (RAR 2.9's PPMd blocks) begins.
     std::size_t BytePlace() const { return pos_ - count_ / 8; }
 
+    // The whole input, for a part that is not bits to be read from BytePlace() on.
+    std::span<const std::uint8_t> Input() const { return input_; }
+
     // Goes on reading from the byte at (the end, at most), as after such a part.
     void SeekToByte(std::size_t at) {
         pos_ = at < input_.size() ? at : input_.size();

@@ -338,7 +338,6 @@ DecodeError Decoder::Run(std::span<const std::uint8_t> packed, std::uint64_t siz
     // An empty member of a solid archive may still hold a block's header and the mark that ends
     // it, which move the state on (a PPMd model above all).
     if (size == 0 && packed.empty()) return DecodeError::None;
-    packed_ = packed;
     MsbBitReader bits(packed);
     DecodeError error = DecodeError::None;
     if (!solid || !tablesRead_) error = ReadTables(bits);

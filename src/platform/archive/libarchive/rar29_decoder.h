@@ -109,7 +109,6 @@ private:
     std::uint8_t escape_ = 2;
     std::unique_ptr<ppmd::Model> model_;
     RangeDecoder coder_;
-    std::span<const std::uint8_t> packed_;  // the member being decoded
     WorkBudget* budget_ = nullptr;
 };
 

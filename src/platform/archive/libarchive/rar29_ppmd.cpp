@@ -29,7 +29,7 @@ DecodeError Decoder::StartPpmd(MsbBitReader& bits) {
     if (bits.Overrun()) return DecodeError::Truncated;
     ppmd_ = true;
     tablesRead_ = false;  // the LZ tables are sent again when LZ comes back
-    coder_.Start(packed_, bits.BytePlace());
+    coder_.Start(bits.Input(), bits.BytePlace());
     if ((flags & NewModel) != 0) {
         unsigned order = (flags & OrderMask) + 1;
         if (order > 16) order = 16 + (order - 16) * 3;

@@ -64,24 +64,24 @@ std::string_view FormatByName(const std::string& fileName) {
     return {};
 }
 
-std::string_view FormatOf(const FileTableEntry& entry) {
-    return !entry.Format.empty() ? std::string_view(entry.Format) : FormatByName(entry.FileName);
+// The command form of the entry's format, by its content else by its name; none for a file that
+// is no archive.
+const CommandForm* FormOf(const FileTableEntry& entry) {
+    const std::string_view format =
+        !entry.Format.empty() ? std::string_view(entry.Format) : FormatByName(entry.FileName);
+    for (const CommandForm& form : Forms)
+        if (form.format == format) return &form;
+    return nullptr;
 }
 
 }  // namespace
 
-bool HasExtractionCommand(const FileTableEntry& entry) {
-    const std::string_view format = FormatOf(entry);
-    for (const CommandForm& form : Forms)
-        if (form.format == format) return true;
-    return false;
-}
+bool HasExtractionCommand(const FileTableEntry& entry) { return FormOf(entry) != nullptr; }
 
 std::string ExtractionCommand(const FileTableEntry& entry, std::string_view member) {
-    const std::string_view format = FormatOf(entry);
+    const CommandForm* form = FormOf(entry);
+    if (form == nullptr) return {};
     const Words words{RunState.SourcePath + "\\" + entry.FileName, std::string(member),
                       RunState.TargetPath};
-    for (const CommandForm& form : Forms)
-        if (form.format == format) return form.text(words);
-    return {};
+    return form->text(words);
 }

@@ -58,23 +58,22 @@ constexpr std::array<CommandForm, 9> Forms{{
      }},
 }};
 
-std::string_view FormatByName(const std::string& fileName) {
-    if (fileName.ends_with("ZIP")) return "ZIP";
-    if (fileName.ends_with("ARJ")) return "ARJ";
-    return {};
-}
-
-// The command form of the entry's format, by its content else by its name; none for a file that
-// is no archive.
+// The command form of the entry's format; none for a file that is no archive.
 const CommandForm* FormOf(const FileTableEntry& entry) {
-    const std::string_view format =
-        !entry.Format.empty() ? std::string_view(entry.Format) : FormatByName(entry.FileName);
+    const std::string_view format = EntryFormat(entry);
     for (const CommandForm& form : Forms)
         if (form.format == format) return &form;
     return nullptr;
 }
 
 }  // namespace
+
+std::string_view EntryFormat(const FileTableEntry& entry) {
+    if (!entry.Format.empty()) return entry.Format;
+    if (entry.FileName.ends_with("ZIP")) return "ZIP";
+    if (entry.FileName.ends_with("ARJ")) return "ARJ";
+    return {};
+}
 
 bool HasExtractionCommand(const FileTableEntry& entry) { return FormOf(entry) != nullptr; }
 

@@ -126,6 +126,10 @@ void CommandRunner(std::string_view text, HostFailures hostFailures, MemberMark 
                       {}, "longer than the 124 characters a command line holds"});
     const std::string comspec = CommandProcessor();
     if (!comspec.empty()) {
+        // The command names the held folders by their paths: each must still lead to its folder.
+        if (const DosStatus held = TheDos().CheckHeldPaths(); !held)
+            RaiseFailure({held.Error(), "Shell", "", CommandOperation(text), {},
+                          "a folder of the run is no longer at its path"});
         // A processor of its own tells nothing of what failed inside it: its outcome is judged by
         // what it left on disk alone, and an archive it could not read reads as one without a
         // description.

@@ -44,4 +44,34 @@ for swap in dir "if exist E:\\TGT\\FILES.BBS" "if exist E:\\TGT\\file_id.diz" pk
     "$(grep -l "^the older listing" "$SCRATCH/taken/FILES.BBS" "$SCRATCH/taken/FILES.OLD" 2>/dev/null |
        wc -l)" 1
 done
+
+# The source swapped by a processor of its own once its first extraction has run: the program
+# hands the next command on only while the source's path still leads to the folder it holds, so
+# the run ends on the disk-error screen with nothing read from where the symlink leads.
+cat >"$SCRATCH/source-swapping-processor" <<'EOF_PROCESSOR'
+#!/bin/bash
+"$BUILD_DIR/tavorin-cmd" "$@"
+status=$?
+if [[ ${2,,} == pkunzip* && ! -e $SCRATCH/swapped ]]; then
+  touch "$SCRATCH/swapped"
+  mv "$SCRATCH/d/src" "$SCRATCH/taken"
+  ln -s "$SCRATCH/outside" "$SCRATCH/d/src"
+fi
+exit $status
+EOF_PROCESSOR
+chmod +x "$SCRATCH/source-swapping-processor"
+rm -rf "$SCRATCH/d" "$SCRATCH/e" "$SCRATCH/taken" "$SCRATCH/outside" "$SCRATCH/swapped"
+mkdir -p "$SCRATCH/d/src" "$SCRATCH/e/tgt" "$SCRATCH/outside"
+cp "$SCRATCH/work/game.zip" "$SCRATCH/work/nodiz.zip" "$SCRATCH/d/src/"
+cp "$SCRATCH/work/game.zip" "$SCRATCH/outside/nodiz.zip"
+printf 'D:\\SRC\rE:\\TGT\r\r\r\rx' |
+  env SCRATCH="$SCRATCH" BUILD_DIR="$BUILD_DIR" COMSPEC="$SCRATCH/source-swapping-processor" \
+    TAVORIN_DRIVE_D="$SCRATCH/d" TAVORIN_DRIVE_E="$SCRATCH/e" "$TAVORIN" >"$SCRATCH/screen" \
+    2>"$SCRATCH/errors" || true
+expect_equal "source swapped: the swap was made" "$(ls "$SCRATCH/swapped")" "$SCRATCH/swapped"
+expect_equal "source swapped: the disk-error screen" "$(cells "$SCRATCH/screen" 12 26 27)" \
+  "ABORTED DUE TO A DISK ERROR"
+expect_equal "source swapped: nothing made outside" "$(ls -A "$SCRATCH/outside")" "nodiz.zip"
+expect_equal "source swapped: no command handed on after the swap" \
+  "$(grep -c "TAVORIN_HELD" "$SCRATCH/errors")" 0
 finish

@@ -2,7 +2,9 @@
 // the drive just before the Nth host call, for N = 1, 2, ... until the swap comes after the run's
 // last call. Whenever the swap comes, nothing is ever made where the symlink leads; a run that the
 // swap meets after it took the folder ends on the disk-error screen, or finishes with everything
-// in the folder it took.
+// in the folder it took. The source swapped the same way: the run reads the folder it took
+// through its handle, so a run lists that folder whatever its path leads to later, and never what
+// the symlink leads to.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -13,6 +15,7 @@
 #include "run/run_sequence.h"
 #include "runtime/run_state.h"
 #include "support/fault_injecting_file_system.h"
+#include "support/host_files.h"
 #include "support/model_console.h"
 #include "support/sample_data.h"
 #include "support/scratch_drives.h"
@@ -79,15 +82,19 @@ private:
     bool made_ = false;
 };
 
+enum class Swapped { Target, Source };
+
 struct SwapRun {
     bool swapped = false;  // the swap came before the run's last call
     Ending ending = Ending::Other;
+    std::string listing;            // the target's FILES.BBS afterwards, if any
     std::set<std::string> outside;  // what the symlink's destination holds afterwards
     std::set<std::string> held;     // what the folder swapped out holds afterwards
 };
 
-// A run with the target swapped at call `at` (0: never).
-SwapRun RunSwappingAt(int at) {
+// A run with the target (or the source) swapped at call `at` (0: never). Where the swapped
+// source's symlink leads stands an archive of another name.
+SwapRun RunSwappingAt(int at, Swapped which = Swapped::Target) {
     PosixFileSystem real;
     FaultInjectingFileSystem files(real);
     SwapRun result;
@@ -98,11 +105,13 @@ SwapRun RunSwappingAt(int at) {
         const fs::path outside = drives.Root() / "elsewhere";
         fs::create_directories(outside);
         const fs::path target = drives.Host("OUT");
+        const fs::path swappedFolder = drives.Host(which == Swapped::Target ? "OUT" : "SRC");
         const fs::path movedAway = drives.Root() / "out-taken";
+        if (which == Swapped::Source) fs::copy(drives.Host("SRC/GAME.ZIP"), outside / "OTHER.ZIP");
         if (at > 0) {
             files.ActAtCall(at, [&] {
-                fs::rename(target, movedAway);
-                fs::create_directory_symlink(outside, target);
+                fs::rename(swappedFolder, movedAway);
+                fs::create_directory_symlink(outside, swappedFolder);
             });
         }
         ModelConsole console{std::string(Keys)};
@@ -115,7 +124,10 @@ SwapRun RunSwappingAt(int at) {
         result.swapped = files.Injected();
         result.ending = EndingOf(console);
         result.outside = NamesIn(outside);
-        result.held = NamesIn(result.swapped ? movedAway : target);
+        result.held = NamesIn(result.swapped && which == Swapped::Target ? movedAway : target);
+        const fs::path listing = (result.swapped && which == Swapped::Target ? movedAway : target) /
+                                 "FILES.BBS";
+        if (fs::exists(listing)) result.listing = ReadFileText(listing);
     }
     return result;
 }
@@ -148,6 +160,34 @@ TEST(SwappedTarget, NothingIsEverMadeWhereTheSymlinkLeads) {
     EXPECT_GT(diskErrors, at / 2);
     std::cout << at - 1 << " runs: " << diskErrors << " on the disk-error screen, " << finished
               << " finished\n";
+}
+
+// Once the run holds the source, the symlink swapped in changes nothing: it lists the folder it
+// took, whole; what the symlink leads to is never read, and nothing is made there.
+TEST(SwappedSource, TheRunListsTheFolderItTook) {
+    if (!Collection::Get().Made()) GTEST_SKIP() << "zip is not installed";
+    ::unsetenv("COMSPEC");
+    const SwapRun clean = RunSwappingAt(0, Swapped::Source);
+    ASSERT_EQ(clean.ending, Ending::Finished);
+    const std::string whole = clean.listing;
+    for (const char* name : {"GAME.ZIP", "TOOL.ZIP", "NODIZ.ZIP", "README.TXT"})
+        ASSERT_NE(whole.find(name), std::string::npos) << name;
+
+    int finishedWhole = 0;
+    int at = 1;
+    for (;; ++at) {
+        const SwapRun run = RunSwappingAt(at, Swapped::Source);
+        if (!run.swapped) break;
+        EXPECT_EQ(run.outside, std::set<std::string>{"OTHER.ZIP"}) << "swapped at call " << at;
+        EXPECT_EQ(run.listing.find("OTHER.ZIP"), std::string::npos) << "swapped at call " << at;
+        EXPECT_FALSE(run.held.contains("FILE_ID.DIZ")) << "swapped at call " << at;
+        if (run.ending == Ending::Finished && run.listing == whole) ++finishedWhole;
+    }
+    ASSERT_GT(at, 50);
+    // Only a swap before the run took the folder can stop it (the path then leads out of the
+    // drive, or not to the folder just opened); every later one leaves the listing whole.
+    EXPECT_GT(finishedWhole, at * 3 / 4);
+    std::cout << at - 1 << " runs: " << finishedWhole << " finished with the whole listing\n";
 }
 
 }  // namespace

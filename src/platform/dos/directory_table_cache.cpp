@@ -77,9 +77,17 @@ void DirectoryTableCache::Forget(const std::string& directory) {
     ForgetRecent();
 }
 
-void DirectoryTableCache::Hold(const std::string& directory, int fd, const HostStat& info) {
-    held_[directory] = Held{fd, info.device, info.inode, 0};
+void DirectoryTableCache::Hold(const std::string& directory, int fd, const HostStat& info,
+                               bool byHandle) {
+    held_[directory] = Held{fd, info.device, info.inode, 0, byHandle, false};
     ForgetRecent();
+}
+
+DosStatus DirectoryTableCache::CheckHeldPaths() {
+    for (auto& [directory, held] : held_)
+        if (const DosResult<HostStat> info = LookByPath(directory, held); !info)
+            return info.Error();
+    return {};
 }
 
 void DirectoryTableCache::Release(const std::string& directory) {
@@ -92,23 +100,32 @@ int DirectoryTableCache::HeldHandle(const std::string& directory) {
     return held ? held->fd : -1;
 }
 
-// A held directory is looked at by its path, which must lead to the directory held: one stat
-// shows both that and its times. Once looked at in this DOS call, it is read again
-// (fresh) through the handle.
-DosResult<HostStat> DirectoryTableCache::Look(const std::string& directory, Held* held) {
-    const bool pathChecked = held != nullptr && held->looked == look_;
-    const HostResult<HostStat> info = pathChecked ? fs_.Fstat(held->fd) : fs_.Stat(directory);
-    if (held == nullptr) {
-        if (info.Ok()) return info.value;
-        return ErrorFromErrno(info.error, ErrnoSubject::Directory);
-    }
-    if (info.Ok() && info.value.device == held->device && info.value.inode == held->inode) {
-        held->looked = look_;
+DosResult<HostStat> DirectoryTableCache::LookByPath(const std::string& directory, Held& held) {
+    const HostResult<HostStat> info = fs_.Stat(directory);
+    if (info.Ok() && info.value.device == held.device && info.value.inode == held.inode) {
+        held.looked = look_;
+        held.pathDue = false;
         return info.value;
     }
     if (!info.Ok() && info.error != ENOENT && info.error != ENOTDIR && info.error != ELOOP)
         return ErrorFromErrno(info.error, ErrnoSubject::Directory);
     return ErrorCode::DeviceIoError;
+}
+
+// A held directory is looked at by its path, which must lead to the directory held: one stat
+// shows both that and its times. Once looked at in this DOS call, or when held by its handle
+// alone, it is looked at (and read again, fresh) through the handle.
+DosResult<HostStat> DirectoryTableCache::Look(const std::string& directory, Held* held) {
+    if (held == nullptr) {
+        const HostResult<HostStat> info = fs_.Stat(directory);
+        if (info.Ok()) return info.value;
+        return ErrorFromErrno(info.error, ErrnoSubject::Directory);
+    }
+    if (!HandleSuffices(held)) return LookByPath(directory, *held);
+    const HostResult<HostStat> info = fs_.Fstat(held->fd);
+    if (!info.Ok()) return ErrorFromErrno(info.error, ErrnoSubject::Directory);
+    held->looked = look_;
+    return info.value;
 }
 
 DosResult<DirectoryTableCache::Kept> DirectoryTableCache::TableFor(const std::string& directory,
@@ -169,8 +186,8 @@ DirectoryTableCache::Cached* DirectoryTableCache::KeptTable(const std::string& d
 void DirectoryTableCache::TakeTimes(const std::string& directory, Cached& cached) {
     cached.owed = false;
     const Held* held = FindDirectory(directory).held;
-    const bool checked = held && held->looked == look_;
-    const HostResult<HostStat> info = checked ? fs_.Fstat(held->fd) : fs_.Stat(directory);
+    const HostResult<HostStat> info =
+        HandleSuffices(held) ? fs_.Fstat(held->fd) : fs_.Stat(directory);
     if (!info.Ok() || info.value.inode != cached.times.inode) {
         Forget(directory);
         return;
@@ -210,6 +227,7 @@ void DirectoryTableCache::OwnChangesTaken() {
 
 void DirectoryTableCache::LookAgain() {
     ++look_;
+    for (auto& [directory, held] : held_) held.pathDue = true;
     for (const std::string& directory : owed_) {
         const Found found = FindDirectory(directory);
         if (!found.cached || !found.cached->owed) continue;

@@ -60,8 +60,14 @@ public:
     std::shared_ptr<const DosDirectory> Shared(const std::string& directory);
 
     // Pre: fd is a handle on the directory at that path (HoldDirectory) and stays open until
-    // Release. Its table is trusted only while the path leads to that directory.
-    void Hold(const std::string& directory, int fd, const HostStat& info);
+    // Release. Its table is trusted only while the path leads to that directory, looked at once
+    // per call; with byHandle, once at the hold and again only after another process may have
+    // worked (LookAgain) or when CheckHeldPaths asks: its times are then looked at through the
+    // handle alone.
+    void Hold(const std::string& directory, int fd, const HostStat& info, bool byHandle = false);
+    // Whether every held directory's path still leads to it, looked at now: before its path is
+    // handed on (a command for another process). A Device I/O error when one does not.
+    DosStatus CheckHeldPaths();
     void Release(const std::string& directory);
     // The handle on the directory when it is held, else -1.
     int HeldHandle(const std::string& directory);
@@ -110,7 +116,16 @@ private:
         std::uint64_t device = 0;
         std::uint64_t inode = 0;
         std::uint64_t looked = 0;  // the DOS call in which its path was last looked at
+        bool byHandle = false;     // its path is looked at only when due
+        bool pathDue = false;      // another process may have worked since its path was looked at
     };
+    // Whether the handle alone gives the held directory's times now.
+    bool HandleSuffices(const Held* held) const {
+        return held != nullptr &&
+               (held->looked == look_ || (held->byHandle && !held->pathDue));
+    }
+    // The path's stat, checked to lead to the held directory.
+    DosResult<HostStat> LookByPath(const std::string& directory, Held& held);
 
     struct Cached {
         Times times;

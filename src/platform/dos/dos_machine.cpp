@@ -163,7 +163,7 @@ DosResult<DirectoryListing> DosMachine::ListDirectory(std::string_view dosDirect
 // resolution reached (the same device and inode), taken again after the handle, so that nothing
 // swapped in between is held.
 DosStatus DosMachine::HoldDirectory(std::string_view dosPath,
-                                    std::optional<FolderIdentity> identity) {
+                                    std::optional<FolderIdentity> identity, HeldPath path) {
     const DosResult<HostLocation> location = ResolveDirectory(dosPath);
     if (!location) return location.Error();
     const HostLocation& directory = location.Value();
@@ -192,7 +192,8 @@ DosStatus DosMachine::HoldDirectory(std::string_view dosPath,
         start = end + 1;
     }
     heldFolders_.push_back({std::string(1, directory.drive) + ":\\" + text.Value(), heldIdentity});
-    resolver_.Hold(directory, std::move(dosNames), handle.Get(), held.value);
+    resolver_.Hold(directory, std::move(dosNames), handle.Get(), held.value,
+                   path == HeldPath::WhenHandedOn);
     heldDirectories_.push_back(std::move(handle));
     return {};
 }

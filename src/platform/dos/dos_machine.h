@@ -60,14 +60,22 @@ public:
     // be held is an error.
     // identity, when given, is the device and inode the directory must have: a command processor
     // started by the program holds what the program holds, or nothing.
+    // A directory only read from (HeldPath::WhenHandedOn) is reached through its handle alone
+    // whatever its path leads to later, so its path is looked at only where it is handed on to
+    // another process (CheckHeldPaths) and after one has run.
     struct FolderIdentity {
         std::uint64_t device = 0;
         std::uint64_t inode = 0;
         bool operator==(const FolderIdentity&) const = default;
     };
+    enum class HeldPath { EveryCall, WhenHandedOn };
     DosStatus HoldDirectory(std::string_view dosPath,
-                            std::optional<FolderIdentity> identity = std::nullopt);
+                            std::optional<FolderIdentity> identity = std::nullopt,
+                            HeldPath path = HeldPath::EveryCall);
     void ReleaseDirectories();
+    // Before a path of a held directory goes to another process: every held directory's path
+    // still leads to it, else a Device I/O error.
+    DosStatus CheckHeldPaths() { return resolver_.Tables().CheckHeldPaths(); }
     // Each held directory by its canonical DOS path ("E:\TGT") and what it is.
     struct HeldFolder {
         std::string dosPath;

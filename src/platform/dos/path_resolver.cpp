@@ -154,8 +154,8 @@ DosResult<HostLocation> PathResolver::Resolve(const DosPath& path, char drive,
 }
 
 void PathResolver::Hold(const HostLocation& location, std::vector<std::string> dosNames, int fd,
-                        const HostStat& info) {
-    tables_.Hold(location.hostPath, fd, info);
+                        const HostStat& info, bool byHandle) {
+    tables_.Hold(location.hostPath, fd, info, byHandle);
     held_.push_back({location.drive, std::move(dosNames), location.components, location.hostPath});
 }
 

@@ -63,8 +63,9 @@ public:
     // open until Release; dosNames are its canonical DOS names below the drive's root. From now
     // on a path that names it by those names leads to the handle without a walk, and the entries
     // found in it are reached through the handle.
+    // byHandle: see DirectoryTableCache::Hold.
     void Hold(const HostLocation& location, std::vector<std::string> dosNames, int fd,
-              const HostStat& info);
+              const HostStat& info, bool byHandle);
     void ReleaseAll();
 
 private:

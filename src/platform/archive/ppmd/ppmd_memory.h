@@ -44,6 +44,8 @@ public:
     void SetWord(std::uint32_t at, std::uint16_t value) { Store(at, value); }
     std::uint32_t Long(std::uint32_t at) const { return Load<std::uint32_t>(at); }
     void SetLong(std::uint32_t at, std::uint32_t value) { Store(at, value); }
+    // The heap's bytes from at on, for walks over a table that write nothing to the heap.
+    const std::uint8_t* Bytes(std::uint32_t at) const { return heap_.get() + at; }
     // count units from one block to another (they do not overlap).
     void CopyUnits(std::uint32_t to, std::uint32_t from, unsigned count) {
         std::memcpy(heap_.get() + to, heap_.get() + from, std::size_t{count} * UnitSize);

@@ -293,8 +293,32 @@ void Model::UpdateModel() {
         Restart();
     };
 
-    if (Freq(found) < MaxFreq / 4 && Suffix(minContext_) != 0 && !RaiseInShorterContext(symbol))
-        return restart();
+    if (Freq(found) < MaxFreq / 4 && Suffix(minContext_) != 0) {
+        // The symbol's state in the context one shorter gains a little, moving ahead of the
+        // state before it when it now outweighs it; a shorter context without the symbol is a
+        // damaged model's.
+        const std::uint32_t shorter = Suffix(minContext_);
+        if (NumStats(shorter) == 1) {
+            const std::uint32_t s = OneState(shorter);
+            if (Freq(s) < 32) SetFreq(s, Freq(s) + 1);
+        } else {
+            std::uint32_t s = Stats(shorter);
+            if (Symbol(s) != symbol) {
+                const std::uint32_t end = s + NumStats(shorter) * StateSize;
+                do s += StateSize;
+                while (s != end && Symbol(s) != symbol);
+                if (s == end) return restart();
+                if (Freq(s) >= Freq(s - StateSize)) {
+                    SwapStates(s, s - StateSize);
+                    s -= StateSize;
+                }
+            }
+            if (Freq(s) < MaxFreq - 9) {
+                SetFreq(s, Freq(s) + 2);
+                SetSummFreq(shorter, SummFreq(shorter) + 2);
+            }
+        }
+    }
 
     if (orderFall_ == 0) {
         const std::uint32_t context = CreateSuccessors(true);
@@ -320,56 +344,22 @@ void Model::UpdateModel() {
         foundSuccessor = minContext_;
     }
 
-    if (!AddToLongerContexts(symbol, successor)) return restart();
-    maxContext_ = minContext_ = foundSuccessor;
-}
-
-// The symbol's state in the context one shorter than the one it was found in gains a little,
-// moving ahead of the state before it when it now outweighs it; false when that context lacks
-// the symbol, which only a damaged model has.
-bool Model::RaiseInShorterContext(unsigned symbol) {
-    const std::uint32_t shorter = Suffix(minContext_);
-    if (NumStats(shorter) == 1) {
-        const std::uint32_t s = OneState(shorter);
-        if (Freq(s) < 32) SetFreq(s, Freq(s) + 1);
-        return true;
-    }
-    std::uint32_t s = Stats(shorter);
-    if (Symbol(s) != symbol) {
-        const std::uint32_t end = s + NumStats(shorter) * StateSize;
-        do s += StateSize;
-        while (s != end && Symbol(s) != symbol);
-        if (s == end) return false;
-        if (Freq(s) >= Freq(s - StateSize)) {
-            SwapStates(s, s - StateSize);
-            s -= StateSize;
-        }
-    }
-    if (Freq(s) < MaxFreq - 9) {
-        SetFreq(s, Freq(s) + 2);
-        SetSummFreq(shorter, SummFreq(shorter) + 2);
-    }
-    return true;
-}
-
-// Each context from the longest down to (not including) the one the symbol was found in gets
-// a state for it, leading to successor, with a frequency guessed from how the symbol fares in
-// the context it was found in against how often this context escaped; false when the heap is
-// full (or the chain of contexts is broken).
-bool Model::AddToLongerContexts(unsigned symbol, std::uint32_t successor) {
+    // Each context from the longest down to (not including) the one the symbol was found in
+    // gets a state for it, leading to successor, with a frequency guessed from how the symbol
+    // fares in the context it was found in against how often this context escaped.
     const unsigned foundNumStats = NumStats(minContext_);
     const std::uint32_t foundFreq = Freq(foundState_);
     // The found context's frequencies apart from the found symbol's, less one a state.
     const std::uint32_t others = SummFreq(minContext_) - foundNumStats - (foundFreq - 1);
     unsigned steps = 0;
     for (std::uint32_t c = maxContext_; c != minContext_; c = Suffix(c)) {
-        if (c == 0 || ++steps > maxOrder_) return false;
+        if (c == 0 || ++steps > maxOrder_) return restart();
         const unsigned numStats = NumStats(c);
         if (numStats != 1) {
             // A unit holds two states: an even count fills the table's last unit.
             if ((numStats & 1) == 0) {
                 const std::uint32_t grown = memory_.ExpandUnits(Stats(c), numStats >> 1);
-                if (grown == 0) return false;
+                if (grown == 0) return restart();
                 SetStats(c, grown);
             }
             const unsigned summ = SummFreq(c);
@@ -378,7 +368,7 @@ bool Model::AddToLongerContexts(unsigned symbol, std::uint32_t successor) {
         } else {
             // A binary context becomes a table of its one state and the new one.
             const std::uint32_t s = memory_.AllocUnits(1);
-            if (s == 0) return false;
+            if (s == 0) return restart();
             CopyState(s, OneState(c));
             SetStats(c, s);
             const unsigned freq = Freq(s) < MaxFreq / 4 - 1 ? Freq(s) * 2 : MaxFreq - 4;
@@ -397,7 +387,7 @@ bool Model::AddToLongerContexts(unsigned symbol, std::uint32_t successor) {
         SetState(Stats(c) + numStats * StateSize, symbol, freq, successor);
         SetNumStats(c, numStats + 1);
     }
-    return true;
+    maxContext_ = minContext_ = foundSuccessor;
 }
 
 }  // namespace ppmd

@@ -141,8 +141,6 @@ private:
     void FoundAfterEscape();
     void NextContext();
     void UpdateModel();
-    bool RaiseInShorterContext(unsigned symbol);
-    bool AddToLongerContexts(unsigned symbol, std::uint32_t successor);
     std::uint32_t CreateSuccessors(bool skip);
     void Rescale();
 

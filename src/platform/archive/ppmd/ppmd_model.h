@@ -119,9 +119,14 @@ private:
     }
     // The state of symbol in a context of more than one symbol, or 0 when it has none.
     std::uint32_t FindState(std::uint32_t context, unsigned symbol) const {
-        const std::uint32_t end = Stats(context) + NumStats(context) * StateSize;
-        for (std::uint32_t s = Stats(context); s != end; s += StateSize)
-            if (Symbol(s) == symbol) return s;
+        return FindStateFrom(Stats(context), NumStats(context), symbol);
+    }
+    // The state of symbol among the count states from first on, or 0 (read in place).
+    std::uint32_t FindStateFrom(std::uint32_t first, unsigned count, unsigned symbol) const {
+        const std::uint8_t* const table = memory_.Bytes(first);
+        const std::uint8_t* const end = table + count * StateSize;
+        for (const std::uint8_t* state = table; state != end; state += StateSize)
+            if (*state == symbol) return first + static_cast<std::uint32_t>(state - table);
         return 0;
     }
     // The flag the binary and escape estimates take from a symbol: set for 0x40 and above.

@@ -207,17 +207,20 @@ std::uint32_t Memory::AllocUnitsRare(unsigned index) {
     return block;
 }
 
-// The block of class oldIndex keeps the units of newIndex; the rest goes back to the lists (in
-// one piece, or two when its size is no class: the classes are at most 4 units apart).
+// The block of class oldIndex keeps the units of newIndex; the rest goes back to the lists.
 void Memory::SplitBlock(std::uint32_t block, unsigned oldIndex, unsigned newIndex) {
-    const unsigned rest = UnitsOf(oldIndex) - UnitsOf(newIndex);
-    const std::uint32_t tail = block + UnitsOf(newIndex) * UnitSize;
-    unsigned index = IndexOf(rest);
-    if (UnitsOf(index) != rest) {
+    InsertUnits(block + UnitsOf(newIndex) * UnitSize, UnitsOf(oldIndex) - UnitsOf(newIndex));
+}
+
+// In one piece, or two when the count is no class: the classes are at most 4 units apart, so
+// the piece past the largest class below it is of 1 to 3 units, a class of its own.
+void Memory::InsertUnits(std::uint32_t block, unsigned units) {
+    unsigned index = IndexOf(units);
+    if (UnitsOf(index) != units) {
         const unsigned kept = UnitsOf(--index);
-        InsertNode(tail + kept * UnitSize, rest - kept - 1);
+        InsertNode(block + kept * UnitSize, units - kept - 1);
     }
-    InsertNode(tail, index);
+    InsertNode(block, index);
 }
 
 // Every free block joins the free blocks that follow it in the heap, then the lists are filled
@@ -268,12 +271,7 @@ void Memory::GlueFreeBlocks() {
         std::uint32_t block = node;
         for (; units > 128; units -= 128, block += 128 * UnitSize)
             InsertNode(block, IndexCount - 1);
-        unsigned index = IndexOf(units);
-        if (UnitsOf(index) != units) {
-            const unsigned kept = UnitsOf(--index);
-            InsertNode(block + kept * UnitSize, units - kept - 1);
-        }
-        InsertNode(block, index);
+        InsertUnits(block, units);
         node = next;
     }
 }

@@ -113,6 +113,8 @@ private:
         freeList_[index] = Long(block);
         return block;
     }
+    // A free block of units (1 to 128) back on the lists.
+    void InsertUnits(std::uint32_t block, unsigned units);
     std::uint32_t AllocUnitsRare(unsigned index);
     // The heap given up: zeroed where it was written and kept as the thread's spare, so that
     // the next model of its size (one an archive, mostly) skips the system's mapping, page

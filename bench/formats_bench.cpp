@@ -85,20 +85,21 @@ bool MakeRar(const fs::path& dir, const char* file, const std::string& from) {
     using archive::Le16;
     using archive::Le32;
     for (std::size_t at = 7; at + Rar4FileFixed <= rar.size();) {
-        const unsigned flags = rar[at + 3] | rar[at + 4] << 8;
-        const unsigned size = rar[at + 5] | rar[at + 6] << 8;
-        const std::uint32_t data = (flags & 0x8000) != 0 ? Le32(&rar[at + Rar4FilePackedAt]) : 0;
+        const unsigned flags = Le16(&rar[at + Rar4BlockFlagsAt]);
+        const unsigned size = Le16(&rar[at + Rar4BlockSizeAt]);
+        const std::uint32_t data =
+            (flags & Rar4LongBlock) != 0 ? Le32(&rar[at + Rar4BlockDataSizeAt]) : 0;
         const unsigned nameSize = Le16(&rar[at + Rar4FileNameSizeAt]);
-        if (size < 7) return false;
+        if (size < Rar4BlockBase) return false;
         const auto nameAt = static_cast<std::ptrdiff_t>(at + Rar4FileFixed);
-        if (rar[at + 2] == Rar4FileBlock && nameSize == from.size() &&
+        if (rar[at + Rar4BlockTypeAt] == Rar4FileBlock && nameSize == from.size() &&
             std::equal(from.begin(), from.end(), rar.begin() + nameAt)) {
             Bytes header(rar.begin() + static_cast<std::ptrdiff_t>(at), rar.begin() + nameAt);
             header.insert(header.end(), to.begin(), to.end());
             header.insert(header.end(), rar.begin() + nameAt + nameSize,
                           rar.begin() + static_cast<std::ptrdiff_t>(at + size));
-            header[5] = static_cast<std::uint8_t>(header.size());
-            header[6] = static_cast<std::uint8_t>(header.size() >> 8);
+            header[Rar4BlockSizeAt] = static_cast<std::uint8_t>(header.size());
+            header[Rar4BlockSizeAt + 1] = static_cast<std::uint8_t>(header.size() >> 8);
             header[Rar4FileNameSizeAt] = static_cast<std::uint8_t>(to.size());
             header[Rar4FileNameSizeAt + 1] = 0;
             const std::uint32_t crc = Crc32(std::span<const std::uint8_t>(header).subspan(2));

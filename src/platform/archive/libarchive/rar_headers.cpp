@@ -40,11 +40,9 @@ private:
     std::size_t at_ = 0;
 };
 
-// RAR 1.5 to 4: a block starts with CRC (2), type, flags (2) and the header's size (2).
 constexpr std::uint8_t Rar4Main = 0x73;
 constexpr std::uint8_t Rar4End = 0x7B;
 constexpr std::uint16_t MainComment = 0x0002;
-constexpr std::uint16_t LongBlock = 0x8000;  // a data size follows the base
 constexpr std::size_t Rar4Signature = 7;
 constexpr std::size_t MainFixed = 13;
 
@@ -128,15 +126,15 @@ private:
 // when the stored CRC covers exactly those bytes (as the writers of the comments made it).
 std::optional<std::vector<std::uint8_t>> Uncommented(std::vector<std::uint8_t> header,
                                                      std::size_t kept, std::uint16_t flag) {
-    if (kept > header.size() || kept < 7) return std::nullopt;
+    if (kept > header.size() || kept < Rar4BlockBase) return std::nullopt;
     header.resize(kept);
     const auto span = std::span<const std::uint8_t>(header);
     if ((Crc32(span.subspan(2)) & 0xFFFF) != Le16(header.data())) return std::nullopt;
-    const std::uint16_t flags = Le16(header.data() + 3) & ~flag;
-    header[3] = static_cast<std::uint8_t>(flags);
-    header[4] = static_cast<std::uint8_t>(flags >> 8);
-    header[5] = static_cast<std::uint8_t>(kept);
-    header[6] = static_cast<std::uint8_t>(kept >> 8);
+    const std::uint16_t flags = Le16(header.data() + Rar4BlockFlagsAt) & ~flag;
+    header[Rar4BlockFlagsAt] = static_cast<std::uint8_t>(flags);
+    header[Rar4BlockFlagsAt + 1] = static_cast<std::uint8_t>(flags >> 8);
+    header[Rar4BlockSizeAt] = static_cast<std::uint8_t>(kept);
+    header[Rar4BlockSizeAt + 1] = static_cast<std::uint8_t>(kept >> 8);
     const std::uint32_t crc = Crc32(span.subspan(2));
     header[0] = static_cast<std::uint8_t>(crc);
     header[1] = static_cast<std::uint8_t>(crc >> 8);
@@ -155,14 +153,14 @@ void WalkRar4Blocks(const RandomAccess& source,
     std::vector<std::uint8_t> header;
     for (;;) {
         std::array<std::uint8_t, 11> base{};
-        if (source.ReadAt(at, base) < 7) return;
+        if (source.ReadAt(at, base) < Rar4BlockBase) return;
         Rar4Block block;
         block.at = at;
-        block.type = base[2];
-        block.flags = Le16(&base[3]);
-        const std::uint16_t size = Le16(&base[5]);
-        if (size < 7 || block.type == Rar4End) return;
-        block.data = (block.flags & LongBlock) != 0 ? Le32(&base[7]) : 0;
+        block.type = base[Rar4BlockTypeAt];
+        block.flags = Le16(&base[Rar4BlockFlagsAt]);
+        const std::uint16_t size = Le16(&base[Rar4BlockSizeAt]);
+        if (size < Rar4BlockBase || block.type == Rar4End) return;
+        block.data = (block.flags & Rar4LongBlock) != 0 ? Le32(&base[Rar4BlockDataSizeAt]) : 0;
         header.resize(size);
         if (source.ReadAt(at, header) < header.size()) return;
         if (block.type == Rar4FileBlock && size >= Rar4FileFixed) {
@@ -345,8 +343,10 @@ RecordedCrc RootMemberCrc(const RandomAccess& source, std::span<const Rar4Member
 bool IsSolidRar(const RandomAccess& source) {
     std::array<std::uint8_t, 64> head{};
     const std::size_t got = source.ReadAt(0, head);
-    if (got >= 12 && std::memcmp(head.data(), "Rar!\x1A\x07\x00", 7) == 0 && head[9] == 0x73)
-        return (head[10] & Rar4SolidFlag) != 0;
+    // The main header comes first after the signature.
+    if (got >= 12 && std::memcmp(head.data(), "Rar!\x1A\x07\x00", Rar4Signature) == 0 &&
+        head[Rar4Signature + Rar4BlockTypeAt] == Rar4Main)
+        return (Le16(&head[Rar4Signature + Rar4BlockFlagsAt]) & Rar4SolidFlag) != 0;
     if (got < 8 || std::memcmp(head.data(), "Rar!\x1A\x07\x01\x00", 8) != 0) return false;
     // After the signature: CRC-32, header size, type, flags, the optional sizes, archive flags.
     VintReader reader(std::span<const std::uint8_t>(head.data(), got).subspan(8));

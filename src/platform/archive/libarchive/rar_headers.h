@@ -16,6 +16,15 @@
 
 namespace libarchive {
 
+// A RAR 1.5 to 4 block starts with a base: the low half of the header's CRC-32 (over the header
+// from its type on), the type, the flags and the header's size; a long block's data size follows.
+inline constexpr std::size_t Rar4BlockTypeAt = 2;
+inline constexpr std::size_t Rar4BlockFlagsAt = 3;
+inline constexpr std::size_t Rar4BlockSizeAt = 5;
+inline constexpr std::size_t Rar4BlockBase = 7;
+inline constexpr std::size_t Rar4BlockDataSizeAt = 7;
+inline constexpr std::uint16_t Rar4LongBlock = 0x8000;
+
 // One block of a RAR 1.5 to 4 archive: its place, type, flags, whole header, and the size of the
 // data after the header (a member's packed size, its high half joined when the header has one).
 struct Rar4Block {

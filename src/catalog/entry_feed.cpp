@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "catalog/extraction_commands.h"
 #include "runtime/entry_record.h"
 #include "runtime/file_table.h"
 #include "runtime/host_lookups.h"
@@ -39,12 +40,6 @@ std::string DosFileName(const std::string& tableName) {
     return name;
 }
 
-std::string FormatOfName(const std::string& tableName) {
-    if (tableName.ends_with("ZIP")) return "ZIP";
-    if (tableName.ends_with("ARJ")) return "ARJ";
-    return {};
-}
-
 }  // namespace
 
 void StartEntryFeed() {
@@ -67,7 +62,7 @@ void BeginEntryRecord(int number) {
     record.size = 0;
     record.modified = 0;
     record.hostPath.clear();
-    record.format = entry.Format.empty() ? FormatOfName(entry.FileName) : entry.Format;
+    record.format = EntryFormat(entry);
     record.method.clear();
     record.descriptionFound = false;
     ClearLines(feed);

@@ -58,30 +58,29 @@ constexpr std::array<CommandForm, 9> Forms{{
      }},
 }};
 
-std::string_view FormatByName(const std::string& fileName) {
-    if (fileName.ends_with("ZIP")) return "ZIP";
-    if (fileName.ends_with("ARJ")) return "ARJ";
-    return {};
-}
-
-std::string_view FormatOf(const FileTableEntry& entry) {
-    return !entry.Format.empty() ? std::string_view(entry.Format) : FormatByName(entry.FileName);
+// The command form of the entry's format; none for a file that is no archive.
+const CommandForm* FormOf(const FileTableEntry& entry) {
+    const std::string_view format = EntryFormat(entry);
+    for (const CommandForm& form : Forms)
+        if (form.format == format) return &form;
+    return nullptr;
 }
 
 }  // namespace
 
-bool HasExtractionCommand(const FileTableEntry& entry) {
-    const std::string_view format = FormatOf(entry);
-    for (const CommandForm& form : Forms)
-        if (form.format == format) return true;
-    return false;
+std::string_view EntryFormat(const FileTableEntry& entry) {
+    if (!entry.Format.empty()) return entry.Format;
+    if (entry.FileName.ends_with("ZIP")) return "ZIP";
+    if (entry.FileName.ends_with("ARJ")) return "ARJ";
+    return {};
 }
 
+bool HasExtractionCommand(const FileTableEntry& entry) { return FormOf(entry) != nullptr; }
+
 std::string ExtractionCommand(const FileTableEntry& entry, std::string_view member) {
-    const std::string_view format = FormatOf(entry);
+    const CommandForm* form = FormOf(entry);
+    if (form == nullptr) return {};
     const Words words{RunState.SourcePath + "\\" + entry.FileName, std::string(member),
                       RunState.TargetPath};
-    for (const CommandForm& form : Forms)
-        if (form.format == format) return form.text(words);
-    return {};
+    return form->text(words);
 }

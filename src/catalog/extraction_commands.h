@@ -8,6 +8,10 @@
 
 #include "runtime/file_table.h"
 
+// The entry's format: as its content shows (FileTableEntry::Format), else by its name (ZIP, ARJ);
+// empty for a file that is neither.
+std::string_view EntryFormat(const FileTableEntry& entry);
+
 // The command that extracts member from the entry's archive into the target directory: by the
 // format its content shows, else by its name (.ZIP, .ARJ); empty for an entry that is neither.
 std::string ExtractionCommand(const FileTableEntry& entry, std::string_view member);

@@ -24,6 +24,11 @@ void ConsumePairedEnd(FileNumber fileNumber, std::uint8_t other) {
     }
 }
 
+// Whether the bytes the file holds in view are the end of its data: none left, or a Ctrl-Z.
+bool AtEndOfData(std::span<const std::uint8_t> bytes) {
+    return bytes.empty() || bytes.front() == CtrlZ;
+}
+
 // Consumes the line end at bytes[end] with what ConsumePairedEnd takes after it: straight from
 // the bytes in view when what follows the NULs is among them, as it mostly is.
 void ConsumeLineEnd(FileNumber fileNumber, std::span<const std::uint8_t> bytes, std::size_t end,
@@ -83,10 +88,7 @@ void ReadLineFrom(std::span<const std::uint8_t> bytes, std::string& line, FileNu
 
 }  // namespace
 
-bool NoFurtherData(FileNumber fileNumber) {
-    const std::span<const std::uint8_t> bytes = BufferedFileBytes(fileNumber);
-    return bytes.empty() || bytes.front() == CtrlZ;
-}
+bool NoFurtherData(FileNumber fileNumber) { return AtEndOfData(BufferedFileBytes(fileNumber)); }
 
 std::string ReadTextLine(FileNumber fileNumber, bool lineFeedEndsLine) {
     std::string line;
@@ -95,15 +97,13 @@ std::string ReadTextLine(FileNumber fileNumber, bool lineFeedEndsLine) {
 }
 
 void ReadTextLineInto(std::string& line, FileNumber fileNumber, bool lineFeedEndsLine) {
-    const std::span<const std::uint8_t> bytes = BufferedFileBytes(fileNumber);
-    if (bytes.empty() || bytes.front() == CtrlZ)
+    if (!ReadTextLineIfAny(line, fileNumber, lineFeedEndsLine))
         RaiseError(ErrorCode::InputPastEndOfFile, "Line Input");
-    ReadLineFrom(bytes, line, fileNumber, lineFeedEndsLine);
 }
 
 bool ReadTextLineIfAny(std::string& line, FileNumber fileNumber, bool lineFeedEndsLine) {
     const std::span<const std::uint8_t> bytes = BufferedFileBytes(fileNumber);
-    if (bytes.empty() || bytes.front() == CtrlZ) return false;
+    if (AtEndOfData(bytes)) return false;
     ReadLineFrom(bytes, line, fileNumber, lineFeedEndsLine);
     return true;
 }

@@ -183,9 +183,9 @@ DirectoryTableCache::Cached* DirectoryTableCache::KeptTable(const std::string& d
 // looked at, and a coarse stamp may be no later than the clock read when the change was noted.
 // A held directory looked at by its path in this DOS call already has its times taken
 // from the handle.
-void DirectoryTableCache::TakeTimes(const std::string& directory, Cached& cached) {
+void DirectoryTableCache::TakeTimes(const std::string& directory, Cached& cached,
+                                    const Held* held) {
     cached.owed = false;
-    const Held* held = FindDirectory(directory).held;
     const HostResult<HostStat> info =
         HandleSuffices(held) ? fs_.Fstat(held->fd) : fs_.Stat(directory);
     if (!info.Ok() || info.value.inode != cached.times.inode) {
@@ -208,7 +208,7 @@ void DirectoryTableCache::TakeTimes(const std::string& directory, Cached& cached
 void DirectoryTableCache::NoteChange(const std::string& directory, Cached& cached) {
     const Held* held = FindDirectory(directory).held;
     if (!inCall_ || !held || held->looked != look_) {
-        TakeTimes(directory, cached);
+        TakeTimes(directory, cached, held);
         return;
     }
     cached.settled = cached.settled && cached.fineStamps;
@@ -220,7 +220,7 @@ void DirectoryTableCache::NoteChange(const std::string& directory, Cached& cache
 void DirectoryTableCache::OwnChangesTaken() {
     for (const std::string& directory : owed_) {
         const Found found = FindDirectory(directory);
-        if (found.cached && found.cached->owed) TakeTimes(directory, *found.cached);
+        if (found.cached && found.cached->owed) TakeTimes(directory, *found.cached, found.held);
     }
     owed_.clear();
 }

@@ -151,8 +151,8 @@ private:
     bool Settled(Cached& cached, const Times& times) const;
     void NoteChange(const std::string& directory, Cached& cached);
     // Takes the times of a directory changed by the program (the handle's, for a held one
-    // looked at in this call).
-    void TakeTimes(const std::string& directory, Cached& cached);
+    // looked at in this call); held is its hold, if it has one.
+    void TakeTimes(const std::string& directory, Cached& cached, const Held* held);
     Cached* KeptTable(const std::string& directory);
     // The directory's stat, or why its table cannot be had: a held one no longer at its path.
     DosResult<HostStat> Look(const std::string& directory, Held* held);

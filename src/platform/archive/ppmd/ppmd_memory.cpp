@@ -3,6 +3,9 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstring>
+
 namespace ppmd {
 
 namespace {
@@ -46,12 +49,33 @@ const std::array<std::uint8_t, 128> Memory::unitsToIndex_ = MakeUnitsToIndex(Mak
 
 void Memory::Unmap::operator()(std::uint8_t* heap) const { ::munmap(heap - lead, bytes); }
 
+thread_local Memory::Spare Memory::spare_;
+
+namespace {
+
+// Up to this many written bytes are cleared by hand; a heap written further is handed back to
+// the system's zero pages (which also returns its memory while it waits).
+constexpr std::size_t ClearLimit = std::size_t{1} << 20;
+
+}  // namespace
+
 bool Memory::Reserve(std::size_t bytes) {
     if (bytes < MinBytes || bytes > MaxBytes) return false;
     if (heap_ && size_ == bytes) return true;
-    heap_.reset();
-    size_ = 0;
+    Release();
     const auto offset = static_cast<std::uint32_t>(4 - (bytes & 3));
+    const auto Fresh = [&] {
+        size_ = static_cast<std::uint32_t>(bytes);
+        alignOffset_ = offset;
+        text_ = textReach_ = offset;
+        unitsStart_ = hiUnit_ = unitsReach_ = hiReach_ = offset + size_;
+        loUnit_ = loReach_ = 0;
+        return true;
+    };
+    if (spare_.heap && spare_.size == bytes) {
+        heap_ = std::move(spare_.heap);
+        return Fresh();
+    }
     // Zeroed, so that nothing the model reads is ever undefined, and mapped as pages that stay
     // untouched until the model grows into them: a heap of 256 MiB for a member of a few bytes
     // costs the few pages it uses (calloc clears a recycled block of up to 32 MiB whole, about a
@@ -71,12 +95,46 @@ bool Memory::Reserve(std::size_t bytes) {
     }
     heap_ = std::unique_ptr<std::uint8_t, Unmap>(start + (used - heap),
                                                  Unmap{used - heap, used + page});
-    size_ = static_cast<std::uint32_t>(bytes);
-    alignOffset_ = offset;
-    return true;
+    return Fresh();
+}
+
+void Memory::NoteReach() {
+    textReach_ = std::max(textReach_, text_);
+    unitsReach_ = std::min(unitsReach_, unitsStart_);
+    loReach_ = std::max(loReach_, loUnit_);
+    hiReach_ = std::min(hiReach_, hiUnit_);
+}
+
+void Memory::Release() {
+    if (!heap_) return;
+    NoteReach();
+    // The text's last byte may have been dropped after it was written; the units' low end may
+    // hold the stamp of a gluing; the high units run to the ring's head past the heap's end.
+    const std::uint32_t end = alignOffset_ + size_ + UnitSize;
+    const std::uint32_t textEnd = std::min(textReach_ + 1, unitsReach_);
+    const std::uint32_t loEnd = std::max(std::min(loReach_ + UnitSize, hiReach_), unitsReach_);
+    std::uint8_t* const heap = heap_.get();
+    if ((textEnd - alignOffset_) + (loEnd - unitsReach_) + (end - hiReach_) <= ClearLimit) {
+        std::memset(heap + alignOffset_, 0, textEnd - alignOffset_);
+        std::memset(heap + unitsReach_, 0, loEnd - unitsReach_);
+        std::memset(heap + hiReach_, 0, end - hiReach_);
+    } else {
+        const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+        const std::size_t lead = heap_.get_deleter().lead;
+        const std::size_t pages = (lead + end + page - 1) / page * page;
+        if (::madvise(heap - lead, pages, MADV_DONTNEED) != 0) {
+            heap_.reset();
+            size_ = 0;
+            return;
+        }
+    }
+    spare_.heap = std::move(heap_);
+    spare_.size = size_;
+    size_ = 0;
 }
 
 void Memory::Restart() {
+    NoteReach();
     freeList_.fill(0);
     text_ = alignOffset_;
     hiUnit_ = text_ + size_;

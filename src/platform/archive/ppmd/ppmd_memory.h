@@ -24,7 +24,13 @@ public:
     static constexpr std::size_t MinBytes = 1 << 11;
     static constexpr std::size_t MaxBytes = 0xFFFFFFFFu - 3 * UnitSize;
 
+    Memory() = default;
+    Memory(const Memory&) = delete;
+    Memory& operator=(const Memory&) = delete;
+    ~Memory() { Release(); }
+
     // Takes a heap of bytes (kept when it already has that size); false when it cannot be had.
+    // A fresh heap reads as zeros throughout.
     bool Reserve(std::size_t bytes);
     bool Reserved() const { return heap_ != nullptr; }
     // Everything free: the text empty at the start, no unit taken.
@@ -38,6 +44,8 @@ public:
     void SetWord(std::uint32_t at, std::uint16_t value) { Store(at, value); }
     std::uint32_t Long(std::uint32_t at) const { return Load<std::uint32_t>(at); }
     void SetLong(std::uint32_t at, std::uint32_t value) { Store(at, value); }
+    // The heap's bytes from at on, for walks over a table that write nothing to the heap.
+    const std::uint8_t* Bytes(std::uint32_t at) const { return heap_.get() + at; }
     // count units from one block to another (they do not overlap).
     void CopyUnits(std::uint32_t to, std::uint32_t from, unsigned count) {
         std::memcpy(heap_.get() + to, heap_.get() + from, std::size_t{count} * UnitSize);
@@ -75,6 +83,12 @@ private:
         std::size_t bytes;
         void operator()(std::uint8_t* heap) const;
     };
+    // A heap given up on this thread, all zeros again, for the next model of its size.
+    struct Spare {
+        std::unique_ptr<std::uint8_t, Unmap> heap;
+        std::uint32_t size = 0;
+    };
+    static thread_local Spare spare_;
     // Fields lie at any byte of the heap: copied, never read through a cast pointer.
     template <class T>
     T Load(std::uint32_t at) const {
@@ -102,6 +116,12 @@ private:
     // A free block of units (1 to 128) back on the lists.
     void InsertUnits(std::uint32_t block, unsigned units);
     std::uint32_t AllocUnitsRare(unsigned index);
+    // The heap given up: zeroed where it was written and kept as the thread's spare, so that
+    // the next model of its size (one an archive, mostly) skips the system's mapping, page
+    // faults and unmapping.
+    void Release();
+    // Widens the reach of the text and the units to where they are now.
+    void NoteReach();
     void SplitBlock(std::uint32_t block, unsigned oldIndex, unsigned newIndex);
     void GlueFreeBlocks();
 
@@ -115,6 +135,12 @@ private:
     std::uint32_t hiUnit_ = 0;
     unsigned glueCount_ = 0;
     std::array<std::uint32_t, IndexCount> freeList_{};
+    // The farthest the text, the low units' start and end and the high units reached since the
+    // heap was taken: outside them it still reads as zeros.
+    std::uint32_t textReach_ = 0;
+    std::uint32_t unitsReach_ = 0;
+    std::uint32_t loReach_ = 0;
+    std::uint32_t hiReach_ = 0;
 };
 
 }  // namespace ppmd

@@ -304,10 +304,8 @@ void Model::UpdateModel() {
         } else {
             std::uint32_t s = Stats(shorter);
             if (Symbol(s) != symbol) {
-                const std::uint32_t end = s + NumStats(shorter) * StateSize;
-                do s += StateSize;
-                while (s != end && Symbol(s) != symbol);
-                if (s == end) return restart();
+                s = FindStateFrom(s + StateSize, NumStats(shorter) - 1, symbol);
+                if (s == 0) return restart();
                 if (Freq(s) >= Freq(s - StateSize)) {
                     SwapStates(s, s - StateSize);
                     s -= StateSize;

@@ -119,9 +119,14 @@ private:
     }
     // The state of symbol in a context of more than one symbol, or 0 when it has none.
     std::uint32_t FindState(std::uint32_t context, unsigned symbol) const {
-        const std::uint32_t end = Stats(context) + NumStats(context) * StateSize;
-        for (std::uint32_t s = Stats(context); s != end; s += StateSize)
-            if (Symbol(s) == symbol) return s;
+        return FindStateFrom(Stats(context), NumStats(context), symbol);
+    }
+    // The state of symbol among the count states from first on, or 0 (read in place).
+    std::uint32_t FindStateFrom(std::uint32_t first, unsigned count, unsigned symbol) const {
+        const std::uint8_t* const table = memory_.Bytes(first);
+        const std::uint8_t* const end = table + count * StateSize;
+        for (const std::uint8_t* state = table; state != end; state += StateSize)
+            if (*state == symbol) return first + static_cast<std::uint32_t>(state - table);
         return 0;
     }
     // The flag the binary and escape estimates take from a symbol: set for 0x40 and above.
@@ -260,17 +265,19 @@ int Model::Decode(Coder& coder) {
         const unsigned numStats = NumStats(context);
         if (numStats < numMasked || numStats > 256) return Damaged();
         // Summed without a branch on the mask (which symbols were masked is as good as
-        // random), then walked again only for the symbol found.
+        // random), then walked again only for the symbol found. The walks read the table's
+        // bytes in place: they are the model's hottest loops.
         std::uint32_t high = 0;
-        unsigned open = 0;
+        unsigned open = 0;  // 0xFF for each open symbol
         const std::uint32_t first = Stats(context);
-        const std::uint32_t end = first + numStats * StateSize;
-        for (std::uint32_t s = first; s != end; s += StateSize) {
-            const unsigned mask = mask_[Symbol(s)];
-            high += Freq(s) & mask;
-            open += mask & 1;
+        const std::uint8_t* const table = memory_.Bytes(first);
+        const std::uint8_t* const tableEnd = table + numStats * StateSize;
+        for (const std::uint8_t* state = table; state != tableEnd; state += StateSize) {
+            const unsigned mask = mask_[state[0]];
+            high += state[1] & mask;
+            open += mask;
         }
-        if (open != numStats - numMasked) return Damaged();
+        if (open != 0xFF * (numStats - numMasked)) return Damaged();
         std::uint32_t escape;
         See& see = EscapeFrequency(numMasked, escape);
         const std::uint32_t total = high + escape;
@@ -278,12 +285,13 @@ int Model::Decode(Coder& coder) {
         if (count >= total) return Damaged();
         if (count < high) {
             std::uint32_t low = 0;
-            std::uint32_t s = first;
-            for (;; s += StateSize) {
-                const std::uint32_t freq = Freq(s) & mask_[Symbol(s)];
+            const std::uint8_t* state = table;
+            for (;; state += StateSize) {
+                const std::uint32_t freq = state[1] & mask_[state[0]];
                 if (low + freq > count) break;
                 low += freq;
             }
+            const std::uint32_t s = first + static_cast<std::uint32_t>(state - table);
             coder.Take(low, Freq(s));
             see.Update();
             foundState_ = s;
@@ -293,7 +301,8 @@ int Model::Decode(Coder& coder) {
         }
         coder.Take(high, total - high);
         see.summ = static_cast<std::uint16_t>(see.summ + total);
-        for (std::uint32_t s = first; s != end; s += StateSize) Mask(Symbol(s));
+        for (const std::uint8_t* state = table; state != tableEnd; state += StateSize)
+            Mask(state[0]);
         numMasked = numStats;
     }
 }

@@ -254,3 +254,24 @@ TEST(PpmdModel, StartTakesOnlyTheFormatsOrdersAndMemory) {
 }
 
 }  // namespace
+
+// A model's heap outlives it as the next one's: whatever the model wrote (text, units at both
+// ends, the guards of a gluing, through restarts), the next heap of that size reads as zeros,
+// whether the written part was cleared by hand (small) or handed back to the system (large).
+TEST(PpmdMemory, AHeapGivenUpComesBackAsZeros) {
+    struct Use {
+        unsigned order;
+        std::size_t memory;
+        SampleBytes input;
+    };
+    for (const Use& use : {Use{8, 1 << 16, Text()}, Use{6, 1 << 20, Text()},
+                           Use{16, std::size_t{8} << 20, Binary()}}) {
+        EncodeStream(use.order, use.memory, use.input);
+        ppmd::Memory memory;
+        ASSERT_TRUE(memory.Reserve(use.memory));
+        std::size_t nonZero = 0;
+        for (std::uint32_t at = 0; at < use.memory + ppmd::UnitSize; ++at)
+            nonZero += memory.Byte(at) != 0;
+        EXPECT_EQ(nonZero, 0u) << "memory " << use.memory;
+    }
+}

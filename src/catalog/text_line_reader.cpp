@@ -8,39 +8,28 @@ constexpr std::uint8_t CtrlZ = 26;
 constexpr std::uint8_t Cr = 13;
 constexpr std::uint8_t Lf = 10;
 
-// Consumes the NULs after a line's end and the other half of its pair, if it is there, looking
-// at the bytes read ahead rather than one call a byte.
-void ConsumePairedEnd(FileNumber fileNumber, std::uint8_t other) {
-    for (;;) {
-        const std::span<const std::uint8_t> bytes = BufferedFileBytes(fileNumber);
-        if (bytes.empty()) return;
-        std::size_t nuls = 0;
-        while (nuls < bytes.size() && bytes[nuls] == 0) ++nuls;
-        if (nuls < bytes.size()) {
-            ConsumeFileBytes(fileNumber, nuls + (bytes[nuls] == other ? 1 : 0));
-            return;
-        }
-        ConsumeFileBytes(fileNumber, nuls);
-    }
-}
-
 // Whether the bytes the file holds in view are the end of its data: none left, or a Ctrl-Z.
 bool AtEndOfData(std::span<const std::uint8_t> bytes) {
     return bytes.empty() || bytes.front() == CtrlZ;
 }
 
-// Consumes the line end at bytes[end] with what ConsumePairedEnd takes after it: straight from
-// the bytes in view when what follows the NULs is among them, as it mostly is.
+// Consumes the line end at bytes[end], the NULs after it and the other half of its pair, if it
+// is there: straight from the bytes in view when what follows the NULs is among them, as it
+// mostly is, else from what the file reads ahead after them rather than one call a byte.
 void ConsumeLineEnd(FileNumber fileNumber, std::span<const std::uint8_t> bytes, std::size_t end,
                     std::uint8_t other) {
     std::size_t after = end + 1;
-    while (after < bytes.size() && bytes[after] == 0) ++after;
-    if (after < bytes.size()) {
-        ConsumeFileBytes(fileNumber, after + (bytes[after] == other ? 1 : 0));
-        return;
+    for (;;) {
+        while (after < bytes.size() && bytes[after] == 0) ++after;
+        if (after < bytes.size()) {
+            ConsumeFileBytes(fileNumber, after + (bytes[after] == other ? 1 : 0));
+            return;
+        }
+        ConsumeFileBytes(fileNumber, after);
+        bytes = BufferedFileBytes(fileNumber);
+        if (bytes.empty()) return;
+        after = 0;
     }
-    ConsumeFileBytes(fileNumber, end + 1);
-    ConsumePairedEnd(fileNumber, other);
 }
 
 // The bytes are taken from what the file has read ahead, as many at a time as it holds; only the

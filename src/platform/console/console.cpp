@@ -1,6 +1,6 @@
 #include "platform/console/console.h"
 
-#include <time.h>
+#include "platform/posix/clock_nanoseconds.h"
 
 namespace {
 
@@ -10,11 +10,7 @@ constexpr std::int64_t PresentIntervalNanoseconds = 40'000'000;
 
 // The monotonic clock as the kernel's last tick saw it: a few milliseconds coarse, which the
 // pacing's 40 does not mind, and read without asking the hardware, as every write asks it.
-std::int64_t CoarseNowNanoseconds() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
-    return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
-}
+std::int64_t CoarseNowNanoseconds() { return ClockNanoseconds(CLOCK_MONOTONIC_COARSE); }
 
 constexpr char Enter = 13;
 constexpr char Backspace = 8;

@@ -1,24 +1,17 @@
 #include "platform/dos/directory_table_cache.h"
 
-#include <time.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <utility>
 
 #include "platform/dos/errno_mapping.h"
+#include "platform/posix/clock_nanoseconds.h"
 
 namespace {
 
 // A coarse stamp is the time of the last tick, at most 10 ms old (HZ=100); twice that leaves a
 // margin.
 constexpr std::int64_t kStampTickNanoseconds = 20'000'000;
-
-std::int64_t ClockNanoseconds(clockid_t clock) {
-    timespec now{};
-    clock_gettime(clock, &now);
-    return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
-}
 
 }  // namespace
 

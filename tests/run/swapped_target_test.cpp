@@ -124,10 +124,10 @@ SwapRun RunSwappingAt(int at, Swapped which = Swapped::Target) {
         result.swapped = files.Injected();
         result.ending = EndingOf(console);
         result.outside = NamesIn(outside);
-        result.held = NamesIn(result.swapped && which == Swapped::Target ? movedAway : target);
-        const fs::path listing = (result.swapped && which == Swapped::Target ? movedAway : target) /
-                                 "FILES.BBS";
-        if (fs::exists(listing)) result.listing = ReadFileText(listing);
+        // The folder the run took as its target, wherever it is now.
+        const fs::path taken = result.swapped && which == Swapped::Target ? movedAway : target;
+        result.held = NamesIn(taken);
+        if (fs::exists(taken / "FILES.BBS")) result.listing = ReadFileText(taken / "FILES.BBS");
     }
     return result;
 }

@@ -49,6 +49,18 @@ struct FilterRecord {  // a filter's flags and record, as they are sent
 using Token = std::variant<Literal, Long, Old, RepeatLast, Short, NewTables, EndFile, FilterRecord,
                            PpmdBlock>;
 
+// A new program (number 1: 00 0001), its block at 0 (00 0000) of 16 bytes (01 00010000), and 8
+// bytes of code (00 1000) that are none of the archiver's programs.
+inline FilterRecord ForeignProgramFilter() {
+    BitWriter record;
+    record.Put(0b000001, 6);
+    record.Put(0, 6);
+    record.Put(0b0100010000, 10);
+    record.Put(0b001000, 6);
+    for (std::uint32_t b = 1; b <= 8; ++b) record.Put(b, 8);
+    return {0x80 | 0x20 | 6, record.Finish()};
+}
+
 // The distance codes: 4 without extra bits, then two for each count of extra bits from 1 to 15,
 // 14 of 16 bits and 12 of 18.
 struct DistanceCodes {

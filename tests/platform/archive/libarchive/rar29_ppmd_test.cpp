@@ -232,17 +232,11 @@ TEST(Rar29Ppmd, BlocksTheFormatRefusesCountAsMissing) {
     PpmdBlock orderOne = noModel;
     orderOne.newModel = true;
     orderOne.order = 1;
-    // A new program (number 1), its block at 0 of 16 bytes, and 8 bytes of code that are none
-    // of the archiver's programs.
-    BitWriter record;
-    record.Put(0b000001, 6);
-    record.Put(0, 6);
-    record.Put(0b0100010000, 10);
-    record.Put(0b001000, 6);
-    for (std::uint32_t b = 1; b <= 8; ++b) record.Put(b, 8);
+    FilterRecord foreign = ForeignProgramFilter();
     PpmdBlock filter;
     filter.tokens = Literals(text);
-    filter.tokens.insert(filter.tokens.begin() + 100, PpmdFilter{0x80 | 0x20 | 6, record.Finish()});
+    filter.tokens.insert(filter.tokens.begin() + 100,
+                         PpmdFilter{foreign.flags, std::move(foreign.record)});
     PpmdBlock early;
     early.tokens = Literals(text);
     early.tokens.insert(early.tokens.begin() + 1, PpmdMatch{40, 3});

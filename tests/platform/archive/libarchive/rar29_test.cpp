@@ -123,15 +123,7 @@ TEST(Rar29, SolidMembersGoOnFromTheOnesBefore) {
 
 TEST(Rar29, AFilterOfAProgramNotKnownLeavesTheMemberUndecoded) {
     std::vector<Token> tokens = Literals();
-    // A new program (number 1: 00 0001), its block at 0 (00 0000) of 16 bytes (01 00010000), and
-    // 8 bytes of code (00 1000) that are none of the archiver's programs.
-    BitWriter record;
-    record.Put(0b000001, 6);
-    record.Put(0, 6);
-    record.Put(0b0100010000, 10);
-    record.Put(0b001000, 6);
-    for (std::uint32_t b = 1; b <= 8; ++b) record.Put(b, 8);
-    tokens.insert(tokens.begin(), FilterRecord{0x80 | 0x20 | 6, record.Finish()});
+    tokens.insert(tokens.begin(), ForeignProgramFilter());
     Reference reference;
     reference.Apply(tokens);
     Encoder encoder;

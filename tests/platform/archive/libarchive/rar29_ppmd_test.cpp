@@ -32,6 +32,19 @@ rartest::Member Packed(std::string name, Bytes bytes, Bytes packed, std::uint16_
     return {std::move(name), std::move(bytes), flags, Rar29, Best, std::move(packed)};
 }
 
+// A fresh encoder's one-member archive of FILE_ID.DIZ packed from tokens, and the bytes the
+// member holds.
+struct OneMember {
+    Bytes rar, bytes;
+};
+OneMember OneMemberOf(const std::vector<Token>& tokens) {
+    Encoder encoder;
+    Reference reference;
+    reference.Apply(tokens);
+    Bytes rar = rartest::Archive({Packed("FILE_ID.DIZ", reference.out, encoder.Member(tokens))});
+    return {std::move(rar), std::move(reference.out)};
+}
+
 std::vector<PpmdToken> Literals(const Bytes& bytes) {
     std::vector<PpmdToken> tokens;
     for (std::uint8_t b : bytes) tokens.push_back(PpmdLiteral{b});
@@ -154,12 +167,8 @@ TEST(Rar29Ppmd, EachEscapeCodeDecodesAsUnarDecodesIt) {
     second.tokens.push_back(PpmdMatch{100, 5000});
     second.end = PpmdEnd::Member;
     tokens.push_back(second);
-    Encoder encoder;
-    Reference reference;
-    reference.Apply(tokens);
-    const Bytes rar =
-        rartest::Archive({Packed("FILE_ID.DIZ", reference.out, encoder.Member(tokens))});
-    rartest::ExpectReadsAs(rar, "FILE_ID.DIZ", reference.out);
+    const OneMember one = OneMemberOf(tokens);
+    rartest::ExpectReadsAs(one.rar, "FILE_ID.DIZ", one.bytes);
 }
 
 // Solid members over both kinds of block: a PPMd member, one whose block goes on with its
@@ -212,13 +221,8 @@ TEST(Rar29Ppmd, AModelThatRunsOutOfMemoryRestartsWhereUnarsDoes) {
     block.order = 16;
     block.memoryMb = 1;
     block.tokens = Literals(SampleNoise(200'000, 9));
-    Encoder encoder;
-    Reference reference;
-    const std::vector<Token> tokens = {block};
-    reference.Apply(tokens);
-    const Bytes rar =
-        rartest::Archive({Packed("FILE_ID.DIZ", reference.out, encoder.Member(tokens))});
-    rartest::ExpectReadsAs(rar, "FILE_ID.DIZ", reference.out);
+    const OneMember one = OneMemberOf({block});
+    rartest::ExpectReadsAs(one.rar, "FILE_ID.DIZ", one.bytes);
 }
 
 // What the format refuses, or the decoder cannot follow, counts as damaged: a first block that
@@ -250,13 +254,7 @@ TEST(Rar29Ppmd, BlocksTheFormatRefusesCountAsMissing) {
                                                        {"unknown code", unknownCode}};
     for (const auto& [what, block] : cases) {
         SCOPED_TRACE(what);
-        Encoder encoder;
-        Reference reference;
-        const std::vector<Token> tokens = {block};
-        reference.Apply(tokens);
-        const Bytes rar =
-            rartest::Archive({Packed("FILE_ID.DIZ", reference.out, encoder.Member(tokens))});
-        const archive::Extraction found = Read(rar);
+        const archive::Extraction found = Read(OneMemberOf({block}).rar);
         EXPECT_EQ(found.outcome, ExtractOutcome::Corrupt);
         EXPECT_TRUE(found.bytes.empty());
     }

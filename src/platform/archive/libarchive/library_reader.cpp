@@ -56,8 +56,7 @@ archive::Extraction Extract(const archive::ByteSource& source, std::string_view 
     // One budget for every reading of the archive below.
     WorkBudget budget;
     // RAR 1.5's, 2.0's and 2.9's methods, which the library lacks or refuses in solid archives,
-    // are decoded here.
-    // A RAR 1.5 to 4 archive's file headers, walked once for both readers of them below.
+    // are decoded here, from the file headers walked once for that and for the CRC check below.
     const std::vector<Rar4Member> rar4 =
         family == Family::Rar ? Rar4Members(access) : std::vector<Rar4Member>{};
     std::optional<Found> own;

@@ -7,11 +7,14 @@
 #include <array>
 #include <cstdint>
 #include <stdexcept>
+#include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
 #include "rar20_encoder.h"
 #include "rar29_ppmd_encoder.h"
+#include "rar_builder.h"
 
 namespace rar29test {
 
@@ -267,5 +270,30 @@ private:
         for (unsigned i = 0; i < length; ++i) out.push_back(out[out.size() - distance]);
     }
 };
+
+// A member of the given method packed from an encoder's stream, holding bytes.
+inline rartest::Member Packed(std::string name, Bytes bytes, Bytes packed, std::uint8_t method,
+                              std::uint16_t flags = 0) {
+    return {std::move(name), std::move(bytes), flags, 29, method, std::move(packed)};
+}
+
+// Members packed one after another by one encoder, each after the first marked solid (it goes on
+// from the state the one before left), each holding the bytes its own tokens add.
+inline std::vector<rartest::Member> SolidMembers(
+    const std::vector<std::pair<std::string, std::vector<Token>>>& named, std::uint8_t method) {
+    Encoder encoder;
+    Reference reference;
+    std::vector<rartest::Member> members;
+    std::size_t at = 0;
+    for (const auto& [name, tokens] : named) {
+        reference.Apply(tokens);
+        Bytes bytes(reference.out.begin() + static_cast<std::ptrdiff_t>(at), reference.out.end());
+        at = reference.out.size();
+        constexpr std::uint16_t Solid = 0x10;
+        members.push_back(Packed(name, std::move(bytes), encoder.Member(tokens), method,
+                                 members.empty() ? 0 : Solid));
+    }
+    return members;
+}
 
 }  // namespace rar29test

@@ -24,12 +24,9 @@ using namespace rar29test;
 const std::filesystem::path Archives =
     std::filesystem::path(TAVORIN_SOURCE_DIR) / "tests/platform/archive/libarchive/rar_archives";
 
-constexpr std::uint8_t Rar29 = 29;
 constexpr std::uint8_t Best = 0x35;
-constexpr std::uint16_t Solid = 0x10;
-
-rartest::Member Packed(std::string name, Bytes bytes, Bytes packed, std::uint16_t flags = 0) {
-    return {std::move(name), std::move(bytes), flags, Rar29, Best, std::move(packed)};
+rartest::Member Packed(std::string name, Bytes bytes, Bytes packed) {
+    return rar29test::Packed(std::move(name), std::move(bytes), std::move(packed), Best);
 }
 
 // A fresh encoder's one-member archive of FILE_ID.DIZ packed from tokens, and the bytes the
@@ -193,19 +190,8 @@ TEST(Rar29Ppmd, SolidMembersGoOnFromThePpmdModelAndWindow) {
     d.escape = ' ';  // with a new model: its memory byte comes first, then the escape byte
     d.tokens = slice(9000, 12000);
     d.tokens.push_back(PpmdMatch{255, 11000});
-    Encoder encoder;
-    Reference reference;
-    std::vector<rartest::Member> members;
-    std::size_t at = 0;
-    for (const auto& [name, tokens] : {std::pair<const char*, std::vector<Token>>{"A.TXT", {a}},
-                                       {"B.TXT", {b}},
-                                       {"C.TXT", c},
-                                       {"FILE_ID.DIZ", {d}}}) {
-        reference.Apply(tokens);
-        Bytes bytes(reference.out.begin() + static_cast<std::ptrdiff_t>(at), reference.out.end());
-        at = reference.out.size();
-        members.push_back(Packed(name, bytes, encoder.Member(tokens), members.empty() ? 0 : Solid));
-    }
+    const std::vector<rartest::Member> members =
+        SolidMembers({{"A.TXT", {a}}, {"B.TXT", {b}}, {"C.TXT", c}, {"FILE_ID.DIZ", {d}}}, Best);
     const Bytes rar = rartest::Archive(members);
     for (const rartest::Member& m : members) {
         SCOPED_TRACE(m.name);

@@ -19,12 +19,9 @@ using rartest::Read;
 using rartest::Unar;
 using namespace rar29test;
 
-constexpr std::uint8_t Rar29 = 29;
 constexpr std::uint8_t Normal = 0x33;
-constexpr std::uint16_t Solid = 0x10;
-
-rartest::Member Packed(std::string name, Bytes bytes, Bytes packed, std::uint16_t flags = 0) {
-    return {std::move(name), std::move(bytes), flags, Rar29, Normal, std::move(packed)};
+rartest::Member Packed(std::string name, Bytes bytes, Bytes packed) {
+    return rar29test::Packed(std::move(name), std::move(bytes), std::move(packed), Normal);
 }
 
 // Text of 9 KiB as literals, so that matches can reach past 0x2000.
@@ -98,17 +95,8 @@ TEST(Rar29, SolidMembersGoOnFromTheOnesBefore) {
     const std::vector<Token> third = {Long{30, 8000}, Old{1, 4}, EndFile{false}};
     std::vector<Token> firstEnded = first;
     firstEnded.push_back(EndFile{true});
-    Encoder encoder;
-    Reference reference;
-    std::vector<rartest::Member> members;
-    std::size_t at = 0;
-    for (const auto& [name, tokens] : {std::pair{"A.TXT", firstEnded}, std::pair{"B.TXT", second},
-                                       std::pair{"FILE_ID.DIZ", third}}) {
-        reference.Apply(tokens);
-        Bytes bytes(reference.out.begin() + static_cast<std::ptrdiff_t>(at), reference.out.end());
-        at = reference.out.size();
-        members.push_back(Packed(name, bytes, encoder.Member(tokens), members.empty() ? 0 : Solid));
-    }
+    const std::vector<rartest::Member> members =
+        SolidMembers({{"A.TXT", firstEnded}, {"B.TXT", second}, {"FILE_ID.DIZ", third}}, Normal);
     const Bytes rar = rartest::Archive(members);
     for (const rartest::Member& m : members) {
         SCOPED_TRACE(m.name);
